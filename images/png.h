@@ -1,0 +1,44 @@
+#pragma once
+// PNG codec over libspng: header-only read, full decoding of every colour type and depth
+// to 8-bit straight RGBA, and encoding of an RGBA image.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "images/image.h"
+#include "images/limits.h"
+#include "model/error.h"
+
+namespace veltrane {
+
+struct PngHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint8_t bitDepth = 0;
+    std::uint8_t colorType = 0;
+};
+
+// The most a decode may allocate for pixels: larger pictures fail before any pixel buffer
+// exists. The defaults are the import limits.
+struct PngLimits {
+    std::uint32_t maxWidth = kMaxImportSide;
+    std::uint32_t maxHeight = kMaxImportSide;
+    std::uint64_t maxPixels = kMaxImportPixels;
+};
+
+// Reads only the signature and IHDR.
+Result<PngHeader> readPngHeader(std::string_view bytes);
+// Decodes the whole picture to 8-bit straight RGBA (transparency chunks applied, 16-bit
+// samples reduced to 8). Error texts are libspng's own.
+Result<Image> decodePng(std::string_view bytes, const PngLimits& limits = {});
+
+// The same from an open file, read from its current position through libspng's own
+// buffered reader (a large file is never read whole into memory).
+Result<PngHeader> readPngHeader(std::FILE* file);
+Result<Image> decodePng(std::FILE* file, const PngLimits& limits = {});
+
+// Encodes as 8-bit RGBA PNG at the encoder's default settings.
+Result<std::string> encodePng(const Image& image);
+
+}  // namespace veltrane

@@ -1,0 +1,30 @@
+#pragma once
+// Errors travel as values with their text. The text is what the user sees (Russian where
+// this system words it, the system's or a library's own text where it is passed through).
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace veltrane {
+
+struct Error {
+    std::string text;
+    bool notFound = false;  // the file or folder does not exist (ENOENT, ERROR_FILE/PATH_NOT_FOUND)
+};
+
+// Absent on success.
+using Status = std::optional<Error>;
+
+// A value together with an error; the value is default-constructed when the error is set.
+template <class T>
+struct Result {
+    T value{};
+    Status error;
+
+    static Result fail(Error e) { return Result{T{}, std::move(e)}; }
+    static Result fail(std::string text) { return Result{T{}, Error{std::move(text)}}; }
+    bool ok() const { return !error.has_value(); }
+    explicit operator bool() const { return ok(); }
+};
+
+}  // namespace veltrane

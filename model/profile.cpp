@@ -1,0 +1,128 @@
+#include "model/profile.h"
+
+#include <cmath>
+#include <cstdint>
+#include <regex>
+#include <string_view>
+
+#include "model/utf8.h"
+
+namespace veltrane {
+namespace {
+
+const std::regex& colorPattern() {
+    static const std::regex pattern("^#[a-fA-F0-9]{6}$");
+    return pattern;
+}
+
+const std::regex& imageIDPattern() {
+    static const std::regex pattern("^[0-9a-f]{64}$");
+    return pattern;
+}
+
+// Inclusive range check that fails for NaN.
+bool within(double value, double low, double high) { return value >= low && value <= high; }
+
+bool isUnicodeSpace(long cp) {
+    switch (cp) {
+        case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+        case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return cp >= 0x2000 && cp <= 0x200A;
+    }
+}
+
+// Name rule: not blank after trimming Unicode white space, at most 40 code points untrimmed.
+bool validName(std::string_view name) {
+    std::size_t count = 0;
+    bool visible = false;
+    for (std::size_t i = 0; i < name.size();) {
+        const long cp = nextCodePoint(name, i);
+        ++count;
+        if (cp < 0 || !isUnicodeSpace(cp)) visible = true;
+    }
+    return visible && count <= 40;
+}
+
+bool validArm(const Arm& a) {
+    return within(a.Length, 0.25, 80) && within(a.Width, 0.25, 20) && within(a.Gap, 0, 64);
+}
+
+bool validLayer(const Layer& l) {
+    return validColor(l.Color) && within(l.Size, 0.25, 64) && within(l.Width, 0.25, 20);
+}
+
+bool validRingForm(const std::string& form) {
+    return form.empty() || form == "pair" || form == "square" || form == "corners" || form == "sectors";
+}
+
+Profile factoryProfile(const char* name, const char* color, const char* outlineColor, double outline,
+                       Arm arm, Layer dot, Layer ring) {
+    Profile p;
+    p.Name = name;
+    p.Color = color;
+    p.OutlineColor = outlineColor;
+    p.Arms = {arm, arm, arm, arm};
+    p.Dot = std::move(dot);
+    p.Ring = std::move(ring);
+    p.Outline = outline;
+    p.Opacity = 100;
+    return p;
+}
+
+}  // namespace
+
+bool validColor(const std::string& text) { return std::regex_match(text, colorPattern()); }
+bool validImageID(const std::string& text) { return std::regex_match(text, imageIDPattern()); }
+
+Profile baseProfile() {
+    return factoryProfile("Простая точка", "#FFFFFF", "#15201B", 0, {false, 7, 2, 3},
+                          {true, 1, 1, "#FFFFFF"}, {false, 9, 1, "#FFFFFF"});
+}
+
+State defaults() {
+    State s;
+    s.Version = 1;
+    s.Active = 0;
+    s.Visible = true;
+    s.Profiles = {
+        baseProfile(),
+        factoryProfile("Вектор", "#A9FFD6", "#102020", 0.75, {true, 9, 2, 4}, {true, 1, 1, "#FFFFFF"},
+                       {false, 12, 1, "#A9FFD6"}),
+        factoryProfile("Орбита", "#73D7FF", "#102020", 0.75, {false, 9, 2, 4}, {true, 1, 1, "#FFFFFF"},
+                       {true, 8, 1.5, "#73D7FF"}),
+        factoryProfile("Импульс", "#73D7FF", "#102020", 0.75, {false, 9, 2, 4}, {true, 2, 1, "#FFB99E"},
+                       {false, 8, 1.5, "#73D7FF"}),
+    };
+    return s;
+}
+
+bool valid(const Profile& p) {
+    if (!validName(p.Name)) return false;
+    if (!validColor(p.Color) || !validColor(p.OutlineColor)) return false;
+    if (!within(p.Angle, -180, 180) || !within(p.Outline, 0, 6) || !within(p.Opacity, 1, 100)) return false;
+    if (!p.ImageID.empty()) {
+        if (!validImageID(p.ImageID) || p.ImageSize < 1 || p.ImageSize > 160) return false;
+        if (!within(p.AnchorX, 0, 1) || !within(p.AnchorY, 0, 1)) return false;
+    }
+    if (!validRingForm(p.RingForm)) return false;
+    if (!p.ArmForm.empty() && p.ArmForm != "triangle") return false;
+    for (const Arm& a : p.Arms)
+        if (!validArm(a)) return false;
+    return validLayer(p.Dot) && validLayer(p.Ring);
+}
+
+bool valid(const State& s) {
+    if (s.Version != 1) return false;
+    if (s.Profiles.empty() || s.Profiles.size() > 64) return false;
+    if (s.Active < 0 || s.Active >= static_cast<std::int64_t>(s.Profiles.size())) return false;
+    if (s.X < -4096 || s.X > 4096 || s.Y < -4096 || s.Y > 4096) return false;
+    if (s.Monitor.size() > 256) return false;
+    for (const Profile& p : s.Profiles)
+        if (!valid(p)) return false;
+    return true;
+}
+
+}  // namespace veltrane

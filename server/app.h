@@ -1,0 +1,34 @@
+#pragma once
+// The one application object: the composition root shared by the editor service and the
+// window thread. Operations that the service and the shell share take it; everything
+// else takes only what it needs.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "images/image_store.h"
+#include "model/error.h"
+#include "model/profile.h"
+
+namespace veltrane {
+
+struct App {
+    ImageCache images;
+    std::mutex mu;  // guards state, displays, drawError, revision
+    State state;
+    std::filesystem::path path;  // full path of profiles.json
+    std::vector<Display> displays;
+    std::string warnings;   // start-up warnings joined by one space
+    std::string drawError;  // the last refresh's output or render problem
+    std::int64_t revision = 0;
+    std::function<void(const std::string&)> send = [](const std::string&) {};
+    std::string editorURL;
+};
+
+// Flips Visible on a copy of the state, saves it and installs it only if the save succeeded.
+Status toggle(App& app);
+
+}  // namespace veltrane

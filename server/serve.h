@@ -1,0 +1,14 @@
+#pragma once
+// The editor service: HTTP on 127.0.0.1 with a port the system picks and a fresh access key.
+#include <functional>
+
+#include "model/error.h"
+#include "server/app.h"
+
+namespace veltrane {
+
+// Starts serving on threads of its own and sets app.editorURL. The returned function
+// closes the listener and every open connection at once.
+Result<std::function<void()>> serve(App& app);
+
+}  // namespace veltrane

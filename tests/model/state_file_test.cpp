@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/files.h"
+#include "model/json.h"
+#include "model/state_file.h"
+#include "testing/temp_dir.h"
+
+namespace veltrane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::slurp;
+using testing::spit;
+using testing::TempDir;
+
+TEST(StateFile, MissingFileGivesDefaultsAndCreatesNothing) {
+    TempDir dir;
+    const fs::path path = dir / "Veltrane" / "profiles.json";
+    auto s = readState(path);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s.value, defaults());
+    EXPECT_FALSE(fs::exists(dir / "Veltrane"));
+
+    ASSERT_FALSE(saveState(path, s.value));
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST(StateFile, SavedFileIsOneCompactLine) {
+    TempDir dir;
+    const fs::path path = dir / "a" / "b" / "profiles.json";
+    State s = defaults();
+    s.Monitor = "\\\\.\\DISPLAY2";
+    s.X = -12;
+    ASSERT_FALSE(saveState(path, s));
+    const std::string text = slurp(path);
+    EXPECT_EQ(text, toJSON(s) + "\n");
+    EXPECT_EQ(text.find('\n'), text.size() - 1);
+    EXPECT_EQ(text.rfind(R"({"Version":1,"Profiles":[{"Name":"Простая точка",)", 0), 0u);
+    EXPECT_NE(text.find(R"(],"Active":0,"Visible":true,"GameBar":false,"Monitor":"\\\\.\\DISPLAY2","X":-12,"Y":0})"),
+              std::string::npos);
+    EXPECT_EQ(TempDir::list(path.parent_path()), std::vector<std::string>{"profiles.json"});
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(dir / "a").permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
+    auto back = readState(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.value, s);
+}
+
+TEST(StateFile, UnknownKeysAreGoneAfterTheNextSave) {
+    TempDir dir;
+    const fs::path path = dir / "profiles.json";
+    std::string text = toJSON(defaults());
+    text.insert(1, R"("Extra":{"x":[1,2]},)");
+    spit(path, text);
+    auto s = readState(path);
+    ASSERT_TRUE(s);
+    ASSERT_FALSE(saveState(path, s.value));
+    EXPECT_EQ(slurp(path).find("Extra"), std::string::npos);
+}
+
+TEST(StateFile, DamagedFilesNameTheirPath) {
+    State wrongVersion = defaults();
+    wrongVersion.Version = 2;
+    State activePastEnd = defaults();
+    activePastEnd.Active = 4;
+    State tooMany = defaults();
+    tooMany.Profiles.resize(65, baseProfile());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"byte-order mark", "\xEF\xBB\xBF" + toJSON(defaults())},
+        {"not JSON", "profiles"},
+        {"wrong type", R"({"Version":"1"})"},
+        {"version 2", toJSON(wrongVersion)},
+        {"active past the end", toJSON(activePastEnd)},
+        {"65 profiles", toJSON(tooMany)},
+        {"trailing garbage", toJSON(defaults()) + "x"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path path = dir / "profiles.json";
+        spit(path, c.bytes);
+        auto s = readState(path);
+        ASSERT_FALSE(s) << c.name;
+        EXPECT_EQ(s.error->text, "повреждён файл настроек " + pathToUtf8(path)) << c.name;
+        EXPECT_EQ(slurp(path), c.bytes) << c.name;
+    }
+}
+
+TEST(StateFile, UnreadableFileReportsTheSystemError) {
+    TempDir dir;
+    const fs::path path = dir / "profiles.json";
+    fs::create_directory(path);  // a folder of that name
+    auto s = readState(path);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error->text.find("повреждён"), std::string::npos);
+    EXPECT_FALSE(s.error->notFound);
+}
+
+TEST(StateFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    const fs::path folder = dir / "Veltrane";
+    const fs::path path = folder / "profiles.json";
+    ASSERT_FALSE(saveState(path, defaults()));
+    const std::string before = slurp(path);
+    State changed = defaults();
+    changed.X = 5;
+
+#ifdef _WIN32
+    // Windows has no owner-only folder bits to withhold; block the rename with a folder instead.
+    const fs::path blocked = folder / "blocked.json";
+    fs::create_directory(blocked);
+    fs::create_directory(blocked / "inside");
+    EXPECT_TRUE(saveState(blocked, changed));
+    fs::remove_all(blocked);
+#else
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() == 0) {
+        // root ignores permission bits: make the target a folder so the rename fails.
+        fs::permissions(folder, fs::perms::owner_all);
+        const fs::path blocked = folder / "blocked.json";
+        fs::create_directories(blocked / "inside");
+        EXPECT_TRUE(saveState(blocked, changed));
+        fs::remove_all(blocked);
+    } else {
+        EXPECT_TRUE(saveState(path, changed));
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+#endif
+    EXPECT_EQ(slurp(path), before);
+    EXPECT_EQ(TempDir::list(folder), std::vector<std::string>{"profiles.json"});
+}
+
+TEST(StateFile, FolderThatIsAFileFailsCleanly) {
+    TempDir dir;
+    spit(dir / "Veltrane", "not a folder");
+    EXPECT_TRUE(saveState(dir / "Veltrane" / "profiles.json", defaults()));
+}
+
+}  // namespace
+}  // namespace veltrane
