@@ -3,6 +3,7 @@
 // to 8-bit straight RGBA, and encoding of an RGBA image.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,15 @@ Result<PngHeader> readPngHeader(std::string_view bytes);
 // Decodes the whole picture to 8-bit straight RGBA (transparency chunks applied, 16-bit
 // samples reduced to 8). Error texts are libspng's own.
 Result<Image> decodePng(std::string_view bytes, const PngLimits& limits = {});
+
+// A decoded picture in a buffer that is never cleared first (the decoder writes every
+// byte), for a large picture that only the scaler reads.
+struct RawImage {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;  // width * height * 4 bytes, R G B A
+};
+Result<RawImage> decodePngRaw(std::string_view bytes, const PngLimits& limits = {});
 
 // The same from an open file, read from its current position through libspng's own
 // buffered reader (a large file is never read whole into memory).

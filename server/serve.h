@@ -8,7 +8,9 @@
 namespace veltrane {
 
 // Starts serving on threads of its own and sets app.editorURL. The returned function
-// closes the listener and every open connection at once.
+// closes the listener and every open connection at once, then waits for the service's
+// threads (a handler already running finishes first). Call it from the thread that
+// called serve, never from inside a request (app.send only posts, so it never does).
 Result<std::function<void()>> serve(App& app);
 
 }  // namespace veltrane

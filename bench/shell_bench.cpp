@@ -1,0 +1,94 @@
+// The shell's per-refresh work that does not need Win32: premultiplying a frame, building
+// and writing the frame file, and the refresh decisions with and without a re-render.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "model/profile.h"
+#include "render/raster.h"
+#include "shell/refresh_logic.h"
+#include "shell/widget_frame.h"
+
+namespace veltrane {
+namespace {
+
+// The largest frame the raster makes: a 160 px picture anchored at a corner.
+Image largestFrame() {
+    Image frame(458, 458);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = static_cast<std::uint8_t>(i * 7);
+    return frame;
+}
+
+void BM_PremultiplyLargestFrame(benchmark::State& state) {
+    const Image frame = largestFrame();
+    std::vector<std::uint8_t> out(frame.pixels.size());
+    for (auto _ : state) {
+        premultiplyToBgra(frame, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.pixels.size()));
+}
+BENCHMARK(BM_PremultiplyLargestFrame);
+
+void BM_BuildWidgetFrame(benchmark::State& state) {
+    const Image frame = largestFrame();
+    for (auto _ : state) benchmark::DoNotOptimize(buildWidgetFrame(&frame));
+}
+BENCHMARK(BM_BuildWidgetFrame);
+
+void BM_WriteWidgetFrameVector(benchmark::State& state) {
+    ImageCache images;
+    const Result<Image> frame = raster(images, false, defaults().Profiles[1]);
+    const auto dir = std::filesystem::temp_directory_path() / "veltrane-shell-bench";
+    std::filesystem::create_directories(dir);
+    for (auto _ : state) benchmark::DoNotOptimize(writeWidgetFrame(dir / "reticle.bin", &frame.value));
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WriteWidgetFrameVector);
+
+// Counts nothing: measures the cycle's own decisions plus the real raster when it renders.
+class NullOutput : public RefreshOutput {
+public:
+    Result<Image> raster(bool highlight, const Profile& profile) override {
+        return veltrane::raster(images, highlight, profile);
+    }
+    void hide() override {}
+    Status writeFrame(const Image*) override { return {}; }
+    Status deleteFrame() override { return {}; }
+    Status compose(const Image& frame, ScreenPoint) override {
+        benchmark::DoNotOptimize(frame.pixels.data());
+        return {};
+    }
+    void showOnTop() override {}
+    ImageCache images;
+};
+
+void BM_RefreshWithoutChange(benchmark::State& state) {
+    NullOutput output;
+    RefreshCycle cycle;
+    State current = defaults();
+    current.Active = 1;
+    const Display screen{"S", 1920, 1080, true, 0, 0};
+    cycle.run(current, screen, false, output);
+    for (auto _ : state) benchmark::DoNotOptimize(cycle.run(current, screen, false, output));
+}
+BENCHMARK(BM_RefreshWithoutChange);
+
+void BM_RefreshRerenderVector(benchmark::State& state) {
+    NullOutput output;
+    RefreshCycle cycle;
+    State current = defaults();
+    current.Active = 1;
+    const Display screen{"S", 1920, 1080, true, 0, 0};
+    bool flip = false;
+    for (auto _ : state) {
+        current.Profiles[1].Name = (flip = !flip) ? "Вектор " : "Вектор";
+        benchmark::DoNotOptimize(cycle.run(current, screen, false, output));
+    }
+}
+BENCHMARK(BM_RefreshRerenderVector);
+
+}  // namespace
+}  // namespace veltrane
+
+BENCHMARK_MAIN();

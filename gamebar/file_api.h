@@ -1,0 +1,61 @@
+#pragma once
+// The file functions the widget reads the frame file with, as packaged apps have them
+// (GetFileAttributesExFromAppW, CreateFile2FromAppW, ReadFile, CompareFileTime,
+// CloseHandle). Failures come back as values: every one of them is an expected outcome
+// that the frame reader handles by itself.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "gamebar/platform_error.h"
+
+namespace veltrane::gamebar {
+
+// A Windows file time, 100 ns since 1601, as two 32-bit halves, low first.
+struct FileTime {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    bool operator==(const FileTime&) const = default;
+};
+
+struct FileAttributes {
+    FileTime lastWrite;
+};
+
+// An open file of FileApi. Closing is the api's job; see OpenFile for the owner.
+using FileHandle = std::intptr_t;
+
+class FileApi {
+public:
+    virtual ~FileApi() = default;
+    // Standard information of the file or folder at path.
+    virtual Outcome<FileAttributes> queryAttributes(const std::filesystem::path& path) = 0;
+    // Opens an existing file for generic read, sharing read, write and delete, so that a
+    // writer can replace it by rename while it is open here.
+    virtual Outcome<FileHandle> openShared(const std::filesystem::path& path) = 0;
+    // Reads up to into.size() bytes at the file position; the count read (short at the end).
+    virtual Outcome<std::uint32_t> read(FileHandle file, std::span<std::uint8_t> into) = 0;
+    // -1, 0 or 1 as first is earlier than, equal to or later than second.
+    virtual int compareFileTime(FileTime first, FileTime second) = 0;
+    virtual void close(FileHandle file) = 0;
+};
+
+// Owns one open file of a FileApi and closes it on every way out.
+class OpenFile {
+public:
+    OpenFile(FileApi& api, FileHandle handle) : api_(&api), handle_(handle) {}
+    ~OpenFile() { api_->close(handle_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    FileHandle get() const { return handle_; }
+
+private:
+    FileApi* api_;
+    FileHandle handle_;
+};
+
+// The file functions of the system the program runs on: Win32 on Windows, POSIX elsewhere.
+std::unique_ptr<FileApi> makeSystemFileApi();
+
+}  // namespace veltrane::gamebar

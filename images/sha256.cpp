@@ -1,0 +1,69 @@
+#include "images/sha256.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <cstdio>
+#include <limits>
+#else
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#endif
+
+namespace veltrane {
+
+#ifdef _WIN32
+
+namespace {
+
+// BCrypt answers with an NTSTATUS, which has no message table of its own in user mode.
+Result<Sha256Digest> bcryptFailure(const char* call, NTSTATUS status) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s failed: NTSTATUS 0x%08lX", call, static_cast<unsigned long>(status));
+    return Result<Sha256Digest>::fail(text);
+}
+
+}  // namespace
+
+Result<Sha256Digest> sha256(std::string_view bytes) {
+    if (bytes.size() > std::numeric_limits<ULONG>::max()) return Result<Sha256Digest>::fail("SHA-256: input too large");
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    NTSTATUS status = BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+    if (status < 0) return bcryptFailure("BCryptOpenAlgorithmProvider", status);
+    Sha256Digest digest{};
+    status = BCryptHash(algorithm, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+                        static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size()));
+    BCryptCloseAlgorithmProvider(algorithm, 0);
+    if (status < 0) return bcryptFailure("BCryptHash", status);
+    return {digest, {}};
+}
+
+#else
+
+Result<Sha256Digest> sha256(std::string_view bytes) {
+    Sha256Digest digest{};
+    unsigned int length = 0;
+    if (!EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) ||
+        length != digest.size()) {
+        char text[256] = "SHA-256 failed";
+        if (unsigned long code = ERR_get_error()) ERR_error_string_n(code, text, sizeof text);
+        return Result<Sha256Digest>::fail(text);
+    }
+    return {digest, {}};
+}
+
+#endif
+
+std::string hexLower(const Sha256Digest& digest) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(digest.size() * 2);
+    for (std::uint8_t byte : digest) {
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 15]);
+    }
+    return text;
+}
+
+}  // namespace veltrane

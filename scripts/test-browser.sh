@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The editor in headless Chromium against the real service (the native test host), plus the
+# editor's pure helpers under Node's test runner.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset native >/dev/null
+cmake --build build/native --target veltrane_host -j"${VELTRANE_JOBS:-2}"
+VELTRANE_HOST="$PWD/build/native/tests/server/veltrane_host" sh tests/editor/run.sh

@@ -1,0 +1,167 @@
+#include "server/api.h"
+
+#include <mutex>
+
+#include "images/png.h"
+#include "model/json.h"
+#include "model/library.h"
+#include "model/state_file.h"
+#include "render/raster.h"
+
+namespace veltrane {
+
+namespace {
+
+// Visits every byte of the key whatever the first difference, so the time taken tells
+// nothing about how much of a guess was right.
+bool sameKey(const std::string& expected, const std::string* given) {
+    if (given == nullptr || given->size() != expected.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        difference |= static_cast<unsigned char>(expected[i] ^ (*given)[i]);
+    }
+    return difference == 0;
+}
+
+void json(Response& response, std::string body) {
+    response.status = 200;
+    response.set("Content-Type", "application/json");
+    response.body = std::move(body);
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string trim(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+// Called with app.mu held.
+std::string stateDocument(const App& app) {
+    std::string out = "{\"Displays\":";
+    if (app.displays.empty()) {
+        out += "null";
+    } else {
+        out += '[';
+        for (std::size_t i = 0; i < app.displays.size(); ++i) {
+            if (i > 0) out += ',';
+            writeJSON(out, app.displays[i]);
+        }
+        out += ']';
+    }
+    out += ",\"Revision\":";
+    writeJSON(out, app.revision);
+    out += ",\"State\":";
+    writeJSON(out, app.state);
+    out += ",\"Warning\":";
+    writeJSON(out, std::string_view(trim(app.warnings + " " + app.drawError)));
+    out += "}\n";
+    return out;
+}
+
+// Called with app.mu held: the revision check, the save and the update form one step.
+void writeState(App& app, const Request& request, Response& response) {
+    Result<StateWrite> posted = parseStateWrite(request.body);
+    if (request.bodyFailed || !posted || !valid(posted.value.state)) {
+        plainText(response, 400, kTextBadState);
+        return;
+    }
+    if (posted.value.revision != app.revision) {
+        plainText(response, 409, kTextStale);
+        return;
+    }
+    State next = std::move(posted.value.state);
+    next.Visible = app.state.Visible;
+    if (Status error = saveState(app.path, next)) {
+        plainText(response, 500, std::string(kTextSaveFailed) + error->text);
+        return;
+    }
+    app.state = std::move(next);
+    ++app.revision;
+    app.send("refresh");
+    std::string body;
+    writeJSON(body, app.revision);
+    body += '\n';
+    json(response, std::move(body));
+}
+
+void preview(App& app, const Request& request, Response& response) {
+    Result<Profile> profile = parseProfile(request.body, Trailing::Ignore);
+    if (request.bodyFailed || !profile || !valid(profile.value)) {
+        plainText(response, 400, kTextBadProfile);
+        return;
+    }
+    Result<Image> frame = raster(app.images, false, profile.value);
+    if (!frame) {
+        plainText(response, 422, frame.error->text);
+        return;
+    }
+    Result<std::string> png = encodePng(frame.value);
+    if (!png) {
+        plainText(response, 500, png.error->text);
+        return;
+    }
+    response.status = 200;
+    response.set("Content-Type", "image/png");
+    response.body = std::move(png.value);
+}
+
+void library(Response& response) {
+    const Result<std::string>& document = libraryJSON();
+    if (!document) {
+        response.drop = true;
+        return;
+    }
+    json(response, document.value);
+}
+
+void action(App& app, const Request& request, Response& response) {
+    Result<std::string> name = parseAction(request.body);
+    if (request.bodyFailed || !name) {
+        plainText(response, 400, kTextBadAction);
+        return;
+    }
+    if (name.value == "toggle") {
+        if (Status error = toggle(app)) {
+            plainText(response, 500, error->text);
+            return;
+        }
+        app.send("refresh");
+    } else if (name.value == "beacon" || name.value == "exit") {
+        app.send(name.value);
+    } else {
+        plainText(response, 400, kTextBadAction);
+        return;
+    }
+    response.status = 204;
+}
+
+}  // namespace
+
+bool accessAllowed(const Site& site, const Request& request) {
+    if (!sameKey(site.key, request.header("X-Veltrane-Key"))) return false;
+    const std::string* origin = request.header("Origin");
+    return origin == nullptr || origin->empty() || *origin == site.origin;
+}
+
+void handleApi(App& app, const Site& site, const Request& request, std::string_view path,
+               Response& response) {
+    response.set("Cache-Control", "no-store");
+    if (!accessAllowed(site, request)) {
+        plainText(response, 403, kTextForbidden);
+        return;
+    }
+    const std::string& method = request.method;
+    if (method == "POST" && path == "/api/images") return importPNG(app, request, response);
+    if (method == "GET" && path == "/api/library") return library(response);
+    if (method == "POST" && path == "/api/preview") return preview(app, request, response);
+    if (method == "POST" && path == "/api/action") return action(app, request, response);
+
+    std::lock_guard lock(app.mu);
+    if (method == "GET" && path == "/api/state") return json(response, stateDocument(app));
+    if (method == "PUT" && path == "/api/state") return writeState(app, request, response);
+    plainText(response, 404, kTextNotFound);
+}
+
+}  // namespace veltrane

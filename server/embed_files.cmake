@@ -1,0 +1,23 @@
+# Writes a C++ file holding the editor's files as byte arrays, for the static file handler.
+# Run as: cmake -DSOURCE_DIR=<dir> -DOUTPUT=<file.cpp> -DFILES="a;b;c" -P embed_files.cmake
+set(body "// Generated from the editor folder at build time. Do not edit.\n")
+string(APPEND body "#include \"server/static_files.h\"\n\nnamespace veltrane {\n\nnamespace {\n\n")
+set(entries "")
+set(index 0)
+foreach(name IN LISTS FILES)
+  file(READ "${SOURCE_DIR}/${name}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  # One extra zero so that an empty file still makes a valid array.
+  string(APPEND body "const unsigned char file${index}[] = {\n${bytes}0};\n\n")
+  string(APPEND entries "    {\"${name}\", {reinterpret_cast<const char*>(file${index}), ${size}}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "const EmbeddedFile files[] = {\n${entries}};\n\n}  // namespace\n\n")
+string(APPEND body "const EmbeddedFile* editorFiles(std::size_t& count) {\n")
+string(APPEND body "    count = sizeof(files) / sizeof(files[0]);\n    return files;\n}\n\n}  // namespace veltrane\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

@@ -1,0 +1,47 @@
+#pragma once
+// The request handler: protective headers, the Host check, then the editor API for paths
+// under "/api/" and the built-in editor files for everything else.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/app.h"
+#include "server/http_message.h"
+
+namespace veltrane {
+
+// Values fixed when the service starts and shared by every request.
+struct Site {
+    std::string listenAddress;  // "127.0.0.1:PORT"
+    std::string origin;         // "http://" + listenAddress
+    std::string key;            // the access key, 43 URL-safe Base64 characters
+};
+
+Site makeSite(unsigned short port, std::string key);
+
+// The answer to one request. Runs on a service thread; takes App's locks itself.
+Response handleRequest(App& app, const Site& site, const Request& request);
+
+// False when the request is refused on its header alone (Host, target, access key), so
+// its body need not be read, nor its declared length reserved.
+bool acceptsBody(const Site& site, const Request& head);
+
+// How many body bytes a request may have, decided from its method and target alone.
+std::size_t bodyLimit(std::string_view method, std::string_view target);
+
+// The decoded path of an origin-form target ("/a%20b?x" → "/a b"); none when the target is
+// not origin-form or has a broken escape.
+std::optional<std::string> urlPath(std::string_view target);
+
+// A plain-text error: the status, the text types, the message and one line feed.
+void plainText(Response& response, int status, std::string_view message);
+
+// The three protective headers that every response carries.
+void protect(Response& response);
+
+// A protected plain-text answer that the network layer gives by itself (a request it
+// cannot parse, header lines over their limit).
+Response refusal(int status, std::string_view message);
+
+}  // namespace veltrane

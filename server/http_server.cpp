@@ -1,0 +1,501 @@
+// The only translation unit with Boost.Beast and Asio in it.
+//
+// Threads: a small pool runs every socket and timer operation, each connection on a strand
+// of its own, so thousands of idle or slow connections cost no thread and never block one
+// another. Request handlers (renders, state saves, PNG decoding) run on a second pool, so a
+// slow handler never holds up reading, timing out or answering on other connections.
+#include "server/http_server.h"
+
+#include <array>
+#include <atomic>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/access_key.h"
+#include "server/limits.h"
+#include "server/serve.h"
+
+namespace veltrane {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using Parser = http::request_parser<http::string_body>;
+using BeastResponse = http::response<http::string_body>;
+using Strand = asio::strand<asio::io_context::executor_type>;
+
+std::string text(beast::string_view view) { return std::string(view.data(), view.size()); }
+
+void prepare(Parser& parser) {
+    parser.header_limit(kHeaderLimit);
+    // The limit depends on the route, known only once the header is in: see limitBody.
+    parser.body_limit(boost::none);
+}
+
+// Sets the route's body limit once the header is parsed. False when the declared length
+// is over it already, so nothing of the body needs reading to refuse it.
+bool limitBody(Parser& parser) {
+    const auto& message = parser.get();
+    std::size_t limit = bodyLimit(text(message.method_string()), text(message.target()));
+    if (auto length = parser.content_length(); length && *length > limit) return false;
+    parser.body_limit(limit);
+    return true;
+}
+
+bool expectsContinue(const Parser& parser) {
+    auto expect = parser.get()[http::field::expect];
+    return equalsIgnoreCase(std::string_view(expect.data(), expect.size()), "100-continue");
+}
+
+Request toRequest(Parser& parser, bool bodyFailed) {
+    auto& message = parser.get();
+    Request request;
+    request.method = text(message.method_string());
+    request.target = text(message.target());
+    for (const auto& field : message) {
+        request.headers.push_back({text(field.name_string()), text(field.value())});
+    }
+    if (!bodyFailed) request.body = std::move(message.body());
+    request.bodyFailed = bodyFailed;
+    return request;
+}
+
+BeastResponse toBeast(Response&& response, unsigned version, bool keepAlive, bool head) {
+    BeastResponse out;
+    out.version(version);
+    out.result(static_cast<unsigned>(response.status));
+    for (const Header& h : response.headers) out.insert(h.name, h.value);
+    out.keep_alive(keepAlive);
+    if (head) {
+        out.content_length(response.body.size());
+    } else {
+        out.body() = std::move(response.body);
+        out.prepare_payload();
+    }
+    return out;
+}
+
+// A parse error of the request itself, as opposed to the input running out.
+bool malformed(const beast::error_code& ec) {
+    return ec.category() == http::make_error_code(http::error::bad_method).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message &&
+           ec != http::error::need_more && ec != http::error::need_buffer;
+}
+
+Response parseFailure(const beast::error_code& ec) {
+    if (ec == http::error::header_limit) return refusal(431, "431 Request Header Fields Too Large");
+    return refusal(400, "400 Bad Request");
+}
+
+class Connection;
+
+class Service {
+public:
+    explicit Service(App& app) : app_(app) {}
+    ~Service() { stop(); }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    Status listen();
+    void start(Site site);
+    void stop();
+
+    App& app() { return app_; }
+    const Site& site() const { return site_; }
+    asio::thread_pool& handlers() { return handlers_; }
+    unsigned short port() const { return port_; }
+
+    bool enlist(const std::shared_ptr<Connection>& connection);
+    void forget(Connection* connection);
+
+private:
+    void accept();
+
+    App& app_;
+    Site site_;
+    unsigned short port_ = 0;
+    // Declared before the I/O context so that connections destroyed with it can still
+    // leave the registry.
+    std::mutex registryLock_;
+    bool stopping_ = false;
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
+    std::once_flag stopOnce_;
+
+    asio::io_context io_{kNetworkThreads};
+    tcp::acceptor acceptor_{asio::make_strand(io_)};
+    asio::steady_timer acceptRetry_{acceptor_.get_executor()};
+    asio::thread_pool handlers_{kHandlerThreads};
+    std::vector<std::thread> network_;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(Service& service, Strand strand, tcp::socket socket)
+        : service_(service),
+          strand_(std::move(strand)),
+          socket_(std::move(socket)),
+          timer_(strand_),
+          started_(Clock::now()) {}
+    ~Connection() { service_.forget(this); }
+
+    const Strand& strand() const { return strand_; }
+    void start() { beginRequest(started_); }
+    void close();
+
+private:
+    enum class Phase { Idle, Header, Body, Busy, Writing, Lingering, Closed };
+
+    void beginRequest(Clock::time_point start);
+    void onHeader(const beast::error_code& ec);
+    void readBody();
+    void onBody(const beast::error_code& ec);
+    void dispatch(bool bodyFailed);
+    void write(Response response);
+    void onWrite(const beast::error_code& ec);
+    void awaitNext();
+    void linger();
+    void drain();
+    void arm(Clock::time_point deadline);
+    void onTimeout();
+
+    Service& service_;
+    Strand strand_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    Clock::time_point started_;
+    beast::flat_buffer buffer_;
+    std::optional<Parser> parser_;
+    std::optional<BeastResponse> response_;
+    Phase phase_ = Phase::Header;
+    Clock::time_point requestDeadline_;
+    unsigned timerGeneration_ = 0;
+    unsigned version_ = 11;
+    bool head_ = false;
+    bool keepAlive_ = false;
+    bool bodyUnread_ = false;
+    std::array<char, 16384> discard_{};
+};
+
+void Connection::beginRequest(Clock::time_point start) {
+    parser_.emplace();
+    prepare(*parser_);
+    bodyUnread_ = false;
+    requestDeadline_ = start + kRequestTimeout;
+    phase_ = Phase::Header;
+    arm(start + kHeaderTimeout);
+    http::async_read_header(socket_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+}
+
+void Connection::onHeader(const beast::error_code& ec) {
+    if (phase_ == Phase::Closed) return;
+    if (ec) {
+        if (!malformed(ec)) return close();
+        keepAlive_ = false;
+        bodyUnread_ = true;
+        version_ = 11;
+        head_ = false;
+        return write(parseFailure(ec));
+    }
+    arm(requestDeadline_);
+    if (!parser_->is_done() && !acceptsBody(service_.site(), toRequest(*parser_, true))) {
+        bodyUnread_ = true;
+        return dispatch(true);
+    }
+    if (!limitBody(*parser_)) {
+        bodyUnread_ = true;
+        return dispatch(true);
+    }
+    if (!expectsContinue(*parser_)) return readBody();
+    static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    phase_ = Phase::Body;
+    asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
+                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                          if (self->phase_ == Phase::Closed) return;
+                          if (ec) {
+                              self->bodyUnread_ = true;
+                              return self->dispatch(true);
+                          }
+                          self->readBody();
+                      });
+}
+
+void Connection::readBody() {
+    phase_ = Phase::Body;
+    http::async_read(socket_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
+}
+
+void Connection::onBody(const beast::error_code& ec) {
+    if (phase_ == Phase::Closed) return;
+    if (ec) bodyUnread_ = true;
+    dispatch(static_cast<bool>(ec));
+}
+
+void Connection::dispatch(bool bodyFailed) {
+    ++timerGeneration_;
+    timer_.cancel();
+    phase_ = Phase::Busy;
+    const auto& message = parser_->get();
+    keepAlive_ = !bodyFailed && message.keep_alive();
+    version_ = message.version();
+    head_ = message.method() == http::verb::head;
+    Request request = toRequest(*parser_, bodyFailed);
+    // The work guard keeps the network pool running until the answer is back on the strand.
+    asio::post(service_.handlers(), [self = shared_from_this(), request = std::move(request),
+                                     work = asio::make_work_guard(strand_)]() mutable {
+        Response response = handleRequest(self->service_.app(), self->service_.site(), request);
+        asio::post(self->strand_, [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
+    });
+}
+
+void Connection::write(Response response) {
+    if (phase_ == Phase::Closed) return;
+    if (response.drop) return close();
+    response_.emplace(toBeast(std::move(response), version_, keepAlive_, head_));
+    phase_ = Phase::Writing;
+    // Writing has no time limit; only the stop function ends a write to a client that
+    // does not read.
+    http::async_write(socket_, *response_,
+                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
+}
+
+void Connection::onWrite(const beast::error_code& ec) {
+    if (phase_ == Phase::Closed) return;
+    response_.reset();
+    if (ec) return close();
+    if (!keepAlive_) return linger();
+    if (buffer_.size() > 0) return beginRequest(Clock::now());
+    awaitNext();
+}
+
+void Connection::awaitNext() {
+    phase_ = Phase::Idle;
+    arm(Clock::now() + kIdleTimeout);
+    socket_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        if (self->phase_ == Phase::Closed) return;
+        if (ec) return self->close();
+        self->buffer_.commit(n);
+        // The header and request limits of a follow-up request run from its first byte.
+        self->beginRequest(Clock::now());
+    });
+}
+
+// Ends our side, then reads and throws away what the client still sends for a short
+// while: closing with unread bytes would reset the connection and could destroy the
+// answer before the client has read it.
+void Connection::linger() {
+    phase_ = Phase::Lingering;
+    beast::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    arm(Clock::now() + kLingerTimeout);
+    drain();
+}
+
+void Connection::drain() {
+    socket_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (self->phase_ == Phase::Closed) return;
+        if (ec) return self->close();
+        self->drain();
+    });
+}
+
+void Connection::arm(Clock::time_point deadline) {
+    unsigned generation = ++timerGeneration_;
+    timer_.expires_at(deadline);
+    timer_.async_wait([self = shared_from_this(), generation](beast::error_code ec) {
+        if (ec || generation != self->timerGeneration_ || self->phase_ == Phase::Closed) return;
+        self->onTimeout();
+    });
+}
+
+void Connection::onTimeout() {
+    if (phase_ == Phase::Body) {
+        // A body too slow to arrive still gets its route's answer, as a failed read.
+        beast::error_code ignored;
+        socket_.cancel(ignored);
+        return;
+    }
+    close();
+}
+
+void Connection::close() {
+    if (phase_ == Phase::Closed) return;
+    phase_ = Phase::Closed;
+    ++timerGeneration_;
+    timer_.cancel();
+    beast::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    service_.forget(this);
+}
+
+Status Service::listen() {
+    beast::error_code ec;
+    tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), 0);
+    // No address reuse: the port is the system's fresh choice and must stay ours alone.
+    // Windows lets another socket bind the same address with SO_REUSEADDR unless the
+    // first one asks for exclusive use.
+    acceptor_.open(endpoint.protocol(), ec);
+#ifdef _WIN32
+    if (!ec) acceptor_.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), ec);
+#endif
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) port_ = acceptor_.local_endpoint(ec).port();
+    if (ec) {
+        beast::error_code ignored;
+        acceptor_.close(ignored);
+        return Error{ec.message()};
+    }
+    return std::nullopt;
+}
+
+void Service::start(Site site) {
+    site_ = std::move(site);
+    accept();
+    for (int i = 0; i < kNetworkThreads; ++i) network_.emplace_back([this] { io_.run(); });
+}
+
+void Service::accept() {
+    Strand strand = asio::make_strand(io_);
+    acceptor_.async_accept(strand, [this, strand](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
+        if (ec) {
+            // Out of descriptors and the like: try again shortly instead of spinning.
+            acceptRetry_.expires_after(std::chrono::milliseconds(100));
+            acceptRetry_.async_wait([this](beast::error_code waitError) {
+                if (!waitError && acceptor_.is_open()) accept();
+            });
+            return;
+        }
+        auto connection = std::make_shared<Connection>(*this, strand, std::move(socket));
+        if (enlist(connection)) asio::dispatch(connection->strand(), [connection] { connection->start(); });
+        accept();
+    });
+}
+
+bool Service::enlist(const std::shared_ptr<Connection>& connection) {
+    std::lock_guard lock(registryLock_);
+    if (stopping_) return false;
+    connections_.emplace(connection.get(), connection);
+    return true;
+}
+
+void Service::forget(Connection* connection) {
+    std::lock_guard lock(registryLock_);
+    connections_.erase(connection);
+}
+
+// Must not run on a service thread: it waits for them.
+void Service::stop() {
+    std::call_once(stopOnce_, [this] {
+        std::vector<std::shared_ptr<Connection>> open;
+        {
+            std::lock_guard lock(registryLock_);
+            stopping_ = true;
+            for (auto& [key, weak] : connections_) {
+                if (auto connection = weak.lock()) open.push_back(std::move(connection));
+            }
+        }
+        asio::post(acceptor_.get_executor(), [this] {
+            beast::error_code ignored;
+            acceptor_.close(ignored);
+            acceptRetry_.cancel();
+        });
+        for (auto& connection : open) {
+            asio::post(connection->strand(), [connection] { connection->close(); });
+        }
+        open.clear();
+        if (network_.empty()) {
+            beast::error_code ignored;
+            acceptor_.close(ignored);
+        }
+        // Every socket is closed now or by the posts above; the pools end once the
+        // aborted operations and any handler still running have finished.
+        for (auto& thread : network_) thread.join();
+        handlers_.join();
+    });
+}
+
+}  // namespace
+
+Result<std::function<void()>> serve(App& app) {
+    auto service = std::make_shared<Service>(app);
+    if (Status error = service->listen()) return Result<std::function<void()>>::fail(*error);
+    Result<std::string> key = makeAccessKey();
+    if (!key) {
+        service->stop();
+        return Result<std::function<void()>>::fail(*key.error);
+    }
+    Site site = makeSite(service->port(), key.value);
+    app.editorURL = site.origin + "/#" + key.value;
+    service->start(std::move(site));
+    return {[service] { service->stop(); }, {}};
+}
+
+std::string answerBytes(App& app, const Site& site, std::string_view raw) {
+    std::string out;
+    auto put = [&](Parser& parser, beast::error_code& ec) {
+        std::size_t used = parser.put(asio::buffer(raw.data(), raw.size()), ec);
+        raw.remove_prefix(used);
+        return used;
+    };
+    auto send = [&](Response response, unsigned version, bool keepAlive, bool head) {
+        std::ostringstream bytes;
+        bytes << toBeast(std::move(response), version, keepAlive, head);
+        out += bytes.str();
+    };
+    while (!raw.empty()) {
+        Parser parser;
+        prepare(parser);
+        beast::error_code ec;
+        while (!parser.is_header_done() && !ec) put(parser, ec);
+        if (ec == http::error::need_more) return out;  // the connection would time out
+        if (ec) {
+            send(parseFailure(ec), 11, false, false);
+            return out;
+        }
+        bool bodyFailed = (!parser.is_done() && !acceptsBody(site, toRequest(parser, true))) || !limitBody(parser);
+        while (!bodyFailed && !parser.is_done()) {
+            if (raw.empty()) {
+                bodyFailed = true;  // the client stopped sending: a broken connection
+                break;
+            }
+            std::size_t used = put(parser, ec);
+            if (ec || used == 0) bodyFailed = true;
+        }
+        const auto& message = parser.get();
+        bool keepAlive = !bodyFailed && message.keep_alive();
+        unsigned version = message.version();
+        bool head = message.method() == http::verb::head;
+        Response response = handleRequest(app, site, toRequest(parser, bodyFailed));
+        if (response.drop) return out;
+        send(std::move(response), version, keepAlive, head);
+        if (!keepAlive) return out;
+    }
+    return out;
+}
+
+}  // namespace veltrane

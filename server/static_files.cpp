@@ -1,0 +1,50 @@
+#include "server/static_files.h"
+
+#include "server/front.h"
+
+namespace veltrane {
+
+namespace {
+
+const EmbeddedFile* findFile(std::string_view name) {
+    std::size_t count = 0;
+    const EmbeddedFile* files = editorFiles(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (files[i].name == name) return &files[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string_view contentTypeOf(std::string_view name) {
+    if (name.ends_with(".html")) return "text/html; charset=utf-8";
+    if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
+    if (name.ends_with(".css")) return "text/css; charset=utf-8";
+    if (name.ends_with(".png")) return "image/png";
+    return "application/octet-stream";
+}
+
+void serveEditorFile(const Request& request, std::string_view path, Response& response) {
+    const EmbeddedFile* file = nullptr;
+    if (path == "/") {
+        file = findFile("index.html");
+    } else if (path.size() > 1 && path.find('/', 1) == std::string_view::npos) {
+        file = findFile(path.substr(1));
+    }
+    if (file == nullptr) {
+        plainText(response, 404, "404 page not found");
+        return;
+    }
+    if (request.method != "GET" && request.method != "HEAD") {
+        response.set("Allow", "GET, HEAD");
+        plainText(response, 405, "405 method not allowed");
+        return;
+    }
+    response.status = 200;
+    response.set("Content-Type", std::string(contentTypeOf(file->name)));
+    // HEAD answers are sent without their body by the network layer.
+    response.body.assign(file->bytes);
+}
+
+}  // namespace veltrane

@@ -1,0 +1,12 @@
+# The shell's portable pieces: the frame file, the refresh decisions and the paths. They
+# build natively as well, so their tests run on both sides. Included from shell/ (Windows)
+# and from tests/shell/ (every build).
+if(NOT TARGET veltrane_shell_core)
+  add_library(veltrane_shell_core STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/widget_frame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/refresh_logic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shell_paths.cpp
+  )
+  target_link_libraries(veltrane_shell_core PUBLIC veltrane_core)
+  target_compile_options(veltrane_shell_core PRIVATE -Wall -Wextra)
+endif()

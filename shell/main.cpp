@@ -1,0 +1,106 @@
+// Veltrane: the crosshair overlay's tray program. Start-up wires the pieces together in a
+// fixed order; every clean-up registered on the way runs in reverse on every way out.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "model/files.h"
+#include "model/state_file.h"
+#include "server/serve.h"
+#include "shell/actions.h"
+#include "shell/cleanup_stack.h"
+#include "shell/displays.h"
+#include "shell/dpi.h"
+#include "shell/hotkeys.h"
+#include "shell/local_app_data.h"
+#include "shell/messages.h"
+#include "shell/overlay_window.h"
+#include "shell/refresh.h"
+#include "shell/shell.h"
+#include "shell/shell_paths.h"
+#include "shell/single_instance.h"
+#include "shell/texts.h"
+#include "shell/tray_icon.h"
+#include "shell/win32/text.h"
+#include "shell/wnd_proc.h"
+
+namespace veltrane {
+namespace {
+
+// A fatal start-up failure ends with this code, so scripts can tell it from a normal exit.
+constexpr int kFailedStart = 1;
+
+int fail(std::string_view text) {
+    win32::failure(text);
+    return kFailedStart;
+}
+
+void runMessageLoop() {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+int run(CleanupStack& cleanups) {
+    Shell& s = shell();
+    App& app = s.app;
+
+    Result<InstanceMutex> instance = openInstanceMutex();
+    if (!instance) return fail(instance.error->text);
+    cleanups.push([mutex = std::make_shared<win32::UniqueHandle>(std::move(instance.value.handle))] { mutex->reset(); });
+    if (instance.value.alreadyRunning) return handOverToRunningInstance() ? 0 : fail(texts::kStarting);
+
+    enablePerMonitorDpi();
+
+    Result<std::filesystem::path> cache = localAppData();
+    if (!cache) return fail(cache.error->text);
+    const ShellPaths paths = shellPaths(cache.value);
+    s.framePath = paths.frame;
+    cleanups.push([&s] { removeFile(s.framePath); });
+    app.path = paths.state;
+    app.images.setStateFile(app.path);
+
+    Result<State> state = readState(app.path);
+    if (!state) return fail(state.error->text);
+    app.state = std::move(state.value);
+
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    HICON icon = loadProgramIcon(module);
+    if (!registerOverlayClass(module, icon)) return fail(texts::kClassFailed);
+    s.window = createOverlayWindow(module);
+    if (!s.window) return fail(texts::kWindowFailed);
+
+    app.send = send;
+    refreshDisplays();
+
+    std::vector<std::string> warnings = registerHotkeys(s.window);
+    s.trayIcon = makeTrayIcon(s.window, icon);
+    if (!addTrayIcon(s.trayIcon)) warnings.push_back(texts::kTrayMissing);
+    s.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    app.warnings = joinWarnings(warnings);
+
+    Result<std::function<void()>> stopServer = serve(app);
+    if (!stopServer) return fail(stopServer.error->text);
+    cleanups.push(std::move(stopServer.value));
+
+    refresh();
+    SetTimer(s.window, kTimerId, kTimerPeriodMs, nullptr);
+    openEditor();
+    runMessageLoop();
+    return 0;
+}
+
+}  // namespace
+}  // namespace veltrane
+
+int main() {
+    int exitCode = 0;
+    {
+        veltrane::CleanupStack cleanups;
+        exitCode = veltrane::run(cleanups);
+    }
+    return exitCode;
+}

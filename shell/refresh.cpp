@@ -1,0 +1,53 @@
+#include "shell/refresh.h"
+
+#include <mutex>
+
+#include "model/files.h"
+#include "render/raster.h"
+#include "shell/compose.h"
+#include "shell/shell.h"
+#include "shell/widget_frame.h"
+
+namespace veltrane {
+namespace {
+
+constexpr UINT kShowOnTopFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW;  // 0x53
+
+// The refresh cycle's view of the overlay window, the frame file and the renderer.
+class WindowOutput final : public RefreshOutput {
+public:
+    explicit WindowOutput(Shell& s) : shell_(s) {}
+    Result<Image> raster(bool highlight, const Profile& profile) override {
+        return veltrane::raster(shell_.app.images, highlight, profile);
+    }
+    void hide() override { ShowWindow(shell_.window, SW_HIDE); }
+    Status writeFrame(const Image* frame) override { return writeWidgetFrame(shell_.framePath, frame); }
+    Status deleteFrame() override { return removeFile(shell_.framePath); }
+    Status compose(const Image& frame, ScreenPoint centre) override {
+        return veltrane::compose(shell_.window, frame, centre);
+    }
+    void showOnTop() override { SetWindowPos(shell_.window, HWND_TOPMOST, 0, 0, 0, 0, kShowOnTopFlags); }
+
+private:
+    Shell& shell_;
+};
+
+}  // namespace
+
+void refresh() {
+    Shell& s = shell();
+    State state;
+    Display display;
+    {
+        std::lock_guard lock(s.app.mu);
+        state = s.app.state;
+        display = chooseDisplay(s.app.displays, state.Monitor);
+    }
+    const bool highlight = s.beacon.on(Beacon::Clock::now());
+    WindowOutput output(s);
+    std::string message = s.refreshCycle.run(state, display, highlight, output);
+    std::lock_guard lock(s.app.mu);
+    s.app.drawError = std::move(message);
+}
+
+}  // namespace veltrane

@@ -1,0 +1,114 @@
+#include "shell/refresh_logic.h"
+
+#include <cstdio>
+
+#include "shell/messages.h"
+#include "shell/texts.h"
+
+namespace veltrane {
+
+Display chooseDisplay(const std::vector<Display>& displays, const std::string& monitorID) {
+    for (const Display& display : displays)
+        if (display.ID == monitorID) return display;
+    const Display* primary = nullptr;
+    for (const Display& display : displays)
+        if (display.Primary) primary = &display;
+    return primary ? *primary : Display{};
+}
+
+ScreenPoint frameCentre(const Display& display, std::int64_t offsetX, std::int64_t offsetY) {
+    return {display.Left + display.Width / 2 + offsetX, display.Top + display.Height / 2 + offsetY};
+}
+
+WindowOrigin frameOrigin(ScreenPoint centre, int width, int height) {
+    return {static_cast<std::int32_t>(centre.x - width / 2), static_cast<std::int32_t>(centre.y - height / 2)};
+}
+
+std::string joinDrawError(const std::optional<std::string>& renderError, const std::string& message) {
+    return renderError ? *renderError + " " + message : message;
+}
+
+bool Beacon::expire(Clock::time_point now) {
+    if (until_ == Clock::time_point{} || now <= until_) return false;
+    until_ = {};
+    return true;
+}
+
+std::string RefreshCycle::run(const State& state, const Display& display, bool highlight, RefreshOutput& output) {
+    std::optional<std::string> renderError;
+    const Image* image = picture(state, highlight, output, renderError);
+    const std::string message = state.GameBar
+        ? toGameBar(image, output)
+        : toOverlay(image, frameCentre(display, state.X, state.Y), output);
+    return joinDrawError(renderError, message);
+}
+
+const Image* RefreshCycle::picture(const State& state, bool highlight, RefreshOutput& output,
+                                   std::optional<std::string>& renderError) {
+    if (!state.Visible && !highlight) return nullptr;
+    const Profile& profile = state.Profiles.at(static_cast<std::size_t>(state.Active));
+    if (!lastImage_ || profile != lastProfile_ || highlight != lastHighlight_) {
+        Result<Image> rendered = output.raster(highlight, profile);
+        if (rendered) {
+            lastImage_ = std::move(rendered.value);
+        } else {
+            lastImage_.reset();  // a failed render is tried again at the next refresh
+            renderError = rendered.error->text;
+        }
+        lastProfile_ = profile;
+        lastHighlight_ = highlight;
+    }
+    return lastImage_ ? &*lastImage_ : nullptr;
+}
+
+std::string RefreshCycle::toGameBar(const Image* image, RefreshOutput& output) {
+    output.hide();
+    const Status written = output.writeFrame(image);
+    widgetFailed_ = written.has_value();
+    if (!written) {
+        frameWritten_ = true;
+        return {};
+    }
+    return written->notFound ? texts::kWidgetMissing : texts::kWidgetFailed + written->text;
+}
+
+std::string RefreshCycle::toOverlay(const Image* image, ScreenPoint centre, RefreshOutput& output) {
+    widgetFailed_ = false;
+    std::string message;
+    if (frameWritten_) {
+        const Status removed = output.deleteFrame();
+        if (!removed || removed->notFound) frameWritten_ = false;
+        else message = texts::kWidgetCleanup + removed->text;
+    }
+    if (!image) {
+        output.hide();
+        return message;
+    }
+    if (const Status composed = output.compose(*image, centre)) return texts::kOutputFailed + composed->text;
+    output.showOnTop();
+    return message;
+}
+
+unsigned messageForAction(std::string_view action) {
+    if (action == "refresh") return kRefreshMessage;
+    if (action == "beacon") return kBeaconMessage;
+    if (action == "exit") return kCloseMessage;
+    return 0;
+}
+
+std::string joinWarnings(const std::vector<std::string>& warnings) {
+    std::string joined;
+    for (const std::string& warning : warnings) {
+        if (!joined.empty()) joined += ' ';
+        joined += warning;
+    }
+    return joined;
+}
+
+std::string hotkeyWarning(int functionKey) {
+    char text[128];
+    std::snprintf(text, sizeof text, texts::kHotkeyTaken, functionKey);
+    return text;
+}
+
+}  // namespace veltrane

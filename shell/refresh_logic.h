@@ -1,0 +1,104 @@
+#pragma once
+// The decisions of the refresh cycle, apart from the Win32 calls that carry them out: which
+// monitor, where the frame goes, when to render again, what the editor's warning line says.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "images/image.h"
+#include "model/error.h"
+#include "model/profile.h"
+
+namespace veltrane {
+
+struct ScreenPoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
+// The display whose ID is exactly monitorID; else the last primary one; else all zeros.
+Display chooseDisplay(const std::vector<Display>& displays, const std::string& monitorID);
+
+// Monitor centre plus the user's offset; halves toward zero.
+ScreenPoint frameCentre(const Display& display, std::int64_t offsetX, std::int64_t offsetY);
+
+// Top-left corner of a width × height frame centred on centre, as the 32-bit values that
+// UpdateLayeredWindow takes.
+struct WindowOrigin {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const WindowOrigin&) const = default;
+};
+WindowOrigin frameOrigin(ScreenPoint centre, int width, int height);
+
+// The warning line: a render error, one space, then the output message (the space stays
+// even when the message is empty).
+std::string joinDrawError(const std::optional<std::string>& renderError, const std::string& message);
+
+// The five-second highlight started by Ctrl+Alt+F9; a default time point means none.
+class Beacon {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::seconds kLength{5};
+
+    void start(Clock::time_point now) { until_ = now + kLength; }
+    void stop() { until_ = {}; }
+    bool on(Clock::time_point now) const { return until_ != Clock::time_point{} && now < until_; }
+    // True once, at the first call strictly after the end; the highlight is then over.
+    bool expire(Clock::time_point now);
+
+private:
+    Clock::time_point until_{};
+};
+
+// What a refresh does to the world; the Win32 shell and the tests each provide one.
+class RefreshOutput {
+public:
+    virtual ~RefreshOutput() = default;
+    virtual Result<Image> raster(bool highlight, const Profile& profile) = 0;
+    virtual void hide() = 0;
+    virtual Status writeFrame(const Image* frame) = 0;
+    virtual Status deleteFrame() = 0;
+    // Puts the frame into the overlay window centred on centre.
+    virtual Status compose(const Image& frame, ScreenPoint centre) = 0;
+    // Shows the window on top of the topmost band without moving or activating it.
+    virtual void showOnTop() = 0;
+};
+
+// The refresh cycle's memory: the last frame with what it was rendered from, and the
+// frame-file flags. Lives on the window thread for the whole run.
+class RefreshCycle {
+public:
+    // One refresh over a copy of the state; returns the text for App.drawError.
+    std::string run(const State& state, const Display& display, bool highlight, RefreshOutput& output);
+
+    bool widgetFailed() const { return widgetFailed_; }
+    bool frameWritten() const { return frameWritten_; }
+
+private:
+    const Image* picture(const State& state, bool highlight, RefreshOutput& output,
+                         std::optional<std::string>& renderError);
+    std::string toGameBar(const Image* image, RefreshOutput& output);
+    std::string toOverlay(const Image* image, ScreenPoint centre, RefreshOutput& output);
+
+    std::optional<Image> lastImage_;
+    Profile lastProfile_;
+    bool lastHighlight_ = false;
+    bool frameWritten_ = true;  // a frame file from an earlier run may still exist
+    bool widgetFailed_ = false;
+};
+
+// The private window message for an action that another thread asks for; 0 for none.
+unsigned messageForAction(std::string_view action);
+
+// The start-up warnings joined by one space.
+std::string joinWarnings(const std::vector<std::string>& warnings);
+
+// Warning text for a hotkey that another program holds (functionKey 8 or 9).
+std::string hotkeyWarning(int functionKey);
+
+}  // namespace veltrane

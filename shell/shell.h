@@ -1,0 +1,27 @@
+#pragma once
+// The process-wide values of the shell: the one App and what the window thread keeps beside
+// it. Everything here except `app` (under its own lock) is touched by the window thread only.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+
+#include "server/app.h"
+#include "shell/refresh_logic.h"
+
+namespace veltrane {
+
+struct Shell {
+    App app;
+    HWND window = nullptr;
+    NOTIFYICONDATAW trayIcon{};
+    UINT taskbarCreated = 0;  // 0 when the registration failed
+    std::filesystem::path framePath;
+    Beacon beacon;
+    HWND lastForeground = nullptr;
+    RefreshCycle refreshCycle;
+};
+
+Shell& shell();
+
+}  // namespace veltrane

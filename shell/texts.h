@@ -1,0 +1,26 @@
+#pragma once
+// Every text that the shell shows, in one place. Russian texts are byte-exact.
+namespace veltrane::texts {
+
+inline constexpr char kCaption[] = "Велтрейн";
+inline constexpr char kTrayTip[] = "Велтрейн · открыть редактор";
+inline constexpr char kStarting[] = "Редактор уже запускается.";
+inline constexpr char kNoLocalAppData[] = "%LocalAppData% is not defined";
+inline constexpr char kClassFailed[] = "Не удалось зарегистрировать окно.";
+inline constexpr char kWindowFailed[] = "Не удалось создать окно прицела.";
+inline constexpr char kHotkeyTaken[] = "Ctrl+Alt+F%d занята. Используйте кнопку редактора.";
+inline constexpr char kTrayMissing[] =
+    "Значок в области уведомлений недоступен. Повторный запуск откроет редактор.";
+inline constexpr char kBrowserFailed[] = "Не удалось открыть браузер по умолчанию.";
+
+inline constexpr char kMenuOpen[] = "Открыть редактор";
+inline constexpr char kMenuToggle[] = "Показать / скрыть прицел";
+inline constexpr char kMenuBeacon[] = "Подсветить на 5 секунд";
+inline constexpr char kMenuExit[] = "Выход";
+
+inline constexpr char kWidgetMissing[] = "Установите виджет и откройте «Велтрейн» из меню Win + G.";
+inline constexpr char kWidgetFailed[] = "Не удалось обновить виджет: ";
+inline constexpr char kWidgetCleanup[] = "Не удалось очистить виджет: ";
+inline constexpr char kOutputFailed[] = "Ошибка вывода прицела: ";
+
+}  // namespace veltrane::texts

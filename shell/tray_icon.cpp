@@ -1,0 +1,33 @@
+#include "shell/tray_icon.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "shell/messages.h"
+#include "shell/texts.h"
+#include "shell/win32/text.h"
+
+namespace veltrane {
+
+static_assert(sizeof(NOTIFYICONDATAW) == 976, "the shell expects the full x64 record");
+
+NOTIFYICONDATAW makeTrayIcon(HWND window, HICON icon) {
+    NOTIFYICONDATAW trayIcon{};
+    trayIcon.cbSize = sizeof trayIcon;
+    trayIcon.hWnd = window;
+    trayIcon.uID = kTrayIconId;
+    trayIcon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    trayIcon.uCallbackMessage = kTrayMessage;
+    trayIcon.hIcon = icon;
+    const std::wstring tip = win32::wide(texts::kTrayTip).value_or(L"");
+    const std::size_t units = std::min(tip.size() + 1, std::size(trayIcon.szTip));
+    std::wmemcpy(trayIcon.szTip, tip.c_str(), units);
+    trayIcon.szTip[std::size(trayIcon.szTip) - 1] = L'\0';
+    return trayIcon;
+}
+
+bool addTrayIcon(NOTIFYICONDATAW& trayIcon) { return Shell_NotifyIconW(NIM_ADD, &trayIcon) != 0; }
+
+void deleteTrayIcon(NOTIFYICONDATAW& trayIcon) { Shell_NotifyIconW(NIM_DELETE, &trayIcon); }
+
+}  // namespace veltrane

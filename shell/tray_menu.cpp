@@ -1,0 +1,46 @@
+#include "shell/actions.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/tray_icon.h"
+#include "shell/win32/handles.h"
+#include "shell/win32/text.h"
+
+namespace veltrane {
+namespace {
+
+enum MenuCommand : UINT { kOpen = 1, kToggle = 2, kBeacon = 3, kExit = 4 };
+
+void appendItem(HMENU menu, UINT id, const char* text) {
+    AppendMenuW(menu, MF_STRING, id, win32::WideArg(text).get());
+}
+
+}  // namespace
+
+void trayMenu() {
+    win32::Menu menu(CreatePopupMenu());
+    if (!menu) return;
+    appendItem(menu.get(), kOpen, texts::kMenuOpen);
+    appendItem(menu.get(), kToggle, texts::kMenuToggle);
+    appendItem(menu.get(), kBeacon, texts::kMenuBeacon);
+    appendItem(menu.get(), kExit, texts::kMenuExit);
+
+    HWND window = shell().window;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    // Without the foreground the menu would stay open after a click elsewhere.
+    SetForegroundWindow(window);
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, 0, window, nullptr));
+    // Lets the menu close properly on the next click (the documented tray-menu workaround).
+    PostMessageW(window, WM_NULL, 0, 0);
+
+    switch (chosen) {
+        case kOpen: openEditor(); break;
+        case kToggle: hotToggle(); break;
+        case kBeacon: beacon(); break;
+        case kExit: DestroyWindow(window); break;
+        default: break;
+    }
+}
+
+}  // namespace veltrane

@@ -1,0 +1,84 @@
+#include "shell/wnd_proc.h"
+
+#include "shell/actions.h"
+#include "shell/displays.h"
+#include "shell/hotkeys.h"
+#include "shell/messages.h"
+#include "shell/refresh.h"
+#include "shell/shell.h"
+#include "shell/tray_icon.h"
+
+namespace veltrane {
+namespace {
+
+constexpr UINT kRaiseFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;  // 0x13
+
+void timerTick() {
+    Shell& s = shell();
+    // Retries the frame file until the widget's folder exists.
+    if (s.refreshCycle.widgetFailed()) refresh();
+    if (s.beacon.expire(Beacon::Clock::now())) refresh();
+    HWND foreground = GetForegroundWindow();
+    if (foreground == s.lastForeground) return;
+    s.lastForeground = foreground;
+    // A game that just came to the front may have pushed itself into the topmost band.
+    if (IsWindowVisible(s.window)) SetWindowPos(s.window, HWND_TOPMOST, 0, 0, 0, 0, kRaiseFlags);
+}
+
+void hotkey(WPARAM id) {
+    if (id == kHotkeyToggle) hotToggle();
+    else if (id == kHotkeyBeacon) beacon();
+}
+
+void trayCallback(LPARAM mouseMessage) {
+    if (mouseMessage == WM_LBUTTONUP) openEditor();
+    else if (mouseMessage == WM_RBUTTONUP) trayMenu();
+}
+
+void destroyed() {
+    Shell& s = shell();
+    deleteTrayIcon(s.trayIcon);
+    KillTimer(s.window, kTimerId);
+    unregisterHotkeys(s.window);
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Shell& s = shell();
+    // Explorer broadcasts this when the taskbar (re)starts; the icon has to be added again.
+    if (s.taskbarCreated != 0 && message == s.taskbarCreated) {
+        addTrayIcon(s.trayIcon);
+        return 0;
+    }
+    switch (message) {
+        case WM_DESTROY: destroyed(); return 0;
+        case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_DISPLAYCHANGE:
+            if (s.window) {
+                refreshDisplays();
+                refresh();
+            }
+            return 0;
+        case WM_NCHITTEST: return HTTRANSPARENT;
+        case WM_TIMER: timerTick(); return 0;
+        case WM_DPICHANGED:
+            // The suggested rectangle is ignored: the next frame places the window itself.
+            if (s.window) PostMessageW(s.window, kRefreshMessage, 0, 0);
+            return 0;
+        case WM_HOTKEY: hotkey(wParam); return 0;
+        case kRefreshMessage: refresh(); return 0;
+        case kBeaconMessage: beacon(); return 0;
+        case kTrayMessage: trayCallback(lParam); return 0;
+        case kOpenEditorMessage: openEditor(); return 0;
+        default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void send(const std::string& action) {
+    if (const unsigned message = messageForAction(action)) PostMessageW(shell().window, message, 0, 0);
+}
+
+}  // namespace veltrane

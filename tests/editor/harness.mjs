@@ -1,0 +1,113 @@
+// Shared pieces of the browser tests: the test host, Chromium, PNG files and API calls.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { deflateSync, crc32 } from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const HOST = resolve(ROOT, process.env.VELTRANE_HOST || 'build/native/tests/server/veltrane_host');
+export const ARTIFACTS = join(ROOT, 'artifacts/editor');
+
+/**
+ * Starts the test host on a fresh data folder. @param {{displays?:object[], warning?:string}} [options]
+ * @returns {Promise<{url:string, origin:string, key:string, dataDir:string, exited:Promise<number>, stop:() => Promise<void>}>}
+ */
+export async function startHost(options = {}) {
+  const dataDir = mkdtempSync(join(tmpdir(), 'veltrane-editor-'));
+  const args = [dataDir];
+  if (options.displays) args.push('--displays', JSON.stringify(options.displays));
+  if (options.warning) args.push('--warning', options.warning);
+  const child = spawn(HOST, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+  const exited = new Promise((done) => child.on('exit', (code) => done(code ?? -1)));
+  const lines = createInterface({ input: child.stdout });
+  const url = await new Promise((done, fail) => {
+    lines.once('line', done);
+    child.once('error', fail);
+    child.once('exit', (code) => fail(new Error(`veltrane_host ended with ${code} before printing its address`)));
+  });
+  const parsed = new URL(url);
+  return {
+    url, origin: parsed.origin, key: parsed.hash.slice(1), dataDir, exited,
+    async stop() {
+      if (child.exitCode === null) child.kill('SIGTERM');
+      await exited;
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Calls the host's API from the test. @param {{origin:string, key:string}} host @param {string} method @param {string} route @param {any} [body] @returns {Promise<any>} */
+export async function callAPI(host, method, route, body) {
+  const response = await fetch(`${host.origin}/api/${route}`, {
+    method, headers: { 'X-Veltrane-Key': host.key, 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  if (!response.ok) throw new Error(`${response.status} ${text.trim()}`);
+  return text ? JSON.parse(text) : null;
+}
+
+/** Headless Chromium with a fresh profile. @returns {Promise<import('playwright-core').Browser>} */
+export function launch() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+/**
+ * Opens the editor of a host in a new page and waits for the first good read.
+ * @param {import('playwright-core').BrowserContext} context @param {{url:string}} host
+ * @returns {Promise<import('playwright-core').Page>}
+ */
+export async function openEditor(context, host) {
+  const page = await context.newPage();
+  await page.goto(host.url);
+  await page.locator('#status', { hasText: 'Сохранено локально' }).waitFor();
+  return page;
+}
+
+/** Collects the requests of a page that match a method and an API route. @param {import('playwright-core').Page} page @param {string} method @param {string} route @returns {import('playwright-core').Request[]} */
+export function recordRequests(page, method, route) {
+  const seen = [];
+  page.on('request', (request) => {
+    if (request.method() === method && new URL(request.url()).pathname === `/api/${route}`) seen.push(request);
+  });
+  return seen;
+}
+
+/**
+ * Encodes an RGBA picture as PNG. @param {number} width @param {number} height
+ * @param {(x:number, y:number) => number[]} pixel RGBA of one pixel @returns {Buffer}
+ */
+export function makePNG(width, height, pixel) {
+  const raw = Buffer.alloc((width * 4 + 1) * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) raw.set(pixel(x, y), y * (width * 4 + 1) + 1 + x * 4);
+  }
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'latin1');
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])) >>> 0, 0);
+    return Buffer.concat([head, data, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+/** Makes the artifacts folder. @returns {string} */
+export function artifacts() {
+  mkdirSync(ARTIFACTS, { recursive: true });
+  return ARTIFACTS;
+}

@@ -1,0 +1,188 @@
+// Pure helpers of the editor scripts, loaded the way the browser shares them: one global scope.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const app = require('../../editor/app.js');
+Object.assign(globalThis, app); // library.js and png.js call app.js helpers as globals
+const library = require('../../editor/library.js');
+const png = require('../../editor/png.js');
+
+test('clampStep snaps to the step and the bounds without float noise', () => {
+  const cases = [
+    // value, low, high, step, expected
+    [100, 0.25, 20, 0.25, 20],
+    [0.3, 0.25, 20, 0.25, 0.25],
+    [0.4, 0.25, 20, 0.25, 0.5],
+    [0, 0.25, 20, 0.25, 0.25],
+    [-200, -180, 180, 0.25, -180],
+    [33.333, 0, 100, 0.1, 33.3],
+    [0.7, 0, 100, 0.1, 0.7],
+    [50.06, 0, 100, 0.1, 50.1],
+    [4096.4, -4096, 4096, 1, 4096],
+    [-4097, -4096, 4096, 1, -4096],
+    [12.5, 1, 160, 1, 13],
+    [5.9, 0, 6, 0.25, 6],
+  ];
+  for (const [value, low, high, step, expected] of cases) {
+    assert.equal(app.clampStep(value, low, high, step), expected, `${value} in ${low}..${high} by ${step}`);
+  }
+  for (let i = 0; i <= 1000; i++) {
+    const v = app.clampStep(i * 0.1, 0, 100, 0.1);
+    assert.equal(String(v).replace(/^\d+\.?/, '').length <= 1, true, `${i} → ${v}`);
+  }
+});
+
+test('cut counts code points', () => {
+  assert.equal(app.cut('Привет, мир', 6), 'Привет');
+  assert.equal(app.cut('😀😀😀', 2), '😀😀');
+  assert.equal(app.cut('абв', 40), 'абв');
+});
+
+test('profile glyph follows arms, ring, dot and image', () => {
+  const base = {
+    Color: '#111111', ImageID: '',
+    Arms: [{ On: false }, { On: false }, { On: false }, { On: false }],
+    Dot: { On: true, Color: '#333333' }, Ring: { On: false, Color: '#222222' },
+  };
+  assert.deepEqual(app.profileGlyph(base), { color: '#333333', icon: 'dot' });
+  const ring = { ...base, Ring: { On: true, Color: '#222222' } };
+  assert.deepEqual(app.profileGlyph(ring), { color: '#222222', icon: 'ring' });
+  const cross = { ...ring, Arms: [{ On: false }, { On: true }, { On: false }, { On: false }] };
+  assert.deepEqual(app.profileGlyph(cross), { color: '#111111', icon: 'cross' });
+  assert.deepEqual(app.profileGlyph({ ...cross, ImageID: 'a'.repeat(64) }), { color: '#111111', icon: 'image' });
+});
+
+test('monitor options name displays and keep a disconnected choice', () => {
+  const list = [{ ID: '\\\\.\\DISPLAY1', Width: 1920, Height: 1080 }, { ID: '\\\\.\\DISPLAY2', Width: 2560, Height: 1440 }];
+  assert.deepEqual(app.monitorOptions(list, ''), [
+    ['', 'Основной монитор'], ['\\\\.\\DISPLAY1', 'Экран 1 · 1920 × 1080'], ['\\\\.\\DISPLAY2', 'Экран 2 · 2560 × 1440'],
+  ]);
+  assert.deepEqual(app.monitorOptions(list, '\\\\.\\DISPLAY2').length, 3);
+  assert.deepEqual(app.monitorOptions([], '\\\\.\\DISPLAY9'), [['', 'Основной монитор'], ['\\\\.\\DISPLAY9', 'Отключён · используется основной']]);
+});
+
+test('marching squares: one cell, corner order and pairing', () => {
+  const segments = (corners, level) => { const out = []; app.cellSegments(corners, level, 10, 20, 4, out); return out; };
+  assert.deepEqual(segments([0, 0, 0, 0], 0.5), []);
+  assert.deepEqual(segments([1, 1, 1, 1], 0.5), []);
+  // Only the top left corner is high: the crossing on the top edge joins the one on the left edge.
+  assert.deepEqual(segments([1, 0, 0, 0], 0.5), [12, 20, 10, 22]);
+  // Interpolation: level 0.25 between 1 (top left) and 0 (top right) lies at 3/4 of the edge.
+  assert.deepEqual(segments([1, 0, 0, 0], 0.25).slice(0, 2), [13, 20]);
+  // A saddle gives four crossings joined in walk order: top+right, bottom+left.
+  assert.deepEqual(segments([1, 0, 1, 0], 0.5), [12, 20, 14, 22, 12, 24, 10, 22]);
+  // A corner exactly at the level counts as above.
+  assert.equal(segments([0.5, 0, 0, 0], 0.5).length, 4);
+});
+
+test('contours of a cone are circles at the right radius', () => {
+  const spacing = 1, size = 41, centre = 20.37; // off the grid, so no level runs through a sample exactly
+  const values = new Float64Array(size * size);
+  for (let r = 0; r < size; r++) for (let c = 0; c < size; c++) values[r * size + c] = -Math.hypot(c - centre, r - centre);
+  const { major, minor } = app.contours({ cols: size, rows: size, spacing, values }, 2.5, 22);
+  // Levels 2.5·k: k divisible by 4 (radius 10, 20) are major, the others minor.
+  const radii = (segs) => { const out = new Set(); for (let i = 0; i < segs.length; i += 2) out.add(Math.round(Math.hypot(segs[i] - centre, segs[i + 1] - centre) * 2) / 2); return [...out].sort((a, b) => a - b); };
+  assert.deepEqual(radii(major), [10, 20]);
+  assert.deepEqual(radii(minor), [2.5, 5, 7.5, 12.5, 15, 17.5, 22.5, 25, 27.5]);
+  // Inside the field every segment ends where another begins: the ring of radius 10 is closed.
+  const ends = new Map();
+  const keyOf = (x, y) => `${x.toFixed(6)},${y.toFixed(6)}`;
+  for (let i = 0; i < major.length; i += 4) {
+    if (Math.abs(Math.hypot(major[i] - centre, major[i + 1] - centre) - 10) > 1) continue;
+    for (const k of [keyOf(major[i], major[i + 1]), keyOf(major[i + 2], major[i + 3])]) ends.set(k, (ends.get(k) || 0) + 1);
+  }
+  for (const count of ends.values()) assert.equal(count, 2);
+});
+
+test('relief contours cover a stage and levels stay within ±22 steps', () => {
+  const field = app.reliefField(900, 700, 7);
+  assert.equal(field.cols, 130);
+  assert.equal(field.rows, 101);
+  assert.equal(field.values[0], app.reliefHeight(0, 0));
+  const { major, minor } = app.reliefContours(900, 700);
+  assert.ok(major.length > 100 && minor.length > major.length);
+  for (const segs of [major, minor]) {
+    for (let i = 0; i < segs.length; i += 2) {
+      assert.ok(segs[i] >= 0 && segs[i] <= 910 && segs[i + 1] >= 0 && segs[i + 1] <= 707);
+    }
+  }
+});
+
+test('library chips, Russian search and identical profile lookup', () => {
+  const entries = [
+    { Category: 'Точки', Profile: { Name: 'Простая точка' } },
+    { Category: 'Точки', Profile: { Name: 'Мята' } },
+    { Category: 'Кресты', Profile: { Name: 'Крест с точкой' } },
+    { Category: 'Кольца', Profile: { Name: 'Тонкое кольцо' } },
+  ];
+  assert.deepEqual(library.categoryCounts(entries), [
+    { name: 'Все', count: 4 }, { name: 'Точки', count: 2 }, { name: 'Кресты', count: 1 }, { name: 'Кольца', count: 1 },
+  ]);
+  const names = (chosen, search) => library.matchingCards(entries, chosen, search).map((e) => e.Profile.Name);
+  for (const search of ['точка', 'ТОЧКА', '  Точка ', 'тОчКа']) assert.deepEqual(names('Все', search), ['Простая точка']);
+  assert.deepEqual(names('Все', 'точк'), ['Простая точка', 'Мята', 'Крест с точкой']); // "Мята" is in "Точки"
+  assert.deepEqual(names('Кресты', ''), ['Крест с точкой']);
+  assert.deepEqual(names('Все', 'ёжик'), []);
+  const a = { Name: 'A', Arms: [1, 2], Dot: { On: true } };
+  assert.equal(library.sameProfile([{ Name: 'B' }, JSON.parse(JSON.stringify(a))], a), 1);
+  assert.equal(library.sameProfile([{ ...a, Dot: { On: false } }], a), -1);
+});
+
+/** 24 header bytes of a PNG of the given size, with an optional broken part. */
+function header(width, height, { signature = 0x89504e47, type = 'IHDR' } = {}) {
+  const bytes = new Uint8Array(24);
+  const view = new DataView(bytes.buffer);
+  view.setUint32(0, signature);
+  view.setUint32(4, 0x0d0a1a0a);
+  view.setUint32(8, 13);
+  for (let i = 0; i < 4; i++) bytes[12 + i] = type.charCodeAt(i);
+  view.setUint32(16, width);
+  view.setUint32(20, height);
+  return bytes;
+}
+
+test('PNG header checks at their edges', () => {
+  const wrongType = 'Выберите файл в формате PNG.';
+  const tooBig = 'Допустимый PNG — до 8 мегапикселей и 8192 px по стороне.';
+  const cases = [
+    [header(8192, 1024), ''],
+    [header(8192, 1), ''],
+    [header(1, 8192), ''],
+    [header(2896, 2896), ''],
+    [header(8193, 1), tooBig],
+    [header(1, 8193), tooBig],
+    [header(4096, 2049), tooBig],
+    [header(9000, 10), tooBig],
+    [header(0, 10), tooBig],
+    [header(10, 0), tooBig],
+    [header(10, 10).slice(0, 23), wrongType],
+    [header(10, 10, { signature: 0x89504e48 }), wrongType],
+    [header(10, 10, { type: 'IDAT' }), wrongType],
+    [header(10, 10, { type: 'ihdr' }), wrongType],
+    [new TextEncoder().encode('this is no picture, just text'), wrongType],
+  ];
+  for (const [bytes, error] of cases) assert.equal(png.readPNGHeader(bytes).error, error);
+  assert.deepEqual(png.readPNGHeader(header(20, 10)), { width: 20, height: 10, error: '' });
+});
+
+test('import defaults: name, size, board fit and click position', () => {
+  assert.equal(png.importName('cross.png'), 'cross');
+  assert.equal(png.importName('CROSS.PNG'), 'CROSS');
+  assert.equal(png.importName('.png'), 'Мой PNG');
+  assert.equal(png.importName('.PnG'), 'Мой PNG');
+  assert.equal(png.importName('a.png.png'), 'a.png');
+  assert.equal(png.importName('прицел'), 'прицел');
+  assert.equal(png.importName('я'.repeat(50) + '.png'), 'я'.repeat(40));
+  assert.equal(png.startSize(20, 10), 20);
+  assert.equal(png.startSize(200, 100), 32);
+  assert.equal(png.startSize(5, 31), 31);
+  assert.deepEqual(png.fitBoard(20, 10), { width: 208, height: 104 });
+  assert.deepEqual(png.fitBoard(10, 20), { width: 76, height: 152 });
+  assert.deepEqual(png.fitBoard(8192, 1), { width: 208, height: 1 });
+  assert.equal(png.clickPercent(104, 208), 50);
+  assert.equal(png.clickPercent(-3, 208), 0);
+  assert.equal(png.clickPercent(300, 208), 100);
+  assert.equal(png.clickPercent(1, 3), 33.3);
+});

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Veltrane.GameBar.exe under Wine on a private Xvfb screen.
+
+Activated as the widget "Reticle", the program must show the frame file's pixels on the
+screen one to one, with the window centred on its monitor, and clear them once the file is
+deleted. A plain launch must show its instruction window; an activation of another widget
+must end at once. Usage: wine_smoke.py EXE WORK_DIR
+"""
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1280, 1024
+FRAME_SIDE = 40
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def frame_colour(x, y):
+    """Straight RGBA of the test frame; a transparent corner and opaque unique colours."""
+    if x < 4 and y < 4:
+        return (0, 0, 0, 0)
+    return (60 + 4 * x, 60 + 4 * y, 200, 255)
+
+
+def frame_file():
+    data = bytearray(b"PXL1" + struct.pack("<II", FRAME_SIDE, FRAME_SIDE))
+    for y in range(FRAME_SIDE):
+        for x in range(FRAME_SIDE):
+            r, g, b, a = frame_colour(x, y)
+            # Blue, green, red premultiplied by alpha, then alpha.
+            data += bytes(((b * a + 127) // 255, (g * a + 127) // 255, (r * a + 127) // 255, a))
+    return bytes(data)
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        fail("Xvfb did not start")
+    return xvfb, ":" + number
+
+
+def screenshot(env, folder):
+    png = os.path.join(folder, "shot.png")
+    subprocess.run(["import", "-window", "root", png], env=env, check=True, timeout=60)
+    raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True, capture_output=True, timeout=60).stdout
+    if len(raw) != SCREEN_W * SCREEN_H * 3:
+        fail(f"screenshot has {len(raw)} bytes")
+    return raw
+
+
+def find_frame(raw):
+    """Screen position of the frame's top-left pixel if every opaque pixel is there 1:1."""
+    anchor_x, anchor_y = 10, 10
+    r, g, b, _ = frame_colour(anchor_x, anchor_y)
+    start = 0
+    while True:
+        at = raw.find(bytes((r, g, b)), start)
+        if at < 0:
+            return None
+        start = at + 1
+        if at % 3:
+            continue
+        left, top = (at // 3) % SCREEN_W - anchor_x, (at // 3) // SCREEN_W - anchor_y
+        if left < 0 or top < 0 or left + FRAME_SIDE > SCREEN_W or top + FRAME_SIDE > SCREEN_H:
+            continue
+        if all(raw[((top + y) * SCREEN_W + left + x) * 3:((top + y) * SCREEN_W + left + x) * 3 + 3] == bytes(frame_colour(x, y)[:3])
+               for y in range(FRAME_SIDE) for x in range(FRAME_SIDE) if frame_colour(x, y)[3] == 255):
+            return left, top
+
+
+def wait_for(what, predicate, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        result = predicate()
+        if result:
+            return result
+        time.sleep(0.3)
+    fail("timed out waiting for " + what)
+
+
+def stop(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait(timeout=30)
+
+
+def main():
+    exe, work = sys.argv[1], sys.argv[2]
+    env = dict(os.environ)
+    env["WINEPREFIX"] = os.path.abspath(os.path.join(work, "wine-gamebar-smoke"))
+    env["WINEDEBUG"] = "-all"
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+    xvfb, display = start_xvfb()
+    env["DISPLAY"] = display
+    shots = tempfile.mkdtemp(prefix="gamebar-smoke-")
+    widget = None
+    try:
+        if not os.path.isdir(env["WINEPREFIX"]):
+            subprocess.run(["wine", "wineboot", "-i"], env=env, check=True, timeout=300,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        # Another widget's activation builds nothing and ends the process.
+        other = subprocess.run(["wine", exe, "ms-gamebarwidget://activate", "--extension", "Other", "--launch"],
+                               env=env, timeout=120, capture_output=True)
+        if other.returncode != 0:
+            fail(f"activation of another widget exited with {other.returncode}")
+
+        widget = subprocess.Popen(["wine", exe, "ms-gamebarwidget://activate", "--extension", "Reticle", "--launch"],
+                                  env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pattern = os.path.join(env["WINEPREFIX"], "drive_c", "users", "*", "AppData", "Local", "Packages",
+                               "Veltrane.GameBar_*", "LocalState")
+        local_state = wait_for("the LocalState folder", lambda: glob.glob(pattern), timeout=60)[0]
+        frame_path = os.path.join(local_state, "reticle.bin")
+        temporary = os.path.join(local_state, "reticle-1.tmp")
+        with open(temporary, "wb") as out:
+            out.write(frame_file())
+        os.replace(temporary, frame_path)
+
+        left, top = wait_for("the frame on screen", lambda: find_frame(screenshot(env, shots)))
+        print(f"frame found 1:1 at {left},{top}")
+        # The window was centred on its monitor: the frame's aim point is the screen's centre.
+        if (left + FRAME_SIDE // 2, top + FRAME_SIDE // 2) != (SCREEN_W // 2, SCREEN_H // 2):
+            fail(f"frame centre {left + FRAME_SIDE // 2},{top + FRAME_SIDE // 2} is not the screen centre")
+
+        os.remove(frame_path)
+        wait_for("the frame to be cleared", lambda: find_frame(screenshot(env, shots)) is None)
+        print("frame cleared after the file was deleted")
+        if widget.poll() is not None:
+            fail(f"widget exited early with {widget.returncode}")
+        stop(widget)
+
+        # A plain launch shows the instruction window on its white backdrop.
+        plain = subprocess.Popen(["wine", exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        widget = plain
+
+        def white_window():
+            raw = screenshot(env, shots)
+            centre = ((SCREEN_H // 2) * SCREEN_W + SCREEN_W // 2) * 3
+            row = raw[centre - 200 * 3:centre + 200 * 3]
+            return row.count(b"\xff") > len(row) * 0.6
+        wait_for("the instruction window", white_window)
+        print("plain launch shows the instruction window")
+    finally:
+        if widget:
+            stop(widget)
+        stop(xvfb)
+        shutil.rmtree(shots, ignore_errors=True)
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,67 @@
+// The codec beneath the import and the store: round trip, header-only reads, its limits.
+#include "images/png.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "images/sha256.h"
+#include "png_fixtures.h"
+#include "testing/temp_dir.h"
+
+namespace veltrane {
+namespace {
+
+TEST(Png, EncodeDecodeRoundTripIsExactAndStable) {
+    Image picture = testing::pattern(37, 11);
+    picture.at(3, 4)[3] = 0;
+    picture.at(5, 6)[3] = 77;
+    auto encoded = encodePng(picture);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(encodePng(picture).value, encoded.value) << "ids rely on a deterministic encoder";
+    auto decoded = decodePng(encoded.value);
+    ASSERT_TRUE(decoded) << decoded.error->text;
+    EXPECT_EQ(decoded.value, picture);
+    auto header = readPngHeader(encoded.value);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header.value.width, 37u);
+    EXPECT_EQ(header.value.height, 11u);
+}
+
+TEST(Png, DecoderRefusesBeyondItsLimitsBeforeTouchingPixels) {
+    // Header-only files: an attempt to decode would fail on the missing IDAT instead.
+    std::string missingIdat = decodePng(testing::headerOnlyPng(512, 512), {512, 512, 512 * 512}).error->text;
+    std::string tooWide = decodePng(testing::headerOnlyPng(513, 1), {512, 512, 512 * 512}).error->text;
+    std::string tooMany = decodePng(testing::headerOnlyPng(512, 512), {512, 512, 512 * 511}).error->text;
+    EXPECT_NE(tooWide, missingIdat);
+    EXPECT_NE(tooMany, missingIdat);
+    EXPECT_FALSE(decodePng(testing::headerOnlyPng(8193, 1)));  // the default limits are the import's
+}
+
+TEST(Png, HeaderFromAFileReadsOnlyTheHeader) {
+    testing::TempDir dir;
+    std::string bytes = encodePng(testing::pattern(300, 200)).value;
+    testing::spit(dir / "p.png", bytes);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen((dir / "p.png").string().c_str(), "rb"), std::fclose);
+    ASSERT_TRUE(file);
+    auto header = readPngHeader(file.get());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header.value.width, 300u);
+    EXPECT_EQ(header.value.height, 200u);
+    EXPECT_LE(std::ftell(file.get()), 33);  // signature and IHDR
+    std::rewind(file.get());
+    auto decoded = decodePng(file.get());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded.value, testing::pattern(300, 200));
+}
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(hexLower(sha256("").value), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hexLower(sha256("abc").value), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    std::string million(1'000'000, 'a');
+    EXPECT_EQ(hexLower(sha256(million).value), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+}  // namespace
+}  // namespace veltrane

@@ -1,0 +1,125 @@
+// Connections over their life: keep-alive, pipelining, malformed requests, and the stop
+// function dropping everything at once.
+#include <gtest/gtest.h>
+
+#include "model/json.h"
+#include "server/http_server.h"
+#include "server_fixture.h"
+
+namespace veltrane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Lifecycle, KeepAliveAndPipelinedRequests) {
+    ServiceFixture service;
+    Connection connection(service.port);
+    std::string two = rawRequest("GET", "/api/state", service.apiHeaders()) + rawRequest("GET", "/png.js", service.hostHeader());
+    ASSERT_TRUE(connection.send(two));
+    auto first = connection.read();
+    auto second = connection.read();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_TRUE(first->body.starts_with("{\"Displays\""));
+    EXPECT_EQ(second->body, slurp(sourceDir() / "editor" / "png.js"));
+    ASSERT_TRUE(connection.send(rawRequest("GET", "/", service.hostHeader())));
+    auto third = connection.read();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->status, 200);
+}
+
+TEST(Lifecycle, ConnectionCloseIsHonoured) {
+    ServiceFixture service;
+    Connection connection(service.port);
+    ASSERT_TRUE(connection.send(rawRequest("GET", "/", {"Host: " + service.host, "Connection: close"})));
+    auto reply = connection.read();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_TRUE(connection.closedWithin(3s));
+}
+
+TEST(Lifecycle, MalformedRequestsGetProtected400) {
+    ServiceFixture service;
+    for (std::string raw : {std::string("GARBAGE\r\n\r\n"), std::string("GET / HTTP/1.1\r\nBad Header\r\n\r\n"),
+                            "GET http://" + service.host + "/ HTTP/1.1\r\nHost: " + service.host + "\r\n\r\n"}) {
+        SCOPED_TRACE(raw);
+        Connection connection(service.port);
+        ASSERT_TRUE(connection.send(raw));
+        auto reply = connection.read(5s);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 400);
+        ASSERT_TRUE(reply->header("Content-Security-Policy"));
+    }
+}
+
+TEST(Lifecycle, OversizedHeaderIsRefused) {
+    ServiceFixture service;
+    Connection connection(service.port);
+    std::string raw = "GET / HTTP/1.1\r\nHost: " + service.host + "\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\n\r\n";
+    connection.send(raw);
+    auto reply = connection.read(5s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 431);
+}
+
+TEST(Lifecycle, ExpectContinueGetsTheBodyRead) {
+    ServiceFixture service;
+    Connection connection(service.port);
+    std::string body = toJSON(defaults().Profiles[0]);
+    ASSERT_TRUE(connection.send("POST /api/preview HTTP/1.1\r\nHost: " + service.host + "\r\nX-Veltrane-Key: " +
+                                service.key + "\r\nExpect: 100-continue\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n"));
+    auto interim = connection.read(3s);
+    ASSERT_TRUE(interim);
+    EXPECT_EQ(interim->status, 100);
+    ASSERT_TRUE(connection.send(body));
+    auto reply = connection.read(3s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(*reply->header("Content-Type"), "image/png");
+}
+
+TEST(Lifecycle, OverlongJsonBodyIsAnsweredThenTheConnectionCloses) {
+    ServiceFixture service;
+    Connection connection(service.port);
+    ASSERT_TRUE(connection.send(rawRequest("POST", "/api/preview", service.apiHeaders(), std::string(1 << 20, ' '))));
+    auto reply = connection.read();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    EXPECT_EQ(reply->body, "Проверьте параметры\n");
+    EXPECT_TRUE(connection.closedWithin(5s));
+}
+
+TEST(Lifecycle, StopDropsOpenConnectionsAndRefusesNewOnes) {
+    ServiceFixture service;
+    Connection idle(service.port);
+    Connection halfway(service.port);
+    ASSERT_TRUE(idle.send(rawRequest("GET", "/", service.hostHeader())));
+    ASSERT_TRUE(idle.read());
+    ASSERT_TRUE(halfway.send("GET / HTTP/1.1\r\nHo"));
+    std::this_thread::sleep_for(100ms);
+    auto started = std::chrono::steady_clock::now();
+    service.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_TRUE(idle.closedWithin(1s));
+    EXPECT_TRUE(halfway.closedWithin(1s));
+    Connection late(service.port);
+    EXPECT_FALSE(late.connected() && late.send(rawRequest("GET", "/", service.hostHeader())) && late.read(1s));
+}
+
+TEST(Lifecycle, AnswerBytesMatchesTheNetworkPath) {
+    ServiceFixture service;
+    std::string raw = rawRequest("GET", "/api/state", service.apiHeaders()) +
+                      rawRequest("POST", "/api/action", service.apiHeaders(), R"({"Action":"beacon"})") +
+                      "GET / HTTP/1.1\r\nHost: nowhere\r\n\r\n";
+    Site site = makeSite(service.port, service.key);
+    std::string out = answerBytes(service.app, site, raw);
+    EXPECT_TRUE(out.starts_with("HTTP/1.1 200 OK\r\n")) << out;
+    EXPECT_NE(out.find("HTTP/1.1 204 No Content\r\n"), std::string::npos);
+    EXPECT_TRUE(out.ends_with("\r\n\r\nhost\n"));
+    EXPECT_EQ(service.sent(), std::vector<std::string>{"beacon"});
+}
+
+}  // namespace
+}  // namespace veltrane::testing

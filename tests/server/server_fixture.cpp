@@ -1,0 +1,54 @@
+#include "server_fixture.h"
+
+#include <stdexcept>
+
+#include "model/profile.h"
+#include "server/serve.h"
+
+namespace veltrane::testing {
+
+ServiceFixture::ServiceFixture() {
+    app.path = dir.path() / "Veltrane" / "profiles.json";
+    app.images.setStateFile(app.path);
+    app.state = defaults();
+    app.send = [this](const std::string& name) {
+        std::lock_guard lock(sentLock_);
+        sent_.push_back(name);
+    };
+    auto started = serve(app);
+    if (!started) throw std::runtime_error(started.error->text);
+    stop_ = std::move(started.value);
+    // "http://127.0.0.1:PORT/#KEY"
+    const std::string& url = app.editorURL;
+    std::size_t hash = url.find("/#");
+    origin = url.substr(0, hash);
+    host = origin.substr(7);
+    key = url.substr(hash + 2);
+    port = static_cast<std::uint16_t>(std::stoi(host.substr(host.find(':') + 1)));
+}
+
+ServiceFixture::~ServiceFixture() { stop(); }
+
+void ServiceFixture::stop() {
+    if (stop_) {
+        stop_();
+        stop_ = nullptr;
+    }
+}
+
+std::vector<std::string> ServiceFixture::sent() {
+    std::lock_guard lock(sentLock_);
+    return sent_;
+}
+
+std::vector<std::string> ServiceFixture::apiHeaders(std::vector<std::string> extra) const {
+    std::vector<std::string> headers{"Host: " + host, "X-Veltrane-Key: " + key};
+    headers.insert(headers.end(), extra.begin(), extra.end());
+    return headers;
+}
+
+std::optional<Reply> ServiceFixture::api(std::string_view method, std::string_view target, std::string_view body) {
+    return request(port, method, target, apiHeaders(), body);
+}
+
+}  // namespace veltrane::testing

@@ -1,0 +1,43 @@
+#pragma once
+// A running editor service over a fresh App whose state file lives in a temporary folder.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http_client.h"
+#include "server/app.h"
+#include "testing/temp_dir.h"
+
+namespace veltrane::testing {
+
+class ServiceFixture {
+public:
+    ServiceFixture();
+    ~ServiceFixture();
+
+    App app;
+    TempDir dir;
+    std::uint16_t port = 0;
+    std::string key;
+    std::string host;    // "127.0.0.1:PORT"
+    std::string origin;  // "http://127.0.0.1:PORT"
+
+    void stop();
+    // Names passed to app.send so far.
+    std::vector<std::string> sent();
+
+    // The headers of an API request that passes the access check.
+    std::vector<std::string> apiHeaders(std::vector<std::string> extra = {}) const;
+    std::vector<std::string> hostHeader() const { return {"Host: " + host}; }
+    std::optional<Reply> api(std::string_view method, std::string_view target, std::string_view body = {});
+
+private:
+    std::function<void()> stop_;
+    std::mutex sentLock_;
+    std::vector<std::string> sent_;
+};
+
+}  // namespace veltrane::testing

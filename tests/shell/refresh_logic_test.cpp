@@ -1,0 +1,274 @@
+// The refresh decisions against a recording stand-in for the window and the frame file.
+#include "shell/refresh_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/cleanup_stack.h"
+#include "shell/messages.h"
+#include "shell/package_family.h"
+#include "shell/shell_paths.h"
+
+namespace veltrane {
+namespace {
+
+Display display(std::string id, bool primary, std::int64_t left = 0) {
+    return Display{std::move(id), 1920, 1080, primary, left, 0};
+}
+
+TEST(ChooseDisplay, PrefersExactIdThenLastPrimaryThenZeros) {
+    const std::vector<Display> displays = {display("\\\\.\\DISPLAY1", true, 0), display("\\\\.\\DISPLAY2", false, 1920),
+                                           display("\\\\.\\DISPLAY3", true, 3840), display("\\\\.\\DISPLAY2", false, 5760)};
+    EXPECT_EQ(chooseDisplay(displays, "\\\\.\\DISPLAY2").Left, 1920) << "first exact match";
+    EXPECT_EQ(chooseDisplay(displays, "\\\\.\\display2").Left, 3840) << "case matters; last primary";
+    EXPECT_EQ(chooseDisplay(displays, "").Left, 3840);
+    EXPECT_EQ(chooseDisplay({display("A", false)}, "B"), Display{}) << "no primary";
+    EXPECT_EQ(chooseDisplay({}, ""), Display{});
+}
+
+TEST(FramePlacement, CentresOnMonitorPlusOffset) {
+    const Display second{"B", 1281, 1025, false, -1281, -7};
+    EXPECT_EQ(frameCentre(second, 0, 0), (ScreenPoint{-1281 + 640, -7 + 512}));
+    EXPECT_EQ(frameCentre(second, 4096, -4096), (ScreenPoint{-641 + 4096, 505 - 4096}));
+    EXPECT_EQ(frameCentre(Display{}, 3, -5), (ScreenPoint{3, -5})) << "no monitor";
+}
+
+TEST(FramePlacement, OriginCoversTheFrameAroundTheCentre) {
+    // 5 wide at 100 covers 98..102; 4 wide covers 98..101.
+    EXPECT_EQ(frameOrigin({100, 100}, 5, 5), (WindowOrigin{98, 98}));
+    EXPECT_EQ(frameOrigin({100, 100}, 4, 4), (WindowOrigin{98, 98}));
+    EXPECT_EQ(frameOrigin({-3, 0}, 94, 2), (WindowOrigin{-50, -1}));
+}
+
+TEST(DrawError, RenderErrorComesFirstWithOneSpace) {
+    EXPECT_EQ(joinDrawError(std::nullopt, ""), "");
+    EXPECT_EQ(joinDrawError(std::nullopt, "m"), "m");
+    EXPECT_EQ(joinDrawError(std::string("r"), ""), "r ");
+    EXPECT_EQ(joinDrawError(std::string("r"), "m"), "r m");
+}
+
+TEST(Beacon, LastsFiveSecondsAndExpiresOnce) {
+    using namespace std::chrono_literals;
+    const auto t0 = Beacon::Clock::now();
+    Beacon beacon;
+    EXPECT_FALSE(beacon.on(t0));
+    EXPECT_FALSE(beacon.expire(t0 + 1h));
+    beacon.start(t0);
+    EXPECT_TRUE(beacon.on(t0 + 4999ms));
+    EXPECT_FALSE(beacon.on(t0 + 5s));
+    EXPECT_FALSE(beacon.expire(t0 + 5s)) << "ends strictly after";
+    EXPECT_TRUE(beacon.expire(t0 + 5s + 1ns));
+    EXPECT_FALSE(beacon.expire(t0 + 6s));
+    beacon.start(t0);
+    beacon.start(t0 + 3s);
+    EXPECT_TRUE(beacon.on(t0 + 7s)) << "a second start restarts the five seconds";
+    beacon.stop();
+    EXPECT_FALSE(beacon.on(t0 + 7s));
+}
+
+TEST(Messages, ActionsMapToPrivateMessages) {
+    EXPECT_EQ(messageForAction("refresh"), 0x8001u);
+    EXPECT_EQ(messageForAction("beacon"), 0x8002u);
+    EXPECT_EQ(messageForAction("exit"), 0x10u);
+    for (const char* other : {"", "Refresh", "toggle", "exit "}) EXPECT_EQ(messageForAction(other), 0u) << other;
+}
+
+TEST(Warnings, JoinWithOneSpaceInOrder) {
+    EXPECT_EQ(hotkeyWarning(8), "Ctrl+Alt+F8 занята. Используйте кнопку редактора.");
+    EXPECT_EQ(joinWarnings({}), "");
+    EXPECT_EQ(joinWarnings({hotkeyWarning(8), hotkeyWarning(9)}),
+              "Ctrl+Alt+F8 занята. Используйте кнопку редактора. Ctrl+Alt+F9 занята. Используйте кнопку редактора.");
+}
+
+TEST(ShellPaths, LiveUnderTheLocalApplicationDataFolder) {
+    const ShellPaths paths = shellPaths(std::filesystem::path("base"));
+    EXPECT_EQ(paths.frame, std::filesystem::path("base") / "Packages" / kWidgetPackageFamily /
+                               "LocalState" / "reticle.bin");
+    EXPECT_EQ(paths.state, std::filesystem::path("base") / "Veltrane" / "profiles.json");
+}
+
+TEST(CleanupStack, RunsInReverseOnceOnEveryWayOut) {
+    std::string order;
+    {
+        CleanupStack cleanups;
+        cleanups.push([&] { order += "a"; });
+        cleanups.push([&] { order += "b"; });
+        cleanups.push([&] { order += "c"; });
+    }
+    EXPECT_EQ(order, "cba");
+    CleanupStack early;
+    early.push([&] { order += "x"; });
+    early.runAll();
+    early.runAll();
+    EXPECT_EQ(order, "cbax");
+}
+
+// Records what a refresh asked of the world; answers from queues set up by the test.
+class FakeOutput : public RefreshOutput {
+public:
+    Result<Image> raster(bool highlight, const Profile& profile) override {
+        calls.push_back(std::string("raster ") + (highlight ? "highlight " : "") + profile.Name);
+        if (!rasterErrors.empty()) {
+            auto error = rasterErrors.front();
+            rasterErrors.pop_front();
+            return Result<Image>::fail(error);
+        }
+        Image frame(4, 4);
+        frame.pixels[0] = static_cast<std::uint8_t>(++renders);
+        return {frame, {}};
+    }
+    void hide() override { calls.push_back("hide"); }
+    Status writeFrame(const Image* frame) override {
+        calls.push_back(frame ? "write " + std::to_string(frame->pixels[0]) : "write empty");
+        return next(writeResults);
+    }
+    Status deleteFrame() override {
+        calls.push_back("delete");
+        return next(deleteResults);
+    }
+    Status compose(const Image& frame, ScreenPoint centre) override {
+        calls.push_back("compose " + std::to_string(frame.pixels[0]) + " at " + std::to_string(centre.x) + "," +
+                        std::to_string(centre.y));
+        return next(composeResults);
+    }
+    void showOnTop() override { calls.push_back("show"); }
+
+    std::vector<std::string> take() { return std::exchange(calls, {}); }
+
+    std::vector<std::string> calls;
+    std::deque<std::string> rasterErrors;
+    std::deque<Status> writeResults, deleteResults, composeResults;
+    int renders = 0;
+
+private:
+    static Status next(std::deque<Status>& results) {
+        if (results.empty()) return {};
+        Status status = results.front();
+        results.pop_front();
+        return status;
+    }
+};
+
+using Calls = std::vector<std::string>;
+
+State twoProfiles() {
+    State state;
+    state.Version = 1;
+    state.Visible = true;
+    Profile a;
+    a.Name = "A";
+    Profile b;
+    b.Name = "B";
+    state.Profiles = {a, b};
+    return state;
+}
+
+const Display kScreen{"S", 1280, 1024, true, 0, 0};
+
+TEST(RefreshCycle, RendersOnlyWhenProfileOrHighlightChanges) {
+    FakeOutput out;
+    RefreshCycle cycle;
+    State state = twoProfiles();
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "");
+    EXPECT_EQ(out.take(), (Calls{"raster A", "delete", "compose 1 at 640,512", "show"}));
+
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "");
+    EXPECT_EQ(out.take(), (Calls{"compose 1 at 640,512", "show"})) << "same profile, no render, no delete";
+
+    state.Profiles[0].Opacity = 50;
+    cycle.run(state, kScreen, false, out);
+    EXPECT_EQ(out.take()[0], "raster A") << "any field counts";
+
+    cycle.run(state, kScreen, true, out);
+    EXPECT_EQ(out.take()[0], "raster highlight A");
+
+    state.Active = 1;
+    state.X = -40;
+    state.Y = 12;
+    cycle.run(state, kScreen, true, out);
+    EXPECT_EQ(out.take(), (Calls{"raster highlight B", "compose 4 at 600,524", "show"}));
+}
+
+TEST(RefreshCycle, HiddenShowsNothingAndKeepsTheFrame) {
+    FakeOutput out;
+    RefreshCycle cycle;
+    State state = twoProfiles();
+    cycle.run(state, kScreen, false, out);
+    out.take();
+    state.Visible = false;
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "");
+    EXPECT_EQ(out.take(), (Calls{"hide"}));
+    state.Visible = true;
+    cycle.run(state, kScreen, false, out);
+    EXPECT_EQ(out.take(), (Calls{"compose 1 at 640,512", "show"})) << "the cached frame is reused";
+    state.Visible = false;
+    cycle.run(state, kScreen, true, out);
+    EXPECT_EQ(out.take(), (Calls{"raster highlight A", "compose 2 at 640,512", "show"})) << "highlight shows it";
+}
+
+TEST(RefreshCycle, RenderErrorLeadsTheWarningAndIsRetried) {
+    FakeOutput out;
+    RefreshCycle cycle;
+    const State state = twoProfiles();
+    out.rasterErrors = {"файл изображения не найден"};
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "файл изображения не найден ");
+    EXPECT_EQ(out.take(), (Calls{"raster A", "delete", "hide"}));
+    out.composeResults = {Error{"boom"}};
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "Ошибка вывода прицела: boom");
+    EXPECT_EQ(out.take(), (Calls{"raster A", "compose 1 at 640,512"})) << "no show after a failed compose";
+}
+
+TEST(RefreshCycle, OverlayDeletesAStaleFrameFileUntilItIsGone) {
+    FakeOutput out;
+    RefreshCycle cycle;
+    State state = twoProfiles();
+    state.Visible = false;
+    out.deleteResults = {Error{"занято"}, Error{"занято"}};
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "Не удалось очистить виджет: занято");
+    EXPECT_TRUE(cycle.frameWritten());
+    state.Visible = true;
+    out.composeResults = {Error{"GetDC"}};
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "Ошибка вывода прицела: GetDC") << "replaces the cleanup text";
+    out.deleteResults = {Error{"нет файла", true}};
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "") << "a missing file counts as deleted";
+    EXPECT_FALSE(cycle.frameWritten());
+    out.take();
+    cycle.run(state, kScreen, false, out);
+    EXPECT_EQ(out.take(), (Calls{"compose 1 at 640,512", "show"}));
+}
+
+TEST(RefreshCycle, GameBarWritesTheFrameOrTheEmptyFrame) {
+    FakeOutput out;
+    RefreshCycle cycle;
+    State state = twoProfiles();
+    state.GameBar = true;
+    out.writeResults = {Error{"The system cannot find the path specified.", true}};
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "Установите виджет и откройте «Велтрейн» из меню Win + G.");
+    EXPECT_EQ(out.take(), (Calls{"raster A", "hide", "write 1"}));
+    EXPECT_TRUE(cycle.widgetFailed());
+
+    out.writeResults = {Error{"Access is denied."}};
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "Не удалось обновить виджет: Access is denied.");
+    EXPECT_TRUE(cycle.widgetFailed());
+
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "");
+    EXPECT_FALSE(cycle.widgetFailed());
+    EXPECT_TRUE(cycle.frameWritten());
+
+    state.Visible = false;
+    out.take();
+    cycle.run(state, kScreen, false, out);
+    EXPECT_EQ(out.take(), (Calls{"hide", "write empty"})) << "hidden writes the empty frame, no delete";
+
+    state.GameBar = false;
+    cycle.run(state, kScreen, false, out);
+    EXPECT_EQ(out.take(), (Calls{"delete", "hide"})) << "back to the overlay deletes the file";
+    EXPECT_FALSE(cycle.widgetFailed());
+    EXPECT_FALSE(cycle.frameWritten());
+}
+
+}  // namespace
+}  // namespace veltrane
