@@ -5,18 +5,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >/dev/null
 version=$(sed -n 's/^project(Veltrane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-cmake --preset windows -DVELTRANE_TESTS=OFF >/dev/null
-cmake --build build/windows --target Veltrane -j"${VELTRANE_JOBS:-2}"
+# A build folder of its own, so the test build's settings stay as they are.
+cmake -S . -B build/release -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DVELTRANE_TESTS=OFF -DVELTRANE_BENCH=OFF >/dev/null
+cmake --build build/release --target Veltrane -j"${VELTRANE_JOBS:-2}"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 root="$stage/Veltrane-$version"
-mkdir -p "$root/Veltrane.GameBar"
-x86_64-w64-mingw32-strip -o "$root/Veltrane.exe" build/windows/shell/Veltrane.exe
-# The widget is built on Windows with the Windows SDK: ship its shared core and its adapter.
-cp -r gamebar/. "$root/Veltrane.GameBar/"
-rm -f "$root/Veltrane.GameBar/CMakeLists.txt"
-cp shell/package_family.h "$root/Veltrane.GameBar/"
+mkdir -p "$root/Veltrane.GameBar/shell"
+x86_64-w64-mingw32-strip -o "$root/Veltrane.exe" build/release/shell/Veltrane.exe
+# The widget is built on Windows with the Windows SDK (gamebar/winrt/Veltrane.GameBar.vcxproj):
+# ship its shared core and adapters in the same folder layout, so its includes resolve.
+cp -r gamebar "$root/Veltrane.GameBar/gamebar"
+cp shell/package_family.h "$root/Veltrane.GameBar/shell/"
 cp scripts/release/install-ru.txt "$root/Как установить.txt"
 
 mkdir -p dist
