@@ -130,6 +130,13 @@ struct FakeWidget : Widget {
 };
 
 struct FakeUi : Ui {
+    // The platform drops its pending continuations and handlers when the app ends. Without
+    // this, a view still waiting for its centring request would keep itself alive through
+    // the widget that holds the continuation.
+    ~FakeUi() override {
+        widget->pending.clear();
+        window->closedHandlers.clear();
+    }
     std::shared_ptr<Window> currentWindow() override { return window; }
     std::shared_ptr<Frame> createFrame() override { return remember(frames); }
     std::shared_ptr<Grid> createGrid() override { return remember(grids); }
