@@ -128,8 +128,11 @@ void action(App& app, const Request& request, Response& response) {
             return;
         }
         app.send("refresh");
-    } else if (name.value == "beacon" || name.value == "exit") {
+    } else if (name.value == "beacon") {
         app.send(name.value);
+    } else if (name.value == "exit") {
+        // Closing the program stops this service at once; the 204 must be out first.
+        response.then = [&app] { app.send("exit"); };
     } else {
         plainText(response, 400, kTextBadAction);
         return;

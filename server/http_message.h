@@ -2,6 +2,7 @@
 // A request and a response as plain values. The network layer fills and sends them; the
 // request handler works on them alone, so it can be tested and fuzzed without sockets.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ struct Response {
     std::string body;
     // End the connection without any answer.
     bool drop = false;
+    // Runs once the answer has been handed to the network, or the connection ended
+    // without it. For work that may stop the service, which would drop an unsent answer.
+    std::function<void()> then;
 
     // Replaces every header of that name (matched without regard to case) by one value.
     void set(std::string_view name, std::string value);

@@ -173,6 +173,7 @@ private:
     void dispatch(bool bodyFailed);
     void write(Response response);
     void onWrite(const beast::error_code& ec);
+    void runAfter();
     void awaitNext();
     void linger();
     void drain();
@@ -187,6 +188,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     std::optional<BeastResponse> response_;
+    std::function<void()> after_;  // the answer's follow-up, until it has run
     Phase phase_ = Phase::Header;
     Clock::time_point requestDeadline_;
     unsigned timerGeneration_ = 0;
@@ -271,7 +273,8 @@ void Connection::dispatch(bool bodyFailed) {
 }
 
 void Connection::write(Response response) {
-    if (phase_ == Phase::Closed) return;
+    after_ = std::move(response.then);
+    if (phase_ == Phase::Closed) return runAfter();
     if (response.drop) return close();
     response_.emplace(toBeast(std::move(response), version_, keepAlive_, head_));
     phase_ = Phase::Writing;
@@ -284,6 +287,7 @@ void Connection::write(Response response) {
 void Connection::onWrite(const beast::error_code& ec) {
     if (phase_ == Phase::Closed) return;
     response_.reset();
+    runAfter();
     if (ec) return close();
     if (!keepAlive_) return linger();
     if (buffer_.size() > 0) return beginRequest(Clock::now());
@@ -349,6 +353,14 @@ void Connection::close() {
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     service_.forget(this);
+    runAfter();
+}
+
+void Connection::runAfter() {
+    if (!after_) return;
+    auto after = std::move(after_);
+    after_ = nullptr;
+    after();
 }
 
 Status Service::listen() {
@@ -491,8 +503,13 @@ std::string answerBytes(App& app, const Site& site, std::string_view raw) {
         unsigned version = message.version();
         bool head = message.method() == http::verb::head;
         Response response = handleRequest(app, site, toRequest(parser, bodyFailed));
-        if (response.drop) return out;
+        std::function<void()> after = std::move(response.then);
+        if (response.drop) {
+            if (after) after();
+            return out;
+        }
         send(std::move(response), version, keepAlive, head);
+        if (after) after();
         if (!keepAlive) return out;
     }
     return out;

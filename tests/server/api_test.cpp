@@ -276,7 +276,7 @@ TEST(ApiAction, ActionsAndRefusals) {
         EXPECT_EQ(reply->status, status);
         if (status == 400) EXPECT_EQ(reply->body, "action\n");
         if (sent) expected.push_back(sent);
-        EXPECT_EQ(service.sent(), expected);
+        EXPECT_EQ(service.sentAtLeast(expected.size()), expected);
     }
 }
 

@@ -2,6 +2,9 @@
 // function dropping everything at once.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "model/json.h"
 #include "server/http_server.h"
 #include "server_fixture.h"
@@ -106,6 +109,26 @@ TEST(Lifecycle, StopDropsOpenConnectionsAndRefusesNewOnes) {
     EXPECT_TRUE(halfway.closedWithin(1s));
     Connection late(service.port);
     EXPECT_FALSE(late.connected() && late.send(rawRequest("GET", "/", service.hostHeader())) && late.read(1s));
+}
+
+// The program closes from another thread as soon as it is asked to, and closing stops the
+// service. The pause gives that stop every chance to overtake an answer not yet sent.
+TEST(Lifecycle, ExitIsAnsweredBeforeTheServiceStops) {
+    std::promise<void> asked;
+    std::thread closer;
+    ServiceFixture service([&](const std::string& name) {
+        if (name != "exit") return;
+        closer = std::thread([&service] { service.stop(); });
+        asked.set_value();
+        std::this_thread::sleep_for(200ms);
+    });
+    auto reply = service.api("POST", "/api/action", R"({"Action":"exit"})");
+    std::future<void> done = asked.get_future();
+    ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
+    closer.join();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 204);
+    EXPECT_EQ(service.sent(), std::vector<std::string>{"exit"});
 }
 
 TEST(Lifecycle, AnswerBytesMatchesTheNetworkPath) {

@@ -1,5 +1,6 @@
 #include "server_fixture.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "model/profile.h"
@@ -7,13 +8,17 @@
 
 namespace veltrane::testing {
 
-ServiceFixture::ServiceFixture() {
+ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend) {
     app.path = dir.path() / "Veltrane" / "profiles.json";
     app.images.setStateFile(app.path);
     app.state = defaults();
-    app.send = [this](const std::string& name) {
-        std::lock_guard lock(sentLock_);
-        sent_.push_back(name);
+    app.send = [this, onSend = std::move(onSend)](const std::string& name) {
+        {
+            std::lock_guard lock(sentLock_);
+            sent_.push_back(name);
+        }
+        sentChanged_.notify_all();
+        if (onSend) onSend(name);
     };
     auto started = serve(app);
     if (!started) throw std::runtime_error(started.error->text);
@@ -38,6 +43,12 @@ void ServiceFixture::stop() {
 
 std::vector<std::string> ServiceFixture::sent() {
     std::lock_guard lock(sentLock_);
+    return sent_;
+}
+
+std::vector<std::string> ServiceFixture::sentAtLeast(std::size_t count) {
+    std::unique_lock lock(sentLock_);
+    sentChanged_.wait_for(lock, std::chrono::seconds(2), [&] { return sent_.size() >= count; });
     return sent_;
 }
 

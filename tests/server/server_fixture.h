@@ -1,5 +1,6 @@
 #pragma once
 // A running editor service over a fresh App whose state file lives in a temporary folder.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -15,7 +16,8 @@ namespace veltrane::testing {
 
 class ServiceFixture {
 public:
-    ServiceFixture();
+    // `onSend` also sees every name passed to app.send, on the thread that passed it.
+    explicit ServiceFixture(std::function<void(const std::string&)> onSend = {});
     ~ServiceFixture();
 
     App app;
@@ -28,6 +30,9 @@ public:
     void stop();
     // Names passed to app.send so far.
     std::vector<std::string> sent();
+    // The names sent once there are at least `count` of them, or after two seconds.
+    // Some are sent only after their answer has left.
+    std::vector<std::string> sentAtLeast(std::size_t count);
 
     // The headers of an API request that passes the access check.
     std::vector<std::string> apiHeaders(std::vector<std::string> extra = {}) const;
@@ -37,6 +42,7 @@ public:
 private:
     std::function<void()> stop_;
     std::mutex sentLock_;
+    std::condition_variable sentChanged_;
     std::vector<std::string> sent_;
 };
 
