@@ -77,23 +77,39 @@ test('marching squares: one cell, corner order and pairing', () => {
   assert.equal(segments([0.5, 0, 0, 0], 0.5).length, 4);
 });
 
-test('contours of a cone are circles at the right radius', () => {
+test('contours of a cone are closed circles at the right radius', () => {
   const spacing = 1, size = 41, centre = 20.37; // off the grid, so no level runs through a sample exactly
   const values = new Float64Array(size * size);
   for (let r = 0; r < size; r++) for (let c = 0; c < size; c++) values[r * size + c] = -Math.hypot(c - centre, r - centre);
   const { major, minor } = app.contours({ cols: size, rows: size, spacing, values }, 2.5, 22);
   // Levels 2.5·k: k divisible by 4 (radius 10, 20) are major, the others minor.
-  const radii = (segs) => { const out = new Set(); for (let i = 0; i < segs.length; i += 2) out.add(Math.round(Math.hypot(segs[i] - centre, segs[i + 1] - centre) * 2) / 2); return [...out].sort((a, b) => a - b); };
+  const radius = (line) => Math.round(Math.hypot(line[0] - centre, line[1] - centre) * 2) / 2;
+  const radii = (lines) => [...new Set(lines.map(radius))].sort((a, b) => a - b);
   assert.deepEqual(radii(major), [10, 20]);
   assert.deepEqual(radii(minor), [2.5, 5, 7.5, 12.5, 15, 17.5, 22.5, 25, 27.5]);
-  // Inside the field every segment ends where another begins: the ring of radius 10 is closed.
-  const ends = new Map();
-  const keyOf = (x, y) => `${x.toFixed(6)},${y.toFixed(6)}`;
-  for (let i = 0; i < major.length; i += 4) {
-    if (Math.abs(Math.hypot(major[i] - centre, major[i + 1] - centre) - 10) > 1) continue;
-    for (const k of [keyOf(major[i], major[i + 1]), keyOf(major[i + 2], major[i + 3])]) ends.set(k, (ends.get(k) || 0) + 1);
+  // Circles inside the field come out whole, as one line each that ends where it began;
+  // from radius 20 on they reach past the field and are cut into open arcs.
+  for (const line of [...major, ...minor].filter((l) => radius(l) < 20)) {
+    assert.equal(major.concat(minor).filter((l) => radius(l) === radius(line)).length, 1);
+    assert.deepEqual(line.slice(-2), line.slice(0, 2));
+    for (let i = 0; i < line.length; i += 2) assert.ok(Math.abs(Math.hypot(line[i] - centre, line[i + 1] - centre) - radius(line)) < 0.1);
   }
-  for (const count of ends.values()) assert.equal(count, 2);
+  const arcs = minor.filter((l) => radius(l) === 25);
+  assert.ok(arcs.length >= 2 && arcs.every((l) => l[0] !== l[l.length - 2] || l[1] !== l[l.length - 1]));
+});
+
+test('joining segments: chains, a loop, and segments that meet no other', () => {
+  // Three segments in a row given out of order, a triangle, and a lone segment.
+  const points = [1, 0, 2, 0, 0, 0, 1, 0, 2, 0, 3, 0, 10, 0, 11, 0, 11, 0, 10, 1, 10, 1, 10, 0, 20, 0, 21, 0];
+  const ends = [1, 2, 0, 1, 2, 3, 10, 11, 11, 12, 12, 10, 20, 21];
+  const lines = app.joinSegments(points, ends);
+  assert.equal(lines.length, 3);
+  const row = lines.find((l) => l.includes(3));
+  assert.ok(JSON.stringify(row) === JSON.stringify([0, 0, 1, 0, 2, 0, 3, 0]) || JSON.stringify(row) === JSON.stringify([3, 0, 2, 0, 1, 0, 0, 0]));
+  const loop = lines.find((l) => l.includes(11));
+  assert.equal(loop.length, 8);
+  assert.deepEqual(loop.slice(-2), loop.slice(0, 2));
+  assert.deepEqual(lines.find((l) => l.includes(20)), [20, 0, 21, 0]);
 });
 
 test('relief contours cover a stage and levels stay within ±22 steps', () => {
@@ -102,10 +118,12 @@ test('relief contours cover a stage and levels stay within ±22 steps', () => {
   assert.equal(field.rows, 101);
   assert.equal(field.values[0], app.reliefHeight(0, 0));
   const { major, minor } = app.reliefContours(900, 700);
-  assert.ok(major.length > 100 && minor.length > major.length);
-  for (const segs of [major, minor]) {
-    for (let i = 0; i < segs.length; i += 2) {
-      assert.ok(segs[i] >= 0 && segs[i] <= 910 && segs[i + 1] >= 0 && segs[i + 1] <= 707);
+  const points = (lines) => lines.reduce((sum, line) => sum + line.length / 2, 0);
+  assert.ok(major.length > 10 && points(minor) > points(major) && points(major) > 1000);
+  for (const line of [...major, ...minor]) {
+    assert.ok(line.length >= 4);
+    for (let i = 0; i < line.length; i += 2) {
+      assert.ok(line[i] >= 0 && line[i] <= 910 && line[i + 1] >= 0 && line[i + 1] <= 707);
     }
   }
 });
