@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -115,6 +116,14 @@ Result<Image> decodePng(std::FILE* file, const PngLimits& limits) {
     return decodeImage(ctx.value.get(), limits);
 }
 
+DeflateSize deflateSizeFor(const Image& image) {
+    // The filtered rows: one filter byte and four bytes per pixel each.
+    const std::size_t data = static_cast<std::size_t>(image.height) * (1 + 4 * static_cast<std::size_t>(image.width));
+    int windowBits = 9;
+    while (windowBits < 15 && (std::size_t{1} << windowBits) < data) ++windowBits;
+    return {windowBits, std::clamp(windowBits - 7, 1, 8)};
+}
+
 Result<std::string> encodePng(const Image& image) {
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) return Result<std::string>::fail(spngError(SPNG_EMEM));
@@ -123,7 +132,10 @@ Result<std::string> encodePng(const Image& image) {
     ihdr.height = static_cast<std::uint32_t>(image.height);
     ihdr.bit_depth = 8;
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    const DeflateSize deflate = deflateSizeFor(image);
     int rc = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    if (!rc) rc = spng_set_option(ctx.get(), SPNG_IMG_WINDOW_BITS, deflate.windowBits);
+    if (!rc) rc = spng_set_option(ctx.get(), SPNG_IMG_MEM_LEVEL, deflate.memLevel);
     if (!rc) rc = spng_set_ihdr(ctx.get(), &ihdr);
     if (!rc)
         rc = spng_encode_image(ctx.get(), image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG,

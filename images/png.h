@@ -48,7 +48,17 @@ Result<RawImage> decodePngRaw(std::string_view bytes, const PngLimits& limits = 
 Result<PngHeader> readPngHeader(std::FILE* file);
 Result<Image> decodePng(std::FILE* file, const PngLimits& limits = {});
 
-// Encodes as 8-bit RGBA PNG at the encoder's default settings.
+// The deflate sizes for an image. zlib's default state (a 32 KiB window and memory level 8)
+// takes about 260 KiB that is set up and cleared for every picture, while a preview frame is
+// a few KiB. Like libpng, the window is sized to the data and the hash to the window: the
+// stream differs, the pixels and the compression of such small data do not.
+struct DeflateSize {
+    int windowBits = 15;
+    int memLevel = 8;
+};
+DeflateSize deflateSizeFor(const Image& image);
+
+// Encodes as 8-bit RGBA PNG, otherwise at the encoder's default settings.
 Result<std::string> encodePng(const Image& image);
 
 }  // namespace veltrane

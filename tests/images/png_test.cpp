@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "images/sha256.h"
 #include "png_fixtures.h"
@@ -27,6 +28,32 @@ TEST(Png, EncodeDecodeRoundTripIsExactAndStable) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header.value.width, 37u);
     EXPECT_EQ(header.value.height, 11u);
+}
+
+// The deflate window follows the size of the filtered rows, 1 + 4 × width bytes each.
+TEST(Png, DeflateWindowFitsTheDataAndEveryStepRoundTrips) {
+    const struct {
+        int width, height, windowBits, memLevel;
+    } cases[] = {
+        {1, 1, 9, 2},        // 5 bytes: zlib's smallest window
+        {127, 1, 9, 2},      // 509 bytes
+        {128, 1, 10, 3},     // 513 bytes
+        {32, 32, 13, 6},     // a small preview: 4,128 bytes
+        {458, 458, 15, 8},   // the largest frame
+        {2048, 1, 14, 7},    // 8,193 bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Image picture = testing::pattern(c.width, c.height);
+        const DeflateSize size = deflateSizeFor(picture);
+        EXPECT_EQ(size.windowBits, c.windowBits);
+        EXPECT_EQ(size.memLevel, c.memLevel);
+        auto encoded = encodePng(picture);
+        ASSERT_TRUE(encoded) << encoded.error->text;
+        auto decoded = decodePng(encoded.value);
+        ASSERT_TRUE(decoded) << decoded.error->text;
+        EXPECT_EQ(decoded.value, picture);
+    }
 }
 
 TEST(Png, DecoderRefusesBeyondItsLimitsBeforeTouchingPixels) {
