@@ -24,10 +24,12 @@ inline constexpr std::size_t kJsonBodyLimit = 262'144;  // 256 KiB
 // Body of a PNG upload.
 inline constexpr std::size_t kUploadLimit = 8'388'608;  // 8 MiB
 
-// Threads that only move bytes and run timers; they never block.
-inline constexpr int kNetworkThreads = 2;
+// Threads that only move bytes and run timers; they never block, so one keeps up with a
+// browser's handful of connections.
+inline constexpr int kNetworkThreads = 1;
 // Threads that run request handlers (renders, saves, PNG decoding), so a slow handler never
-// holds up reading or writing on other connections.
-inline constexpr int kHandlerThreads = 4;
+// holds up reading or writing on other connections. Three let a preview run beside a long
+// import and a save. Every idle thread costs resident memory, about 1 MiB each under Wine.
+inline constexpr int kHandlerThreads = 3;
 
 }  // namespace veltrane
