@@ -10,10 +10,8 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=build/windows
 
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BENCH=OFF >/dev/null
-fi
+scripts/setup.sh
+cmake --preset windows >/dev/null
 cmake --build "$BUILD" --target Veltrane
 
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-veltrane}"
