@@ -1,6 +1,6 @@
 #include "gamebar/win32/win32_ui.h"
 
-#include "shell/package_family.h"
+#include "gamebar/package_family.h"
 
 namespace veltrane::gamebar::win32 {
 
@@ -66,7 +66,7 @@ std::filesystem::path ensureLocalFolder() {
     if (length == 0 || length > MAX_PATH) throw PlatformError(resultFromSystemError(GetLastError()));
     std::filesystem::path folder = std::filesystem::path(buffer) / L"Packages";
     createFolder(folder);
-    folder /= kWidgetPackageFamily;
+    folder /= kPackageFamily;
     createFolder(folder);
     folder /= L"LocalState";
     createFolder(folder);

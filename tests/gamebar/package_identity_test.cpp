@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "gamebar/package_family.h"
 #include "images/sha256.h"
 #include "shell/package_family.h"
 #include "testing/temp_dir.h"
@@ -37,7 +38,7 @@ TEST(PackageIdentityTest, PublisherIdSpellsTheFirst64BitsAndAZeroBit) {
     EXPECT_EQ(publisherId({}), "0000000000000");
 }
 
-TEST(PackageIdentityTest, ManifestPublisherYieldsTheMainProgramsFamilyName) {
+TEST(PackageIdentityTest, ManifestIdentityYieldsTheWidgetsFamilyName) {
     auto manifest = veltrane::testing::slurp(veltrane::testing::sourceDir() / "gamebar" / "winrt" / "Package.appxmanifest");
     std::smatch identity;
     ASSERT_TRUE(std::regex_search(manifest, identity, std::regex(R"re(<Identity\b[^>]*>)re")));
@@ -46,8 +47,13 @@ TEST(PackageIdentityTest, ManifestPublisherYieldsTheMainProgramsFamilyName) {
     ASSERT_TRUE(std::regex_search(element, name, std::regex(R"re(\bName="([^"]*)")re")));
     ASSERT_TRUE(std::regex_search(element, publisher, std::regex(R"re(\bPublisher="([^"]*)")re")));
 
-    std::wstring constant = veltrane::kWidgetPackageFamily;
+    std::wstring constant = kPackageFamily;
     EXPECT_EQ(familyName(name[1].str(), publisher[1].str()), std::string(constant.begin(), constant.end()));
+}
+
+// Veltrane.exe writes the frame file into the LocalState folder of the family it names.
+TEST(PackageIdentityTest, MainProgramNamesTheWidgetsFamily) {
+    EXPECT_EQ(std::wstring(veltrane::kWidgetPackageFamily), std::wstring(kPackageFamily));
 }
 
 }  // namespace
