@@ -123,7 +123,7 @@ def files():
     for size in TARGET_SIZES:
         # Plated icons sit on a tile of the accent colour; unplated ones stand alone and fill more.
         yield f"{APP_ICON}.targetsize-{size}.png", size, size, 0.84
-        yield f"{APP_ICON}.targetsize-{size}_altform-unplated.png", size, size, 1.0
+        yield f"{APP_ICON}.targetsize-{size}_altform-unplated.png", size, size, 0.88
 
 
 def main(argv):

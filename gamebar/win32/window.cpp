@@ -12,10 +12,10 @@ namespace {
 constexpr wchar_t kClassName[] = L"Veltrane_GameBar_Widget_v1";
 constexpr wchar_t kTitle[] = L"Велтрейн";
 constexpr UINT kCenterMessage = WM_APP + 2;
-// Sizes in view pixels: the instruction window, and a widget window with room for the
-// largest frame and the hint line below it.
+// Sizes in view pixels: the instruction window, and the widget window at the default size
+// of the package manifest (room for the largest frame and the hint line below it).
 constexpr double kAppWidth = 520, kAppHeight = 160;
-constexpr double kWidgetSide = 560;
+constexpr double kWidgetWidth = 560, kWidgetHeight = 608;
 constexpr Color kThemeBackground{255, 255, 255, 255};
 
 HResult lastResult() { return resultFromSystemError(GetLastError()); }
@@ -84,7 +84,7 @@ void WindowImpl::onClosed(std::function<void()> handler) { closedHandlers_.push_
 
 void WindowImpl::becomeWidgetWindow() {
     transparent_ = true;
-    resize(kWidgetSide, kWidgetSide);
+    resize(kWidgetWidth, kWidgetHeight);
     SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     scene_->changed();
 }
