@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows release: a stripped, static Veltrane.exe with its manifest and icon, plus
-# the widget's sources and package manifest for a Windows SDK build, in dist/Veltrane-<version>.zip.
+# the widget's sources, package manifest, logo files and Windows build workflow for a Windows
+# SDK build, in dist/Veltrane-<version>.zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >/dev/null
@@ -13,12 +14,13 @@ cmake --build build/release --target Veltrane -j"${VELTRANE_JOBS:-2}"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 root="$stage/Veltrane-$version"
-mkdir -p "$root/Veltrane.GameBar/shell"
+mkdir -p "$root/Veltrane.GameBar/.github/workflows"
 x86_64-w64-mingw32-strip -o "$root/Veltrane.exe" build/release/shell/Veltrane.exe
 # The widget is built on Windows with the Windows SDK (gamebar/winrt/Veltrane.GameBar.vcxproj):
-# ship its shared core and adapters in the same folder layout, so its includes resolve.
+# ship its shared core, adapters and logo files in the same folder layout, so its includes
+# resolve, and the workflow whose widget job builds and packs it from that layout.
 cp -r gamebar "$root/Veltrane.GameBar/gamebar"
-cp shell/package_family.h "$root/Veltrane.GameBar/shell/"
+cp .github/workflows/windows-build.yml "$root/Veltrane.GameBar/.github/workflows/"
 cp scripts/release/install-ru.txt "$root/Как установить.txt"
 
 mkdir -p dist
