@@ -45,10 +45,10 @@ async function openLibrary() {
   page('library');
   if (loadingLibrary) return;
   if (!catalogEntries.length) {
-    libraryStatus('Загружаем прицелы…');
+    libraryStatus(T.loadingLibrary);
     loadingLibrary = true;
     try {
-      catalogEntries = await (await api('library')).json();
+      catalogEntries = await api('library');
     } catch (error) {
       libraryStatus(/** @type {Error} */ (error).message);
       return;
@@ -73,7 +73,6 @@ function showFilters() {
     });
     chip.append(el('span', 'count', String(count)));
     chip.setAttribute('aria-pressed', String(name === category));
-    chip.disabled = stopped;
     chips.append(chip);
   }
 }
@@ -94,10 +93,9 @@ function showCards() {
     const card = btn(thumb, 'preset', () => useTemplate(entry));
     card.setAttribute('aria-label', entry.Profile.Name);
     card.append(el('strong', 'preset-name', entry.Profile.Name), el('small', 'preset-category', entry.Category));
-    card.disabled = stopped;
     grid.append(card);
   }
-  libraryStatus(shown.length ? '' : 'Прицелов по этому запросу нет.');
+  libraryStatus(shown.length ? '' : T.noPresets);
 }
 
 /** Takes a preset: selects an identical profile or adds a copy. @param {{Profile:any}} entry */
@@ -106,7 +104,7 @@ function useTemplate(entry) {
   let index = sameProfile(S.Profiles, entry.Profile);
   if (index < 0) {
     if (S.Profiles.length >= MAX_PROFILES) {
-      alertText('Сохранено 64 профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.');
+      alertText(T.libraryFull);
       return;
     }
     S.Profiles.push(copy(entry.Profile));
@@ -118,6 +116,7 @@ function useTemplate(entry) {
   page('editor');
   draw();
   edit();
+  focusProfile(); // the card is gone with the library page; focus goes to the profile taken
 }
 
 /** Wires the search field. */

@@ -5,7 +5,9 @@ import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
 const app = require('../../editor/app.js');
-Object.assign(globalThis, app); // library.js and png.js call app.js helpers as globals
+Object.assign(globalThis, app); // the other files call app.js helpers as globals
+const contours = require('../../editor/contours.js');
+const controls = require('../../editor/controls.js');
 const library = require('../../editor/library.js');
 const png = require('../../editor/png.js');
 
@@ -56,15 +58,15 @@ test('profile glyph follows arms, ring, dot and image', () => {
 
 test('monitor options name displays and keep a disconnected choice', () => {
   const list = [{ ID: '\\\\.\\DISPLAY1', Width: 1920, Height: 1080 }, { ID: '\\\\.\\DISPLAY2', Width: 2560, Height: 1440 }];
-  assert.deepEqual(app.monitorOptions(list, ''), [
+  assert.deepEqual(controls.monitorOptions(list, ''), [
     ['', 'Основной монитор'], ['\\\\.\\DISPLAY1', 'Экран 1 · 1920 × 1080'], ['\\\\.\\DISPLAY2', 'Экран 2 · 2560 × 1440'],
   ]);
-  assert.deepEqual(app.monitorOptions(list, '\\\\.\\DISPLAY2').length, 3);
-  assert.deepEqual(app.monitorOptions([], '\\\\.\\DISPLAY9'), [['', 'Основной монитор'], ['\\\\.\\DISPLAY9', 'Отключён · используется основной']]);
+  assert.deepEqual(controls.monitorOptions(list, '\\\\.\\DISPLAY2').length, 3);
+  assert.deepEqual(controls.monitorOptions([], '\\\\.\\DISPLAY9'), [['', 'Основной монитор'], ['\\\\.\\DISPLAY9', 'Отключён · используется основной']]);
 });
 
 test('marching squares: one cell, corner order and pairing', () => {
-  const segments = (corners, level) => { const out = []; app.cellSegments(corners, level, 10, 20, 4, out); return out; };
+  const segments = (corners, level) => { const out = []; contours.cellSegments(corners, level, 10, 20, 4, out); return out; };
   assert.deepEqual(segments([0, 0, 0, 0], 0.5), []);
   assert.deepEqual(segments([1, 1, 1, 1], 0.5), []);
   // Only the top left corner is high: the crossing on the top edge joins the one on the left edge.
@@ -81,7 +83,7 @@ test('contours of a cone are closed circles at the right radius', () => {
   const spacing = 1, size = 41, centre = 20.37; // off the grid, so no level runs through a sample exactly
   const values = new Float64Array(size * size);
   for (let r = 0; r < size; r++) for (let c = 0; c < size; c++) values[r * size + c] = -Math.hypot(c - centre, r - centre);
-  const { major, minor } = app.contours({ cols: size, rows: size, spacing, values }, 2.5, 22);
+  const { major, minor } = contours.contours({ cols: size, rows: size, spacing, values }, 2.5, 22);
   // Levels 2.5·k: k divisible by 4 (radius 10, 20) are major, the others minor.
   const radius = (line) => Math.round(Math.hypot(line[0] - centre, line[1] - centre) * 2) / 2;
   const radii = (lines) => [...new Set(lines.map(radius))].sort((a, b) => a - b);
@@ -102,7 +104,7 @@ test('joining segments: chains, a loop, and segments that meet no other', () => 
   // Three segments in a row given out of order, a triangle, and a lone segment.
   const points = [1, 0, 2, 0, 0, 0, 1, 0, 2, 0, 3, 0, 10, 0, 11, 0, 11, 0, 10, 1, 10, 1, 10, 0, 20, 0, 21, 0];
   const ends = [1, 2, 0, 1, 2, 3, 10, 11, 11, 12, 12, 10, 20, 21];
-  const lines = app.joinSegments(points, ends);
+  const lines = contours.joinSegments(points, ends);
   assert.equal(lines.length, 3);
   const row = lines.find((l) => l.includes(3));
   assert.ok(JSON.stringify(row) === JSON.stringify([0, 0, 1, 0, 2, 0, 3, 0]) || JSON.stringify(row) === JSON.stringify([3, 0, 2, 0, 1, 0, 0, 0]));
@@ -113,11 +115,11 @@ test('joining segments: chains, a loop, and segments that meet no other', () => 
 });
 
 test('relief contours cover a stage and levels stay within ±22 steps', () => {
-  const field = app.reliefField(900, 700, 7);
+  const field = contours.reliefField(900, 700, 7);
   assert.equal(field.cols, 130);
   assert.equal(field.rows, 101);
-  assert.equal(field.values[0], app.reliefHeight(0, 0));
-  const { major, minor } = app.reliefContours(900, 700);
+  assert.equal(field.values[0], contours.reliefHeight(0, 0));
+  const { major, minor } = contours.reliefContours(900, 700);
   const points = (lines) => lines.reduce((sum, line) => sum + line.length / 2, 0);
   assert.ok(major.length > 10 && points(minor) > points(major) && points(major) > 1000);
   for (const line of [...major, ...minor]) {
