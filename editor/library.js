@@ -90,9 +90,13 @@ function showCards() {
     picture.height = entry.Width * 2;
     const thumb = el('span', 'thumb');
     thumb.append(picture);
-    const card = btn(thumb, 'preset', () => useTemplate(entry));
-    card.setAttribute('aria-label', entry.Profile.Name);
-    card.append(el('strong', 'preset-name', entry.Profile.Name), el('small', 'preset-category', entry.Category));
+    // The button's name is the preset's name alone; the category sits beside it in the card,
+    // which the button covers, so that a click anywhere on the card takes the preset.
+    const button = btn(thumb, 'preset', () => useTemplate(entry));
+    button.setAttribute('aria-label', entry.Profile.Name);
+    button.append(el('strong', 'preset-name', entry.Profile.Name));
+    const card = el('div', 'preset-card');
+    card.append(button, el('small', 'preset-category', entry.Category));
     grid.append(card);
   }
   libraryStatus(shown.length ? '' : T.noPresets);
