@@ -90,6 +90,17 @@ const T = {
   tooManyPixels: 'Допустимый PNG — до 8 мегапикселей и 8192 px по стороне.',
   undecodable: 'Не удалось прочитать изображение PNG.',
   badPixels: 'Не удалось прочитать пиксели PNG',
+  myPNG: 'Мой PNG',
+  exact: ' · точное значение',
+  differs: ' · разные',
+  allPresets: 'Все',
+  gameBarHint: 'Нажмите Win + G → Меню виджетов → Велтрейн. Закрепите виджет булавкой и закройте Game Bar. ' +
+    'Монитор и положение виджета выбираются в Game Bar.',
+  beaconHint: 'В игре нажмите Ctrl + Alt + F9. На 5 секунд появится жёлтое кольцо. Если используется виджет, ' +
+    'сначала убедитесь, что он закреплён и виден при закрытой панели Win + G.',
+  primaryMonitor: 'Основной монитор',
+  monitor: (/** @type {number} */ n, /** @type {number} */ width, /** @type {number} */ height) => 'Экран ' + n + ' · ' + width + ' × ' + height,
+  disconnected: 'Отключён · используется основной',
 };
 
 // ---------------------------------------------------------------- pure helpers
@@ -109,28 +120,6 @@ function stepDecimals(step) {
 function clampStep(value, low, high, step) {
   const snapped = Number((Math.round(value / step) * step).toFixed(stepDecimals(step)));
   return Math.max(low, Math.min(high, snapped));
-}
-
-/**
- * Number typed into a field: a comma counts as the decimal point, a leading minus may also be the
- * typographic one, blanks around are ignored. NaN for anything else.
- * @param {string} text @returns {number}
- */
-function readNumber(text) {
-  const plain = text.trim().replace(',', '.').replace(/^\u2212/, '-');
-  return /^[-+]?(\d+\.?\d*|\.\d+)$/.test(plain) ? Number(plain) : NaN;
-}
-
-/**
- * Hint for a typed value that was corrected to `value`, or empty when it was taken as typed.
- * @param {number} typed @param {number} value @param {{low:number, high:number, step:number}} range @returns {string}
- */
-function correction(typed, value, range) {
-  if (typed === value) return '';
-  const shown = (/** @type {number} */ n) => String(n).replace('.', ',');
-  if (typed > range.high) return T.highest(shown(range.high));
-  if (typed < range.low) return T.lowest(shown(range.low));
-  return T.rounded(shown(range.step));
 }
 
 /** First n characters (code points) of a text. @param {string} text @param {number} n @returns {string} */
@@ -364,31 +353,6 @@ function sizePreview() {
   for (const button of $('zoom').querySelectorAll('button')) button.setAttribute('aria-pressed', String(Number(button.dataset.zoom) === zoom));
 }
 
-// ---------------------------------------------------------------- stage background
-
-/** Starts painting the stage background, now and on every resize; runs once. */
-function watchStage() {
-  if (stageObserver) return;
-  stageObserver = new ResizeObserver(terrain);
-  stageObserver.observe($('stage'));
-}
-
-/** Paints the chosen background onto the stage canvas at the device pixel ratio, capped at 2. */
-function terrain() {
-  const stage = $('stage');
-  const width = stage.clientWidth;
-  const height = stage.clientHeight;
-  if (!width || !height) return;
-  paintTerrain($('terrain'), width, height, Math.min(window.devicePixelRatio || 1, 2), background);
-}
-
-/** Chooses the stage background. @param {string} kind */
-function chooseBackground(kind) {
-  background = /** @type {keyof FILLS} */ (kind in FILLS ? kind : 'relief');
-  $('stage').classList.toggle('light', background === 'light');
-  terrain();
-}
-
 // ---------------------------------------------------------------- frame: pages, list, naming
 
 /** Redraws everything that shows the working state. */
@@ -546,5 +510,5 @@ function start() {
 if (typeof document !== 'undefined') document.addEventListener('DOMContentLoaded', start);
 
 if (typeof module !== 'undefined') {
-  module.exports = { T, stepDecimals, clampStep, readNumber, correction, cut, copy, profileGlyph };
+  module.exports = { T, stepDecimals, clampStep, cut, copy, profileGlyph };
 }

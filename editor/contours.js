@@ -1,6 +1,7 @@
 'use strict';
 // Stage background: the relief height field, its contour lines traced by marching squares and
-// joined into polylines, and the painting of the relief, grid, light and dark backgrounds.
+// joined into polylines, and the painting of the relief, grid, light and dark backgrounds,
+// again on every resize of the stage.
 // Shares the page's global scope with app.js.
 
 /** Relief height at fractions x, y of the stage. @param {number} x @param {number} y @returns {number} */
@@ -147,6 +148,29 @@ function contours(field, step, kMax) {
 /** Relief contours of a width × height stage. @param {number} width @param {number} height @returns {{major:number[][], minor:number[][]}} */
 function reliefContours(width, height) {
   return contours(reliefField(width, height, 7), 0.18, 22);
+}
+
+/** Starts painting the stage background, now and on every resize; runs once. */
+function watchStage() {
+  if (stageObserver) return;
+  stageObserver = new ResizeObserver(terrain);
+  stageObserver.observe($('stage'));
+}
+
+/** Paints the chosen background onto the stage canvas at the device pixel ratio, capped at 2. */
+function terrain() {
+  const stage = $('stage');
+  const width = stage.clientWidth;
+  const height = stage.clientHeight;
+  if (!width || !height) return;
+  paintTerrain($('terrain'), width, height, Math.min(window.devicePixelRatio || 1, 2), background);
+}
+
+/** Chooses the stage background. @param {string} kind */
+function chooseBackground(kind) {
+  background = /** @type {keyof FILLS} */ (kind in FILLS ? kind : 'relief');
+  $('stage').classList.toggle('light', background === 'light');
+  terrain();
 }
 
 const FILLS = { light: '#e5ebe3', dark: '#121916', grid: '#1e3028', relief: '#172c24' };

@@ -3,6 +3,27 @@
 // three tabs of a drawn profile, the delete section and the card "Экран и вывод".
 // Shares the page's global scope with app.js.
 
+/**
+ * Number typed into a field: a comma counts as the decimal point, a leading minus may also be the
+ * typographic one, blanks around are ignored. NaN for anything else.
+ * @param {string} text @returns {number}
+ */
+function readNumber(text) {
+  const plain = text.trim().replace(',', '.').replace(/^\u2212/, '-');
+  return /^[-+]?(\d+\.?\d*|\.\d+)$/.test(plain) ? Number(plain) : NaN;
+}
+
+/**
+ * Hint for a typed value that was corrected to `value`, or empty when it was taken as typed.
+ * @param {number} typed @param {number} value @param {{low:number, high:number, step:number}} range @returns {string}
+ */
+function correction(typed, value, range) {
+  if (typed === value) return '';
+  const shown = (/** @type {number} */ n) => String(n).replace('.', ',');
+  if (typed > range.high) return T.highest(shown(range.high));
+  if (typed < range.low) return T.lowest(shown(range.low));
+  return T.rounded(shown(range.step));
+}
 
 /**
  * Label, number box with unit, and slider sharing bounds, step and value. The number box takes a
@@ -14,7 +35,7 @@
  */
 function field(title, range, value, apply, after = () => edit()) {
   const id = 'setting-' + ++settingCount;
-  const base = title.replace(/ · разные$/, '');
+  const base = title.endsWith(T.differs) ? title.slice(0, -T.differs.length) : title;
   const box = el('div', 'field');
   const label = el('label', 'field-label', title);
   label.htmlFor = id;
@@ -27,7 +48,7 @@ function field(title, range, value, apply, after = () => edit()) {
   slider.id = id;
   slider.dataset.key = 'range:' + base;
   slider.setAttribute('aria-label', title);
-  const number = numberBox(title + ' · точное значение', range, value);
+  const number = numberBox(title + T.exact, range, value);
   number.dataset.key = 'number:' + base;
   const hint = el('p', 'field-hint');
   hint.id = id + '-hint';
@@ -42,7 +63,7 @@ function field(title, range, value, apply, after = () => edit()) {
     if (label.textContent !== base) {
       label.textContent = base;
       slider.setAttribute('aria-label', base);
-      number.setAttribute('aria-label', base + ' · точное значение');
+      number.setAttribute('aria-label', base + T.exact);
     }
     apply(next);
     after();
@@ -276,7 +297,7 @@ function armsTab(box, p) {
   }));
   for (const [title, name, range] of ARM_FIELDS) {
     const differs = targets.some((/** @type {any} */ a) => a[name] !== targets[0][name]);
-    shape.append(field(title + (differs ? ' · разные' : ''), range, targets[0][name], (v) => { for (const a of targets) a[name] = v; }));
+    shape.append(field(title + (differs ? T.differs : ''), range, targets[0][name], (v) => { for (const a of targets) a[name] = v; }));
   }
 
   const look = group();
@@ -329,7 +350,7 @@ function drawScreen() {
       (v) => { S.GameBar = v === 'gamebar'; }, () => { edit(false); drawScreen(); }));
     box.append(mode);
     if (S.GameBar) {
-      mode.append(el('p', 'hint-text', 'Нажмите Win + G → Меню виджетов → Велтрейн. Закрепите виджет булавкой и закройте Game Bar. Монитор и положение виджета выбираются в Game Bar.'));
+      mode.append(el('p', 'hint-text', T.gameBarHint));
     } else {
       mode.append(choice('Монитор прицела', monitorOptions(displays, S.Monitor), S.Monitor, (v) => { S.Monitor = v; }, quiet));
       const offset = group('Смещение от центра экрана');
@@ -340,7 +361,7 @@ function drawScreen() {
       box.append(offset);
     }
     const check = group('Проверка в игре');
-    check.append(el('p', 'hint-text', 'В игре нажмите Ctrl + Alt + F9. На 5 секунд появится жёлтое кольцо. Если используется виджет, сначала убедитесь, что он закреплён и виден при закрытой панели Win + G.'));
+    check.append(el('p', 'hint-text', T.beaconHint));
     check.append(btn('Подсветить сейчас', 'primary', () => action('beacon')));
     const end = group();
     end.append(btn('Завершить Велтрейн', 'danger', () => action('exit')));
@@ -354,10 +375,10 @@ function drawScreen() {
  */
 function monitorOptions(list, monitor) {
   /** @type {Array<[string, string]>} */
-  const options = [['', 'Основной монитор']];
-  list.forEach((d, i) => options.push([d.ID, 'Экран ' + (i + 1) + ' · ' + d.Width + ' × ' + d.Height]));
-  if (monitor && !list.some((d) => d.ID === monitor)) options.push([monitor, 'Отключён · используется основной']);
+  const options = [['', T.primaryMonitor]];
+  list.forEach((d, i) => options.push([d.ID, T.monitor(i + 1, d.Width, d.Height)]));
+  if (monitor && !list.some((d) => d.ID === monitor)) options.push([monitor, T.disconnected]);
   return options;
 }
 
-if (typeof module !== 'undefined') module.exports = { monitorOptions };
+if (typeof module !== 'undefined') module.exports = { readNumber, correction, monitorOptions };

@@ -3,10 +3,10 @@
 
 /** @type {Array<{Category:string, Profile:any, Thumbnail:string, Width:number}>} cards from /api/library */
 let catalogEntries = [];
-let category = 'Все';
+let category = T.allPresets;
 let loadingLibrary = false;
 
-const ALL = 'Все';
+const ALL = T.allPresets;
 
 /** Chips: "Все" with the total, then each category in order of its first card with its count. @param {Array<{Category:string}>} entries @returns {Array<{name:string, count:number}>} */
 function categoryCounts(entries) {

@@ -125,7 +125,7 @@ async function pixelsReadable(bytes) {
 /** Proposed profile name: the file name without a final ".png", at most 40 characters, else "Мой PNG". @param {string} fileName @returns {string} */
 function importName(fileName) {
   const name = cut(fileName.replace(/\.png$/i, ''), 40);
-  return name.trim() ? name : 'Мой PNG';
+  return name.trim() ? name : T.myPNG;
 }
 
 /** Display size of a picture fitted into 208 × 152 px, each side at least 1. @param {number} width @param {number} height @returns {{width:number, height:number}} */
@@ -362,4 +362,4 @@ function setupImport() {
   dialog.addEventListener('close', forgetImport);
 }
 
-if (typeof module !== 'undefined') module.exports = { readPNGHeader, importName, fitBoard, startSize, clickPercent };
+if (typeof module !== 'undefined') module.exports = { readPNGHeader, pngChunks, scanlineBytes, pixelsReadable, importName, fitBoard, startSize, clickPercent };

@@ -206,3 +206,53 @@ test('import defaults: name, size, board fit and click position', () => {
   assert.equal(png.clickPercent(300, 208), 100);
   assert.equal(png.clickPercent(1, 3), 33.3);
 });
+
+test('typed numbers: comma or point, typographic minus, and the hint for each correction', () => {
+  const cases = [['7,5', 7.5], [' 8.25 ', 8.25], ['−3', -3], ['+2', 2], [',5', 0.5], ['12,', 12], ['', NaN], ['7,5,1', NaN], ['1e3', NaN], ['abc', NaN], ['7 5', NaN]];
+  for (const [text, value] of cases) assert.deepEqual(controls.readNumber(text), value, text);
+  const range = { low: 0.25, high: 20, step: 0.25 };
+  assert.equal(controls.correction(7.5, 7.5, range), '');
+  assert.equal(controls.correction(100, 20, range), 'Наибольшее значение — 20.');
+  assert.equal(controls.correction(0, 0.25, range), 'Наименьшее значение — 0,25.');
+  assert.equal(controls.correction(0.3, 0.25, range), 'Округлено до шага 0,25.');
+});
+
+test('PNG pixel check: chunk walk, scanline sizes and cut or damaged data', async () => {
+  const { deflateSync, crc32 } = await import('node:zlib');
+  const chunk = (type, data) => {
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    out.write(type, 4, 'latin1');
+    data.copy(out, 8);
+    out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)) >>> 0, 8 + data.length);
+    return out;
+  };
+  const file = (width, height, colorType, raw, interlace = 0) => {
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(width, 0);
+    header.writeUInt32BE(height, 4);
+    header.set([8, colorType, 0, 0, interlace], 8);
+    return new Uint8Array(Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header), chunk('IDAT', raw), chunk('IEND', Buffer.alloc(0))]));
+  };
+  // Rows of 1 filter byte and width × channels bytes. A 3 × 3 interlaced picture has passes 1, 4, 5, 6
+  // and 7 of 1 × 1, 1 × 1, 2 × 1, 1 × 2 and 3 × 1 pixels.
+  assert.equal(png.scanlineBytes(20, 10, 8, 6, false), 10 * 81);
+  assert.equal(png.scanlineBytes(3, 3, 8, 0, true), 2 + 2 + 3 + 2 * 2 + 4);
+  assert.equal(png.scanlineBytes(9, 1, 1, 0, false), 3);
+  assert.equal(png.scanlineBytes(4, 4, 8, 5, false), -1);
+  const raw = Buffer.alloc(10 * 81);
+  const good = file(20, 10, 6, deflateSync(raw));
+  assert.deepEqual(png.pngChunks(good).map((c) => c.type), ['IHDR', 'IDAT', 'IEND']);
+  assert.equal(await png.pixelsReadable(good), true);
+  const damaged = good.slice();
+  damaged[40] ^= 1; // inside IDAT: its CRC no longer matches
+  const cases = [
+    ['cut inside IDAT', good.subarray(0, good.length - 20)],
+    ['no IEND', good.subarray(0, good.length - 12)],
+    ['damaged byte', damaged],
+    ['short stream', file(20, 10, 6, deflateSync(raw.subarray(0, 800)))],
+    ['cut stream', file(20, 10, 6, deflateSync(raw).subarray(0, 8))],
+    ['no IDAT', file(20, 10, 6, Buffer.alloc(0)).filter(() => true)],
+  ];
+  for (const [name, bytes] of cases) assert.equal(await png.pixelsReadable(bytes), false, name);
+});
