@@ -365,7 +365,6 @@ function draw() {
   showVisible();
   $('stage-name').textContent = selected().Name;
   $('add').disabled = stopped || S.Profiles.length >= MAX_PROFILES;
-  $('rename').disabled = stopped;
 }
 
 /** Updates the show/hide button from Visible; without a good read it claims nothing. */
