@@ -263,7 +263,8 @@ function chooseTab(value, focus) {
  * first and last. @param {KeyboardEvent} e
  */
 function tabKeys(e) {
-  const at = TABS.findIndex(([value]) => value === tab);
+  const focused = /** @type {HTMLElement} */ (e.target).id.replace(/^tab-/, '');
+  const at = TABS.findIndex(([value]) => value === focused);
   const to = { ArrowLeft: at - 1, ArrowRight: at + 1, Home: 0, End: TABS.length - 1 }[e.key];
   if (to === undefined) return;
   e.preventDefault();
