@@ -3,10 +3,10 @@
 
 /** @type {Array<{Category:string, Profile:any, Thumbnail:string, Width:number}>} cards from /api/library */
 let catalogEntries = [];
-let category = 'Все';
+let category = T.allPresets;
 let loadingLibrary = false;
 
-const ALL = 'Все';
+const ALL = T.allPresets;
 
 /** Chips: "Все" with the total, then each category in order of its first card with its count. @param {Array<{Category:string}>} entries @returns {Array<{name:string, count:number}>} */
 function categoryCounts(entries) {
@@ -45,10 +45,10 @@ async function openLibrary() {
   page('library');
   if (loadingLibrary) return;
   if (!catalogEntries.length) {
-    libraryStatus('Загружаем прицелы…');
+    libraryStatus(T.loadingLibrary);
     loadingLibrary = true;
     try {
-      catalogEntries = await (await api('library')).json();
+      catalogEntries = await api('library');
     } catch (error) {
       libraryStatus(/** @type {Error} */ (error).message);
       return;
@@ -73,7 +73,6 @@ function showFilters() {
     });
     chip.append(el('span', 'count', String(count)));
     chip.setAttribute('aria-pressed', String(name === category));
-    chip.disabled = stopped;
     chips.append(chip);
   }
 }
@@ -91,13 +90,16 @@ function showCards() {
     picture.height = entry.Width * 2;
     const thumb = el('span', 'thumb');
     thumb.append(picture);
-    const card = btn(thumb, 'preset', () => useTemplate(entry));
-    card.setAttribute('aria-label', entry.Profile.Name);
-    card.append(el('strong', 'preset-name', entry.Profile.Name), el('small', 'preset-category', entry.Category));
-    card.disabled = stopped;
+    // The button's name is the preset's name alone; the category sits beside it in the card,
+    // which the button covers, so that a click anywhere on the card takes the preset.
+    const button = btn(thumb, 'preset', () => useTemplate(entry));
+    button.setAttribute('aria-label', entry.Profile.Name);
+    button.append(el('strong', 'preset-name', entry.Profile.Name));
+    const card = el('div', 'preset-card');
+    card.append(button, el('small', 'preset-category', entry.Category));
     grid.append(card);
   }
-  libraryStatus(shown.length ? '' : 'Прицелов по этому запросу нет.');
+  libraryStatus(shown.length ? '' : T.noPresets);
 }
 
 /** Takes a preset: selects an identical profile or adds a copy. @param {{Profile:any}} entry */
@@ -106,7 +108,7 @@ function useTemplate(entry) {
   let index = sameProfile(S.Profiles, entry.Profile);
   if (index < 0) {
     if (S.Profiles.length >= MAX_PROFILES) {
-      alertText('Сохранено 64 профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.');
+      alertText(T.libraryFull);
       return;
     }
     S.Profiles.push(copy(entry.Profile));
@@ -118,6 +120,7 @@ function useTemplate(entry) {
   page('editor');
   draw();
   edit();
+  focusProfile(); // the card is gone with the library page; focus goes to the profile taken
 }
 
 /** Wires the search field. */

@@ -1,12 +1,18 @@
 'use strict';
-// PNG import: browser-side checks, the "Прицел из PNG" dialog, the upload, and the
-// inspector panel of an image profile.
+// PNG import: browser-side checks, including a full read of the pixel data, the "Прицел из PNG"
+// dialog, the upload, and the inspector panel of an image profile.
 
 /** @type {File|null} the chosen file */
 let pendingPNG = null;
 let sourceURL = '';
 let importRequest = 0;
 let importing = false;
+/** @type {AbortController|null} ends the running upload when the dialog closes */
+let uploadAbort = null;
+/** @type {string} the last refusal of a chosen file shown in the alert line */
+let refusal = '';
+/** @type {Record<string, number>} last accepted value of each number box of the dialog */
+const dialogValues = {};
 /** @type {{width:number, height:number}} size of the chosen picture */
 let importSize = { width: 1, height: 1 };
 
@@ -23,24 +29,103 @@ const CENTRE_RANGE = { low: 0, high: 100, step: 0.1 };
  * @returns {{width:number, height:number, error:string}} error is empty when the header passes
  */
 function readPNGHeader(bytes) {
-  if (bytes.length < 24) return { width: 0, height: 0, error: 'Выберите файл в формате PNG.' };
+  if (bytes.length < 24) return { width: 0, height: 0, error: T.notPNG };
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const type = String.fromCharCode(bytes[12], bytes[13], bytes[14], bytes[15]);
   if (view.getUint32(0) !== 0x89504e47 || view.getUint32(4) !== 0x0d0a1a0a || type !== 'IHDR') {
-    return { width: 0, height: 0, error: 'Выберите файл в формате PNG.' };
+    return { width: 0, height: 0, error: T.notPNG };
   }
   const width = view.getUint32(16);
   const height = view.getUint32(20);
   if (!width || !height || width > MAX_SIDE || height > MAX_SIDE || width * height > MAX_PIXELS) {
-    return { width, height, error: 'Допустимый PNG — до 8 мегапикселей и 8192 px по стороне.' };
+    return { width, height, error: T.tooManyPixels };
   }
   return { width, height, error: '' };
+}
+
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+/** CRC-32 of bytes[start, end). @param {Uint8Array} bytes @param {number} start @param {number} end @returns {number} */
+function crc32(bytes, start, end) {
+  let c = 0xffffffff;
+  for (let i = start; i < end; i++) c = CRC_TABLE[(c ^ bytes[i]) & 255] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+/**
+ * The chunks of a PNG file up to IEND, or null when one is cut short, fails its CRC or IEND is missing.
+ * @param {Uint8Array} bytes @returns {Array<{type:string, data:Uint8Array}>|null}
+ */
+function pngChunks(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const chunks = [];
+  for (let at = 8; at + 12 <= bytes.length;) {
+    const length = view.getUint32(at);
+    const end = at + 12 + length;
+    if (end > bytes.length) return null;
+    if (crc32(bytes, at + 4, end - 4) !== view.getUint32(end - 4)) return null;
+    const type = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
+    chunks.push({ type, data: bytes.subarray(at + 8, end - 4) });
+    if (type === 'IEND') return chunks;
+    at = end;
+  }
+  return null;
+}
+
+/**
+ * Bytes of filtered scanlines that a header promises, the seven passes of an interlaced picture
+ * included; −1 for an unknown colour type.
+ * @param {number} width @param {number} height @param {number} depth @param {number} colorType @param {boolean} interlaced
+ * @returns {number}
+ */
+function scanlineBytes(width, height, depth, colorType, interlaced) {
+  const channels = /** @type {Record<number, number>} */ ({ 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 })[colorType];
+  if (!channels) return -1;
+  const row = (/** @type {number} */ w) => 1 + Math.ceil((w * channels * depth) / 8);
+  if (!interlaced) return height * row(width);
+  let total = 0;
+  for (const [x0, y0, dx, dy] of [[0, 0, 8, 8], [4, 0, 8, 8], [0, 4, 4, 8], [2, 0, 4, 4], [0, 2, 2, 4], [1, 0, 2, 2], [0, 1, 1, 2]]) {
+    const w = Math.ceil((width - x0) / dx);
+    const h = Math.ceil((height - y0) / dy);
+    if (w > 0 && h > 0) total += h * row(w);
+  }
+  return total;
+}
+
+/**
+ * Whether the whole pixel data of a PNG file can be read: every chunk whole with its CRC, up to IEND,
+ * and the compressed data complete and as long as the header promises. The browser's own decoder
+ * shows a cut-off picture without complaint, so this is checked here.
+ * @param {Uint8Array} bytes @returns {Promise<boolean>}
+ */
+async function pixelsReadable(bytes) {
+  const chunks = pngChunks(bytes);
+  if (!chunks || chunks[0].type !== 'IHDR' || chunks[0].data.length !== 13) return false;
+  const header = new DataView(chunks[0].data.buffer, chunks[0].data.byteOffset, 13);
+  const expected = scanlineBytes(header.getUint32(0), header.getUint32(4), header.getUint8(8), header.getUint8(9), header.getUint8(12) === 1);
+  const parts = chunks.filter((chunk) => chunk.type === 'IDAT').map((chunk) => chunk.data);
+  if (expected < 0 || !parts.length) return false;
+  try {
+    const stream = new Blob(parts).stream().pipeThrough(new DecompressionStream('deflate'));
+    const raw = await new Response(stream).arrayBuffer();
+    return raw.byteLength >= expected;
+  } catch {
+    return false;
+  }
 }
 
 /** Proposed profile name: the file name without a final ".png", at most 40 characters, else "Мой PNG". @param {string} fileName @returns {string} */
 function importName(fileName) {
   const name = cut(fileName.replace(/\.png$/i, ''), 40);
-  return name.trim() ? name : 'Мой PNG';
+  return name.trim() ? name : T.myPNG;
 }
 
 /** Display size of a picture fitted into 208 × 152 px, each side at least 1. @param {number} width @param {number} height @returns {{width:number, height:number}} */
@@ -63,20 +148,31 @@ function clickPercent(offset, length) {
 async function choosePNG(file) {
   if (!file || !S || stopped || importing) return;
   if (S.Profiles.length >= MAX_PROFILES) {
-    alertText('Достигнут предел в 64 профиля. Удалите ненужный профиль и повторите импорт.');
+    alertText(T.importFull);
     return;
   }
   const request = ++importRequest;
   /** @param {string} text */
-  const refuse = (text) => { if (request === importRequest) alertText(text); };
-  if (file.size > MAX_UPLOAD) return refuse('Максимальный размер файла — 8 МиБ.');
+  const refuse = (text) => {
+    if (request !== importRequest) return;
+    refusal = text;
+    alertText(text);
+  };
+  if (file.size > MAX_UPLOAD) return refuse(T.tooLarge);
   let header;
   try {
     header = readPNGHeader(new Uint8Array(await file.slice(0, 24).arrayBuffer()));
   } catch {
-    header = { width: 0, height: 0, error: 'Выберите файл в формате PNG.' };
+    header = { width: 0, height: 0, error: T.notPNG };
   }
   if (header.error) return refuse(header.error);
+  let readable = false;
+  try {
+    readable = await pixelsReadable(new Uint8Array(await file.arrayBuffer()));
+  } catch {
+    readable = false;
+  }
+  if (!readable) return refuse(T.badPixels);
   const url = URL.createObjectURL(file);
   const picture = $('import-picture');
   const probe = new Image();
@@ -85,7 +181,7 @@ async function choosePNG(file) {
     await probe.decode();
   } catch {
     URL.revokeObjectURL(url);
-    return refuse('Не удалось прочитать изображение PNG.');
+    return refuse(T.undecodable);
   }
   if (request !== importRequest || stopped || importing) {
     URL.revokeObjectURL(url);
@@ -100,57 +196,73 @@ async function choosePNG(file) {
   picture.style.width = shown.width + 'px';
   picture.style.height = shown.height + 'px';
   $('import-name').value = importName(file.name);
-  $('import-size').value = String(startSize(importSize.width, importSize.height));
-  $('import-x').value = '50';
-  $('import-y').value = '50';
+  setDialogNumber('import-size', startSize(importSize.width, importSize.height));
+  setDialogNumber('import-x', 50);
+  setDialogNumber('import-y', 50);
+  $('import-hint').textContent = '';
   placeMarker();
   importError('');
+  if (refusal && shownAlert === refusal) alertText(warning); // an earlier file's refusal is over
+  refusal = '';
   const dialog = $('import-dialog');
   if (!dialog.open) dialog.showModal();
   $('import-name').select();
 }
 
-/** Value of a dialog number box kept inside its range, or the fallback. @param {string} id @param {{low:number, high:number, step:number}} range @param {number} fallback @returns {number} */
-function dialogNumber(id, range, fallback) {
-  const typed = $(id).value.trim() === '' ? NaN : Number($(id).value);
-  return clampStep(Number.isFinite(typed) ? typed : fallback, range.low, range.high, range.step);
+/** Sets a number box of the dialog and its accepted value. @param {string} id @param {number} value */
+function setDialogNumber(id, value) {
+  dialogValues[id] = value;
+  showNumber($(id), value);
+}
+
+/**
+ * Value of a dialog number box as typed so far, kept inside its range; the last accepted value
+ * while the text is no number. @param {string} id @param {{low:number, high:number, step:number}} range @returns {number}
+ */
+function dialogNumber(id, range) {
+  const typed = readNumber($(id).value);
+  return clampStep(Number.isFinite(typed) ? typed : dialogValues[id], range.low, range.high, range.step);
 }
 
 /** Moves the round marker to the centre fields. */
 function placeMarker() {
   const marker = $('import-marker');
-  marker.style.left = dialogNumber('import-x', CENTRE_RANGE, 50) + '%';
-  marker.style.top = dialogNumber('import-y', CENTRE_RANGE, 50) + '%';
+  marker.style.left = dialogNumber('import-x', CENTRE_RANGE) + '%';
+  marker.style.top = dialogNumber('import-y', CENTRE_RANGE) + '%';
 }
 
 /** Shows an error line in the import dialog. @param {string} text */
 function importError(text) {
-  const line = $('import-error');
-  line.textContent = text;
-  line.hidden = !text;
+  dialogError('import-error', text);
 }
 
-/** Uploads the chosen file and adds the returned profile. @returns {Promise<void>} */
+/**
+ * Uploads the chosen file and adds the returned profile. Closing the dialog meanwhile ends the
+ * upload, and an answer that still comes adds nothing.
+ * @returns {Promise<void>}
+ */
 async function addImport() {
   if (!pendingPNG || importing || stopped) return;
   const name = $('import-name').value.trim();
   if (!name) {
+    importError(T.emptyName);
     $('import-name').focus();
     return;
   }
   importing = true;
-  $('import-add').disabled = $('import-cancel').disabled = true;
+  importError('');
+  const abort = new AbortController();
+  uploadAbort = abort;
+  $('import-add').disabled = true;
   try {
-    const response = await fetch('/api/images', {
-      method: 'POST', cache: 'no-store', headers: { 'X-Veltrane-Key': key || '', 'Content-Type': 'image/png' }, body: pendingPNG,
-    });
-    if (!response.ok) throw await responseError(response);
-    const profile = await response.json();
+    const init = { method: 'POST', cache: /** @type {RequestCache} */ ('no-store'), headers: { 'X-Veltrane-Key': key || '', 'Content-Type': 'image/png' }, body: pendingPNG };
+    const profile = await request('/api/images', init, 'json', UPLOAD_LIMIT, abort.signal);
+    if (abort.signal.aborted) return;
     profile.Name = name;
-    profile.ImageSize = dialogNumber('import-size', SIZE_RANGE, startSize(importSize.width, importSize.height));
-    profile.AnchorX = dialogNumber('import-x', CENTRE_RANGE, 50) / 100;
-    profile.AnchorY = dialogNumber('import-y', CENTRE_RANGE, 50) / 100;
-    if (S.Profiles.length >= MAX_PROFILES) throw new Error('Достигнут предел в 64 профиля.');
+    profile.ImageSize = dialogNumber('import-size', SIZE_RANGE);
+    profile.AnchorX = dialogNumber('import-x', CENTRE_RANGE) / 100;
+    profile.AnchorY = dialogNumber('import-y', CENTRE_RANGE) / 100;
+    if (S.Profiles.length >= MAX_PROFILES) throw failure(T.importFullNow);
     S.Profiles.push(profile);
     S.Active = S.Profiles.length - 1;
     arm = -1;
@@ -158,16 +270,19 @@ async function addImport() {
     page('editor');
     draw();
     edit();
+    focusProfile();
   } catch (error) {
-    importError(/** @type {Error} */ (error).message);
+    if (!abort.signal.aborted) importError(/** @type {Error} */ (error).message);
   } finally {
+    if (uploadAbort === abort) uploadAbort = null;
     importing = false;
-    $('import-add').disabled = $('import-cancel').disabled = stopped;
+    $('import-add').disabled = stopped;
   }
 }
 
 /** Forgets the chosen file when the dialog closes in any way. */
 function forgetImport() {
+  if (uploadAbort) uploadAbort.abort();
   if (sourceURL) URL.revokeObjectURL(sourceURL);
   sourceURL = '';
   pendingPNG = null;
@@ -224,18 +339,27 @@ function setupImport() {
   const board = $('import-board');
   board.addEventListener('click', (/** @type {MouseEvent} */ e) => {
     const box = $('import-picture').getBoundingClientRect();
-    $('import-x').value = clickPercent(e.clientX - box.left, box.width).toFixed(1);
-    $('import-y').value = clickPercent(e.clientY - box.top, box.height).toFixed(1);
+    setDialogNumber('import-x', clickPercent(e.clientX - box.left, box.width));
+    setDialogNumber('import-y', clickPercent(e.clientY - box.top, box.height));
+    $('import-x').value = dialogValues['import-x'].toFixed(1);
+    $('import-y').value = dialogValues['import-y'].toFixed(1);
+    $('import-hint').textContent = '';
     placeMarker();
   });
-  $('import-x').addEventListener('input', placeMarker);
-  $('import-y').addEventListener('input', placeMarker);
+  for (const [id, range] of /** @type {Array<[string, {low:number, high:number, step:number}]>} */ ([['import-size', SIZE_RANGE], ['import-x', CENTRE_RANGE], ['import-y', CENTRE_RANGE]])) {
+    const box = $(id);
+    box.addEventListener('input', placeMarker);
+    onNumber(box, range, () => dialogValues[id], (value, note) => {
+      dialogValues[id] = value;
+      $('import-hint').textContent = note;
+      placeMarker();
+    });
+  }
   $('import-add').addEventListener('click', addImport);
   $('import-cancel').addEventListener('click', () => $('import-dialog').close());
   $('import-name').addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => { if (e.key === 'Enter') { e.preventDefault(); addImport(); } });
   const dialog = $('import-dialog');
-  dialog.addEventListener('cancel', (/** @type {Event} */ e) => { if (importing) e.preventDefault(); });
   dialog.addEventListener('close', forgetImport);
 }
 
-if (typeof module !== 'undefined') module.exports = { readPNGHeader, importName, fitBoard, startSize, clickPercent };
+if (typeof module !== 'undefined') module.exports = { readPNGHeader, pngChunks, scanlineBytes, pixelsReadable, importName, fitBoard, startSize, clickPercent };

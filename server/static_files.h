@@ -1,5 +1,5 @@
 #pragma once
-// The editor's six files, built into the program, served by name without any key.
+// The editor's files, built into the program, served by name without any key.
 #include <string_view>
 
 #include "server/http_message.h"

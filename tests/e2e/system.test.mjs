@@ -430,6 +430,7 @@ describe('Veltrane end to end under Wine', () => {
     const state = (await readState()).State;
     const { x, y } = aimPoint(state, (await readState()).Displays);
     await navigate('Экран и вывод');
+    page.once('dialog', (question) => question.accept()); // the editor asks before ending the program
     await page.getByRole('button', { name: 'Завершить Велтрейн' }).click();
     await page.locator('#status', { hasText: 'Приложение закрыто' }).waitFor();
     assert.equal(await page.evaluate(() => [...document.querySelectorAll('button, input, select')].every((c) => c.disabled)), true,

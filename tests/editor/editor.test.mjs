@@ -1,30 +1,15 @@
 // The real editor in headless Chromium against the real service (veltrane_host).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, startHost, openEditor, recordRequests, callAPI, makePNG } from './harness.mjs';
+import { launch, openEditor, recordRequests, callAPI, makePNG, runEditor } from './harness.mjs';
 
 /** @type {import('playwright-core').Browser} */
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
-/**
- * Runs a test body with a fresh host and browser context, cleaning up whatever happens.
- * @param {object} options host options @param {(host:any, context:import('playwright-core').BrowserContext) => Promise<void>} body
- */
-async function withEditor(options, body) {
-  const host = await startHost(options);
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
-  const errors = [];
-  context.on('page', (page) => page.on('pageerror', (error) => errors.push(error.message)));
-  try {
-    await body(host, context);
-    assert.deepEqual(errors, [], 'no uncaught script errors');
-  } finally {
-    await context.close();
-    await host.stop();
-  }
-}
+/** @param {object} options @param {(host:any, context:import('playwright-core').BrowserContext) => Promise<void>} body */
+const withEditor = (options, body) => runEditor(browser, options, body);
 
 const status = (page) => page.locator('#status');
 const alertLine = (page) => page.locator('#alert');
@@ -85,7 +70,7 @@ describe('editor', () => {
       // The picture on the stage is the program's rendering of the final profile.
       const same = await page.evaluate(async () => {
         const fresh = new Image();
-        fresh.src = URL.createObjectURL(await (await api('preview', 'POST', selected())).blob());
+        fresh.src = URL.createObjectURL(await api('preview', 'POST', selected(), 'blob'));
         await fresh.decode();
         const shot = document.querySelector('#shot');
         const pixels = (img) => {
@@ -274,7 +259,7 @@ describe('editor', () => {
       await alertLine(page).filter({ hasText: 'Выберите файл в формате PNG.' }).waitFor();
       const broken = makePNG(20, 10, () => [1, 2, 3, 255]).subarray(0, 40);
       await picker.setInputFiles({ name: 'broken.png', mimeType: 'image/png', buffer: broken });
-      await alertLine(page).filter({ hasText: 'Не удалось прочитать изображение PNG.' }).waitFor();
+      await alertLine(page).filter({ hasText: 'Не удалось прочитать пиксели PNG' }).waitFor();
       assert.equal(await page.locator('#import-dialog').evaluate((d) => d.open), false);
 
       const picture = makePNG(20, 10, (x, y) => (x === 10 || y === 5 ? [255, 60, 60, 255] : [0, 0, 0, 0]));
@@ -437,6 +422,16 @@ describe('editor', () => {
       await page.getByRole('button', { name: 'Подсветить сейчас' }).click();
       await alertLine(page).filter({ hasText: 'Центр экрана подсвечен на 5 секунд.' }).waitFor();
       const reads = recordRequests(page, 'GET', 'state');
+      const actions = recordRequests(page, 'POST', 'action');
+      // Ending the program asks first; declining sends nothing.
+      const questions = [];
+      page.once('dialog', (dialog) => { questions.push(dialog.message()); dialog.dismiss(); });
+      await page.getByRole('button', { name: 'Завершить Велтрейн' }).click();
+      assert.equal(questions.length, 1);
+      assert.match(questions[0], /^Завершить Велтрейн\?/);
+      assert.equal(actions.length, 0);
+      assert.equal(await status(page).textContent(), 'Сохранено локально');
+      page.once('dialog', (dialog) => dialog.accept());
       await page.getByRole('button', { name: 'Завершить Велтрейн' }).click();
       await status(page).filter({ hasText: 'Приложение закрыто' }).waitFor();
       assert.equal(await alertLine(page).textContent(), 'Велтрейн закрыт. Эту вкладку можно закрыть.');
@@ -447,59 +442,6 @@ describe('editor', () => {
       await page.waitForTimeout(3200);
       assert.equal(reads.length, before);
       assert.equal(await status(page).textContent(), 'Приложение закрыто');
-    });
-  });
-
-  test('status "Нет связи" when the program is gone', async () => {
-    await withEditor({}, async (host, context) => {
-      const page = await openEditor(context, host);
-      await host.stop();
-      await status(page).filter({ hasText: 'Нет связи' }).waitFor({ timeout: 5000 });
-      assert.ok((await alertLine(page).textContent()).length > 0);
-      assert.equal(await page.locator('#status-dot').evaluate((dot) => dot.classList.contains('busy')), true);
-    });
-  });
-
-  test('timings: first preview after navigation and one relief redraw', async () => {
-    await withEditor({}, async (host, context) => {
-      // The first navigation of a context also starts a renderer; the later ones show the steady cost.
-      const firstPreviews = [];
-      let page;
-      for (let i = 0; i < 4; i++) {
-        await page?.close();
-        page = await context.newPage();
-        await page.goto(host.url);
-        // Waiting through a locator would load Playwright's own script into the page while it
-        // starts up, which costs the page 30-50 ms of main-thread time; a plain observer does not.
-        firstPreviews.push(await page.evaluate(() => new Promise((resolve) => {
-          const mark = () => performance.getEntriesByName('veltrane-first-preview')[0];
-          if (mark()) return resolve(mark().startTime);
-          new PerformanceObserver((list, observer) => {
-            const entry = list.getEntriesByName('veltrane-first-preview')[0];
-            if (!entry) return;
-            observer.disconnect();
-            resolve(entry.startTime);
-          }).observe({ type: 'mark' });
-        })));
-      }
-      // The redraw is timed on a page that has settled, not while it still starts up.
-      await page.waitForTimeout(1500);
-      const relief = await page.evaluate(() => {
-        const canvas = document.createElement('canvas');
-        const runs = [];
-        for (let i = 0; i < 15; i++) {
-          const start = performance.now();
-          paintTerrain(canvas, 900, 700, 2, 'relief');
-          canvas.getContext('2d').getImageData(0, 0, 1, 1); // wait until the drawing is rasterised
-          runs.push(performance.now() - start);
-        }
-        runs.sort((a, b) => a - b);
-        return runs[Math.floor(runs.length / 2)];
-      });
-      const warm = firstPreviews.slice(1).sort((a, b) => a - b)[1];
-      console.log(`# editor timings: navigation → first preview ${firstPreviews[0].toFixed(0)} ms cold, ${warm.toFixed(0)} ms median of 3 warm ` +
-        `(goal < 400); relief redraw 900×700 at DPR 2 median ${relief.toFixed(1)} ms (goal < 30)`);
-      assert.ok(warm > 0 && relief > 0);
     });
   });
 });

@@ -111,3 +111,41 @@ export function artifacts() {
   mkdirSync(ARTIFACTS, { recursive: true });
   return ARTIFACTS;
 }
+
+/**
+ * Runs a test body with a fresh host and browser context, cleaning up whatever happens, and fails
+ * on any uncaught script error of the page.
+ * @param {import('playwright-core').Browser} browser @param {object} options host options
+ * @param {(host:any, context:import('playwright-core').BrowserContext) => Promise<void>} body
+ * @param {object} [contextOptions] viewport, locale and the like
+ */
+export async function runEditor(browser, options, body, contextOptions = {}) {
+  const host = await startHost(options);
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, ...contextOptions });
+  const errors = [];
+  context.on('page', (page) => page.on('pageerror', (error) => errors.push(error.message)));
+  try {
+    await body(host, context);
+    if (errors.length) throw new Error('uncaught script errors: ' + errors.join('; '));
+  } finally {
+    await context.close();
+    await host.stop();
+  }
+}
+
+/** Uploads PNG bytes through the API and returns the profile that it answers. @param {{origin:string, key:string}} host @param {Buffer} bytes */
+export async function uploadPNG(host, bytes) {
+  const response = await fetch(`${host.origin}/api/images`, {
+    method: 'POST', headers: { 'X-Veltrane-Key': host.key, 'Content-Type': 'image/png' }, body: bytes,
+  });
+  if (!response.ok) throw new Error(`${response.status} ${(await response.text()).trim()}`);
+  return response.json();
+}
+
+/** Replaces the program's profiles through the API. @param {{origin:string, key:string}} host @param {any[]} profiles @param {number} active */
+export async function putProfiles(host, profiles, active) {
+  const state = await callAPI(host, 'GET', 'state');
+  state.State.Profiles = profiles;
+  state.State.Active = active;
+  return callAPI(host, 'PUT', 'state', { State: state.State, Revision: state.Revision });
+}

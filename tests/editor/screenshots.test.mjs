@@ -1,4 +1,5 @@
-// Screenshots of the editor and library pages at the four layout widths, for looking at.
+// The pages at the four layout widths: nothing spills out sideways, the status and the
+// show/hide button stay in sight, and a screenshot of each is left in artifacts/editor to look at.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -9,8 +10,25 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
-test('screenshots at 1400, 1000, 800 and 600 px', async () => {
-  const folder = artifacts();
+/**
+ * Checks the layout of the page as it stands and saves a screenshot.
+ * @param {import('playwright-core').Page} page @param {number} width @param {string} name
+ */
+async function look(page, width, name) {
+  const layout = await page.evaluate(() => {
+    const inside = (id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      return box.width > 0 && box.left >= 0 && box.right <= document.documentElement.clientWidth;
+    };
+    return { scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth, status: inside('status'), visible: inside('visible') };
+  });
+  assert.ok(layout.scroll <= layout.client, `${name} at ${width} px: page ${layout.scroll} px wide in ${layout.client} px`);
+  assert.ok(layout.status, `${name} at ${width} px: status in sight`);
+  assert.ok(layout.visible, `${name} at ${width} px: show/hide button in sight`);
+  await page.screenshot({ path: join(artifacts(), `${name}-${width}.png`), fullPage: width <= 900 });
+}
+
+test('layout at 1400, 1000, 800 and 600 px, with screenshots', async () => {
   const host = await startHost({ displays: [{ ID: '\\\\.\\DISPLAY1', Width: 1920, Height: 1080, Primary: true, Left: 0, Top: 0 }] });
   try {
     for (const width of [1400, 1000, 800, 600]) {
@@ -20,28 +38,27 @@ test('screenshots at 1400, 1000, 800 and 600 px', async () => {
       await page.getByRole('button', { name: 'Вектор' }).click();
       await page.locator('#shot:not([hidden])').waitFor();
       await page.waitForTimeout(300);
-      await page.screenshot({ path: join(folder, `editor-${width}.png`), fullPage: width <= 900 });
+      await look(page, width, 'editor');
       await page.getByRole('button', { name: 'Библиотека' }).click();
       await page.locator('.preset').first().waitFor();
-      await page.screenshot({ path: join(folder, `library-${width}.png`), fullPage: width <= 900 });
+      await look(page, width, 'library');
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
-      await page.screenshot({ path: join(folder, `screen-${width}.png`), fullPage: width <= 900 });
+      await look(page, width, 'screen');
       await page.getByRole('button', { name: 'Редактор' }).click();
       await page.getByRole('tab', { name: 'Слои' }).click();
       await page.locator('#background').selectOption('light');
-      await page.screenshot({ path: join(folder, `layers-light-${width}.png`) });
+      await look(page, width, 'layers-light');
       await page.locator('#background').selectOption('relief');
       if (width === 1400) {
         await page.getByRole('button', { name: 'Библиотека' }).click();
         const ring = makePNG(24, 16, (x, y) => (Math.abs(Math.hypot(x - 11.5, y - 7.5) - 6) < 1.2 ? [255, 200, 90, 255] : [0, 0, 0, 0]));
         await page.locator('#import-file').setInputFiles({ name: 'кольцо.png', mimeType: 'image/png', buffer: ring });
         await page.getByRole('dialog').waitFor();
-        await page.screenshot({ path: join(folder, 'import-dialog-1400.png') });
+        await page.screenshot({ path: join(artifacts(), 'import-dialog-1400.png') });
         await page.keyboard.press('Escape');
       }
       await context.close();
     }
-    assert.ok(true);
   } finally {
     await host.stop();
   }

@@ -5,7 +5,9 @@ import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
 const app = require('../../editor/app.js');
-Object.assign(globalThis, app); // library.js and png.js call app.js helpers as globals
+Object.assign(globalThis, app); // the other files call app.js helpers as globals
+const contours = require('../../editor/contours.js');
+const controls = require('../../editor/controls.js');
 const library = require('../../editor/library.js');
 const png = require('../../editor/png.js');
 
@@ -56,15 +58,15 @@ test('profile glyph follows arms, ring, dot and image', () => {
 
 test('monitor options name displays and keep a disconnected choice', () => {
   const list = [{ ID: '\\\\.\\DISPLAY1', Width: 1920, Height: 1080 }, { ID: '\\\\.\\DISPLAY2', Width: 2560, Height: 1440 }];
-  assert.deepEqual(app.monitorOptions(list, ''), [
+  assert.deepEqual(controls.monitorOptions(list, ''), [
     ['', 'Основной монитор'], ['\\\\.\\DISPLAY1', 'Экран 1 · 1920 × 1080'], ['\\\\.\\DISPLAY2', 'Экран 2 · 2560 × 1440'],
   ]);
-  assert.deepEqual(app.monitorOptions(list, '\\\\.\\DISPLAY2').length, 3);
-  assert.deepEqual(app.monitorOptions([], '\\\\.\\DISPLAY9'), [['', 'Основной монитор'], ['\\\\.\\DISPLAY9', 'Отключён · используется основной']]);
+  assert.deepEqual(controls.monitorOptions(list, '\\\\.\\DISPLAY2').length, 3);
+  assert.deepEqual(controls.monitorOptions([], '\\\\.\\DISPLAY9'), [['', 'Основной монитор'], ['\\\\.\\DISPLAY9', 'Отключён · используется основной']]);
 });
 
 test('marching squares: one cell, corner order and pairing', () => {
-  const segments = (corners, level) => { const out = []; app.cellSegments(corners, level, 10, 20, 4, out); return out; };
+  const segments = (corners, level) => { const out = []; contours.cellSegments(corners, level, 10, 20, 4, out); return out; };
   assert.deepEqual(segments([0, 0, 0, 0], 0.5), []);
   assert.deepEqual(segments([1, 1, 1, 1], 0.5), []);
   // Only the top left corner is high: the crossing on the top edge joins the one on the left edge.
@@ -81,7 +83,7 @@ test('contours of a cone are closed circles at the right radius', () => {
   const spacing = 1, size = 41, centre = 20.37; // off the grid, so no level runs through a sample exactly
   const values = new Float64Array(size * size);
   for (let r = 0; r < size; r++) for (let c = 0; c < size; c++) values[r * size + c] = -Math.hypot(c - centre, r - centre);
-  const { major, minor } = app.contours({ cols: size, rows: size, spacing, values }, 2.5, 22);
+  const { major, minor } = contours.contours({ cols: size, rows: size, spacing, values }, 2.5, 22);
   // Levels 2.5·k: k divisible by 4 (radius 10, 20) are major, the others minor.
   const radius = (line) => Math.round(Math.hypot(line[0] - centre, line[1] - centre) * 2) / 2;
   const radii = (lines) => [...new Set(lines.map(radius))].sort((a, b) => a - b);
@@ -102,7 +104,7 @@ test('joining segments: chains, a loop, and segments that meet no other', () => 
   // Three segments in a row given out of order, a triangle, and a lone segment.
   const points = [1, 0, 2, 0, 0, 0, 1, 0, 2, 0, 3, 0, 10, 0, 11, 0, 11, 0, 10, 1, 10, 1, 10, 0, 20, 0, 21, 0];
   const ends = [1, 2, 0, 1, 2, 3, 10, 11, 11, 12, 12, 10, 20, 21];
-  const lines = app.joinSegments(points, ends);
+  const lines = contours.joinSegments(points, ends);
   assert.equal(lines.length, 3);
   const row = lines.find((l) => l.includes(3));
   assert.ok(JSON.stringify(row) === JSON.stringify([0, 0, 1, 0, 2, 0, 3, 0]) || JSON.stringify(row) === JSON.stringify([3, 0, 2, 0, 1, 0, 0, 0]));
@@ -113,11 +115,11 @@ test('joining segments: chains, a loop, and segments that meet no other', () => 
 });
 
 test('relief contours cover a stage and levels stay within ±22 steps', () => {
-  const field = app.reliefField(900, 700, 7);
+  const field = contours.reliefField(900, 700, 7);
   assert.equal(field.cols, 130);
   assert.equal(field.rows, 101);
-  assert.equal(field.values[0], app.reliefHeight(0, 0));
-  const { major, minor } = app.reliefContours(900, 700);
+  assert.equal(field.values[0], contours.reliefHeight(0, 0));
+  const { major, minor } = contours.reliefContours(900, 700);
   const points = (lines) => lines.reduce((sum, line) => sum + line.length / 2, 0);
   assert.ok(major.length > 10 && points(minor) > points(major) && points(major) > 1000);
   for (const line of [...major, ...minor]) {
@@ -203,4 +205,68 @@ test('import defaults: name, size, board fit and click position', () => {
   assert.equal(png.clickPercent(-3, 208), 0);
   assert.equal(png.clickPercent(300, 208), 100);
   assert.equal(png.clickPercent(1, 3), 33.3);
+});
+
+test('typed numbers: comma or point, typographic minus, and the hint for each correction', () => {
+  const cases = [['7,5', 7.5], [' 8.25 ', 8.25], ['−3', -3], ['+2', 2], [',5', 0.5], ['12,', 12], ['', NaN], ['7,5,1', NaN], ['1e3', NaN], ['abc', NaN], ['7 5', NaN]];
+  for (const [text, value] of cases) assert.deepEqual(controls.readNumber(text), value, text);
+  const range = { low: 0.25, high: 20, step: 0.25 };
+  assert.equal(controls.correction(7.5, 7.5, range), '');
+  assert.equal(controls.correction(100, 20, range), 'Наибольшее значение — 20.');
+  assert.equal(controls.correction(0, 0.25, range), 'Наименьшее значение — 0,25.');
+  assert.equal(controls.correction(0.3, 0.25, range), 'Округлено до шага 0,25.');
+});
+
+test('PNG pixel check: chunk walk, scanline sizes and cut or damaged data', async () => {
+  const { deflateSync, crc32 } = await import('node:zlib');
+  const chunk = (type, data) => {
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    out.write(type, 4, 'latin1');
+    data.copy(out, 8);
+    out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)) >>> 0, 8 + data.length);
+    return out;
+  };
+  const file = (width, height, colorType, raw, interlace = 0) => {
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(width, 0);
+    header.writeUInt32BE(height, 4);
+    header.set([8, colorType, 0, 0, interlace], 8);
+    return new Uint8Array(Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header), chunk('IDAT', raw), chunk('IEND', Buffer.alloc(0))]));
+  };
+  // Rows of 1 filter byte and width × channels bytes. A 3 × 3 interlaced picture has passes 1, 4, 5, 6
+  // and 7 of 1 × 1, 1 × 1, 2 × 1, 1 × 2 and 3 × 1 pixels.
+  assert.equal(png.scanlineBytes(20, 10, 8, 6, false), 10 * 81);
+  assert.equal(png.scanlineBytes(3, 3, 8, 0, true), 2 + 2 + 3 + 2 * 2 + 4);
+  assert.equal(png.scanlineBytes(9, 1, 1, 0, false), 3);
+  assert.equal(png.scanlineBytes(4, 4, 8, 5, false), -1);
+  const raw = Buffer.alloc(10 * 81);
+  const good = file(20, 10, 6, deflateSync(raw));
+  assert.deepEqual(png.pngChunks(good).map((c) => c.type), ['IHDR', 'IDAT', 'IEND']);
+  assert.equal(await png.pixelsReadable(good), true);
+  const damaged = good.slice();
+  damaged[40] ^= 1; // inside IDAT: its CRC no longer matches
+  const cases = [
+    ['cut inside IDAT', good.subarray(0, good.length - 20)],
+    ['no IEND', good.subarray(0, good.length - 12)],
+    ['damaged byte', damaged],
+    ['short stream', file(20, 10, 6, deflateSync(raw.subarray(0, 800)))],
+    ['cut stream', file(20, 10, 6, deflateSync(raw).subarray(0, 8))],
+    ['no IDAT', file(20, 10, 6, Buffer.alloc(0)).filter(() => true)],
+  ];
+  for (const [name, bytes] of cases) assert.equal(await png.pixelsReadable(bytes), false, name);
+});
+
+test('the editor files: all embedded, all scripts loaded, under 120 KB together', async () => {
+  const { readFileSync, readdirSync, statSync } = await import('node:fs');
+  const folder = new URL('../../editor/', import.meta.url);
+  const listed = readFileSync(new URL('CMakeLists.txt', folder), 'utf8').match(/set\(VELTRANE_EDITOR_FILES ([^)]*)\)/)[1].split(/\s+/);
+  const present = readdirSync(folder).filter((name) => name !== 'CMakeLists.txt');
+  assert.deepEqual([...listed].sort(), [...present].sort(), 'every file of the folder is embedded');
+  const page = readFileSync(new URL('index.html', folder), 'utf8');
+  const scripts = [...page.matchAll(/<script defer src="([^"]+)"><\/script>/g)].map((m) => m[1]);
+  assert.deepEqual([...scripts].sort(), present.filter((name) => name.endsWith('.js')).sort());
+  assert.equal(scripts[0], 'app.js', 'app.js first: the others use its texts and helpers at load');
+  const total = present.reduce((sum, name) => sum + statSync(new URL(name, folder)).size, 0);
+  assert.ok(total < 120 * 1024, `${total} bytes`);
 });

@@ -1,0 +1,43 @@
+// axe-core on the editor, library and output pages at two widths: no serious or critical finding
+// of the WCAG 2.1 A and AA rules.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { launch, openEditor, runEditor } from './harness.mjs';
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+/** @type {import('playwright-core').Browser} */
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+/** Serious and critical findings on the page as it stands, one line each. @param {import('playwright-core').Page} page @returns {Promise<string[]>} */
+async function findings(page) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } });
+    return result.violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .flatMap((v) => v.nodes.map((n) => `${v.id} (${v.impact}): ${n.target.join(' ')}`));
+  });
+}
+
+for (const width of [1400, 800]) {
+  test(`axe: editor, library and output pages at ${width} px`, async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.locator('#shot:not([hidden])').waitFor();
+      const found = {};
+      found.editor = await findings(page);
+      await page.getByRole('tab', { name: 'Стиль' }).click();
+      found.style = await findings(page);
+      await page.getByRole('button', { name: 'Библиотека' }).click();
+      await page.locator('.preset').first().waitFor();
+      found.library = await findings(page);
+      await page.getByRole('button', { name: 'Экран и вывод' }).click();
+      found.screen = await findings(page);
+      assert.deepEqual(found, { editor: [], style: [], library: [], screen: [] });
+    }, { viewport: { width, height: 900 }, bypassCSP: true }); // the page's policy forbids injected scripts
+  });
+}
