@@ -12,6 +12,10 @@ namespace {
 // CS rounds scaled sizes to the nearest whole pixel, halves to even.
 double gamePixels(double value) { return std::nearbyint(value); }
 
+// A length the code sets stays at least one pixel on a small screen, so what the player
+// made visible stays visible.
+double visiblePixels(double value) { return value > 0 ? std::max(1.0, gamePixels(value)) : 0; }
+
 Rgb rgbOf(const std::array<std::uint8_t, 4>& rgba) { return {rgba[0], rgba[1], rgba[2]}; }
 
 void setCross(Sketch& s, double length, bool tStyle) {
@@ -40,7 +44,7 @@ Sketch sketchPixels(const PixelCrosshair& v, int monitorHeight, std::string game
     s.game = std::move(game);
     double k = static_cast<double>(monitorHeight) / v.screenHeight;
     s.thickness = std::max(1.0, gamePixels(v.thickness * k));
-    double length = gamePixels(v.length * k);
+    double length = visiblePixels(v.length * k);
     s.gap = gamePixels(v.gap * k);
     s.color = rgbOf(v.color);
     s.alpha = v.color[3] / 255.0;
@@ -84,7 +88,7 @@ Sketch sketchCsgo(const CsgoCrosshair& c, int monitorHeight) {
     s.game = "CS:GO";
     double unit = monitorHeight / kCsgoUnitsPerScreen;
     s.thickness = std::max(1.0, gamePixels(c.thickness / 10.0 * unit));
-    setCross(s, gamePixels(c.length / 10.0 * unit), c.tStyle);
+    setCross(s, visiblePixels(c.length / 10.0 * unit), c.tStyle);
     s.gap = std::trunc(4 + c.gap / 10.0);
     s.color = csgoColor(c);
     s.alpha = c.useAlpha ? c.color[3] / 255.0 : 200 / 255.0;

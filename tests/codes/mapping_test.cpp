@@ -72,6 +72,9 @@ TEST(Mapping, RealCodesDrawWhatTheGameDraws) {
          {2, 2, 2, 2}, 2, 1, 0, 0, {}},
         {"CSmruJvT2oNMbuQTnT7AxpUbmoAippt23rntOEkDXkT7wL", 1440, "CS2 · 3 px, зелёный", "#25FF00", 100,
          {3, 3, 3, 3}, 3, 2, 0, 0, {}},
+        // On a quarter of the height the 2 px arms would round away; they keep one pixel.
+        {"CSmruJvT2oNMbuQTnT7AxpUbmoAippt23rntOEkDXkT7wL", 240, "CS2 · 1 px, зелёный", "#25FF00", 100,
+         {1, 1, 1, 1}, 1, 0, 0, 0, {}},
         // The classic dynamic style at rest: 5 px arms, a 1 px square dot; at 1080 lines 7 px.
         {"CSvbPubOq37zTGqtsPTP5QTrp5CB4xFXiKRLfzJsm49ZRe", 768, "CS2 · 5 px, красный", "#FF0000", 100,
          {5, 5, 5, 5}, 1, 0, 0.5, 0, {kLostDynamic, kLostSplit}},
