@@ -7,6 +7,7 @@
 #include "model/library.h"
 #include "model/state_file.h"
 #include "render/raster.h"
+#include "server/code_api.h"
 
 namespace veltrane {
 
@@ -156,6 +157,7 @@ void handleApi(App& app, const Site& site, const Request& request, std::string_v
         return;
     }
     const std::string& method = request.method;
+    if (isCodeRoute(path)) return handleCode(app, request, path, response);
     if (method == "POST" && path == "/api/images") return importPNG(app, request, response);
     if (method == "GET" && path == "/api/library") return library(response);
     if (method == "POST" && path == "/api/preview") return preview(app, request, response);

@@ -1,0 +1,133 @@
+#include "server/code_api.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codes/cs2_export.h"
+#include "codes/import.h"
+#include "codes/limits.h"
+#include "model/json.h"
+#include "server/api.h"
+#include "server/front.h"
+
+namespace veltrane {
+namespace {
+
+constexpr std::string_view kImportPath = "/api/code";
+constexpr std::string_view kExportPath = "/api/code/cs2";
+
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The "Code" member of a request body; read as the other JSON routes read theirs (one
+// value, member names in any letter case, a later duplicate wins, the rest ignored).
+bool codeMember(const std::string& body, std::string& code) {
+    nlohmann::json document;
+    try {
+        std::istringstream in(body);
+        in >> document;
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!document.is_object()) return false;
+    for (const auto& [key, value] : document.items()) {
+        if (!sameKey(key, "Code")) continue;
+        if (value.is_null()) continue;
+        if (!value.is_string()) return false;
+        code = value.get<std::string>();
+    }
+    return true;
+}
+
+void writeLost(std::string& out, const std::vector<std::string>& lost) {
+    out += "\"Lost\":[";
+    for (std::size_t i = 0; i < lost.size(); ++i) {
+        if (i > 0) out += ',';
+        writeJSON(out, std::string_view(lost[i]));
+    }
+    out += ']';
+}
+
+void json(Response& response, std::string body) {
+    response.status = 200;
+    response.set("Content-Type", "application/json");
+    response.body = std::move(body);
+}
+
+void importCode(App& app, const Request& request, Response& response) {
+    std::string code;
+    if (request.bodyFailed || !codeMember(request.body, code)) {
+        plainText(response, 400, kTextBadProfile);
+        return;
+    }
+    Result<codes::Imported> imported = codes::importCode(code, chosenMonitorHeight(app));
+    if (!imported) {
+        plainText(response, 400, imported.error->text);
+        return;
+    }
+    std::string body = "{\"Profile\":";
+    writeJSON(body, imported.value.profile);
+    body += ',';
+    writeLost(body, imported.value.lost);
+    body += "}\n";
+    json(response, std::move(body));
+}
+
+void exportCode(App& app, const Request& request, Response& response) {
+    Result<Profile> profile = parseProfile(request.body, Trailing::Ignore);
+    if (request.bodyFailed || !profile || !valid(profile.value)) {
+        plainText(response, 400, kTextBadProfile);
+        return;
+    }
+    Result<codes::Exported> exported = codes::exportCs2(profile.value, chosenMonitorHeight(app));
+    if (!exported) {
+        plainText(response, 422, exported.error->text);
+        return;
+    }
+    std::string body = "{\"Code\":";
+    writeJSON(body, std::string_view(exported.value.code));
+    body += ',';
+    writeLost(body, exported.value.lost);
+    body += "}\n";
+    json(response, std::move(body));
+}
+
+}  // namespace
+
+bool isCodeRoute(std::string_view path) { return path == kImportPath || path == kExportPath; }
+
+void handleCode(App& app, const Request& request, std::string_view path, Response& response) {
+    if (request.method != "POST") {
+        plainText(response, 404, kTextNotFound);
+        return;
+    }
+    if (path == kImportPath) return importCode(app, request, response);
+    exportCode(app, request, response);
+}
+
+int chosenMonitorHeight(App& app) {
+    std::lock_guard lock(app.mu);
+    const Display* chosen = nullptr;
+    for (const Display& d : app.displays)
+        if (d.ID == app.state.Monitor && !app.state.Monitor.empty()) chosen = &d;
+    for (const Display& d : app.displays)
+        if (chosen == nullptr && d.Primary) chosen = &d;
+    if (chosen == nullptr && !app.displays.empty()) chosen = &app.displays.front();
+    if (chosen == nullptr || chosen->Height <= 0) return codes::kDefaultScreenHeight;
+    return static_cast<int>(std::min<std::int64_t>(chosen->Height, 0xFFFF));
+}
+
+}  // namespace veltrane

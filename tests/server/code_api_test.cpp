@@ -1,0 +1,195 @@
+// The crosshair-code routes over a real socket: a code made into a profile for the chosen
+// monitor, a profile made into a CS2 code, and every refusal with its text.
+#include <gtest/gtest.h>
+
+#include "codes/cs2_export.h"
+#include "codes/import.h"
+#include "codes/limits.h"
+#include "codes/texts.h"
+#include "model/json.h"
+#include "server/api.h"
+#include "server/limits.h"
+#include "server_fixture.h"
+
+namespace veltrane::testing {
+namespace {
+
+constexpr std::string_view kDonk = "CSmruJvT2oNMbuQTnT7AxpUbmoAippt23rntOEkDXkT7wL";  // 960 lines, 2 px arms
+
+std::string codeBody(std::string_view code) {
+    std::string body = "{\"Code\":";
+    writeJSON(body, code);
+    return body + "}";
+}
+
+std::string importedBody(std::string_view code, int height) {
+    Result<codes::Imported> imported = codes::importCode(code, height);
+    EXPECT_TRUE(imported);
+    std::string body = "{\"Profile\":" + toJSON(imported.value.profile) + ",\"Lost\":[";
+    for (std::size_t i = 0; i < imported.value.lost.size(); ++i) {
+        if (i > 0) body += ',';
+        writeJSON(body, std::string_view(imported.value.lost[i]));
+    }
+    return body + "]}\n";
+}
+
+void expectText(const std::optional<Reply>& reply, int status, std::string_view text) {
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, status);
+    EXPECT_EQ(reply->body, std::string(text) + "\n");
+    EXPECT_EQ(*reply->header("Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(*reply->header("Cache-Control"), "no-store");
+}
+
+TEST(ApiCode, CodeBecomesAProfileForTheDefaultHeight) {
+    ServiceFixture service;
+    auto reply = service.api("POST", "/api/code", codeBody(kDonk));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(*reply->header("Content-Type"), "application/json");
+    EXPECT_EQ(*reply->header("Cache-Control"), "no-store");
+    EXPECT_EQ(reply->body, importedBody(kDonk, 1080));
+    Result<Profile> profile = parseProfile(reply->body.substr(11), Trailing::Ignore);
+    ASSERT_TRUE(profile);
+    EXPECT_TRUE(valid(profile.value));
+    EXPECT_EQ(profile.value.Name, "CS2 · 2 px, зелёный");
+}
+
+TEST(ApiCode, SizesFollowTheChosenMonitor) {
+    ServiceFixture service;
+    Display primary{"\\\\.\\DISPLAY1", 1920, 1080, true, 0, 0};
+    Display tall{"\\\\.\\DISPLAY2", 2560, 1440, false, 1920, 0};
+    struct {
+        std::string monitor;
+        int height;
+    } const cases[] = {{"", 1080}, {tall.ID, 1440}, {"\\\\.\\GONE", 1080}, {primary.ID, 1080}};
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(service.app.mu);
+            service.app.displays = {primary, tall};
+            service.app.state.Monitor = c.monitor;
+        }
+        auto reply = service.api("POST", "/api/code", codeBody(kDonk));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->body, importedBody(kDonk, c.height)) << c.monitor;
+    }
+    // The donk code at 1440 lines: 2 px × 1.5 = 3 px arms.
+    EXPECT_NE(importedBody(kDonk, 1440).find("\"Length\":3"), std::string::npos);
+}
+
+TEST(ApiCode, EveryFormatImportsAndListsWhatItLoses) {
+    ServiceFixture service;
+    for (std::string_view code : {std::string_view("CSGO-Cn37R-YE7vo-pLCAL-aURmZ-z6zkG"), std::string_view("0"),
+                                  std::string_view("0;P;c;5;h;0;m;1;0l;4;0o;2;0a;1;0f;0;1b;0")}) {
+        auto reply = service.api("POST", "/api/code", codeBody(code));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200) << code;
+        EXPECT_EQ(reply->body, importedBody(code, 1080)) << code;
+    }
+    auto reply = service.api("POST", "/api/code", codeBody("0"));
+    EXPECT_NE(reply->body.find(std::string(codes::kLostOuterLines)), std::string::npos);
+}
+
+TEST(ApiCode, RefusesBadCodesWithTheirReason) {
+    ServiceFixture service;
+    expectText(service.api("POST", "/api/code", codeBody("CSGO-11111-22222-33333-44444-55555")), 400,
+               codes::kTextBadCharacter);
+    expectText(service.api("POST", "/api/code", codeBody("CSkSCHQKunGr2yPsJr2U3RTd8ycMA2pEs9jWnxK5KjMmWL")), 400,
+               codes::kTextChecksum);
+    expectText(service.api("POST", "/api/code", codeBody("")), 400, codes::kTextEmpty);
+    expectText(service.api("POST", "/api/code", "{}"), 400, codes::kTextEmpty);
+    expectText(service.api("POST", "/api/code", "{\"code\":\"bad\"}"), 400, codes::kTextUnknownShape);
+    for (std::string_view body : {"", "{", "[]", "{\"Code\":5}", "\"CS\""})
+        expectText(service.api("POST", "/api/code", body), 400, kTextBadProfile);
+}
+
+TEST(ApiCode, CodeLengthLimitHoldsAtItsEdge) {
+    ServiceFixture service;
+    std::string code(kDonk);
+    std::string atLimit = code + std::string(codes::kMaxCodeLength - code.size(), ' ');
+    auto ok = service.api("POST", "/api/code", codeBody(atLimit));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    expectText(service.api("POST", "/api/code", codeBody(atLimit + " ")), 400, codes::kTextTooLong);
+}
+
+TEST(ApiCode, BodyLimitHoldsAtItsEdge) {
+    ServiceFixture service;
+    std::string head = "{\"Code\":\"" + std::string(kDonk) + "\",\"Pad\":\"";
+    std::string body = head + std::string(kJsonBodyLimit - head.size() - 2, 'x') + "\"}";
+    ASSERT_EQ(body.size(), kJsonBodyLimit);
+    auto ok = service.api("POST", "/api/code", body);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    std::string over = head + std::string(kJsonBodyLimit - head.size() - 1, 'x') + "\"}";
+    expectText(service.api("POST", "/api/code", over), 400, kTextBadProfile);
+}
+
+TEST(ApiCode, OtherMethodsAndPathsAreNotFound) {
+    ServiceFixture service;
+    expectText(service.api("GET", "/api/code"), 404, kTextNotFound);
+    expectText(service.api("PUT", "/api/code/cs2", "{}"), 404, kTextNotFound);
+    expectText(service.api("POST", "/api/code/cs", "{}"), 404, kTextNotFound);
+    expectText(service.api("POST", "/api/codes", "{}"), 404, kTextNotFound);
+}
+
+TEST(ApiCode, AccessCheckComesFirst) {
+    ServiceFixture service;
+    auto noKey = request(service.port, "POST", "/api/code", service.hostHeader(), codeBody(kDonk));
+    expectText(noKey, 403, kTextForbidden);
+    auto foreign = request(service.port, "POST", "/api/code/cs2",
+                           service.apiHeaders({"Origin: http://127.0.0.1:1"}), toJSON(defaults().Profiles[1]));
+    expectText(foreign, 403, kTextForbidden);
+}
+
+TEST(ApiCodeCs2, ProfileBecomesACodeForTheChosenMonitor) {
+    ServiceFixture service;
+    {
+        std::lock_guard lock(service.app.mu);
+        service.app.displays = {Display{"\\\\.\\DISPLAY1", 2560, 1440, true, 0, 0}};
+    }
+    Profile donk = codes::importCode(kDonk, 1440).value.profile;
+    auto reply = service.api("POST", "/api/code/cs2", toJSON(donk));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(*reply->header("Content-Type"), "application/json");
+    Result<codes::Exported> exported = codes::exportCs2(donk, 1440);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(reply->body, "{\"Code\":\"" + exported.value.code + "\",\"Lost\":[]}\n");
+    Result<codes::PixelCrosshair> back = codes::decodeCs2(exported.value.code);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.value.screenHeight, 1440);
+    EXPECT_EQ(back.value.length, 3);
+}
+
+TEST(ApiCodeCs2, ListsWhatTheCodeCannotCarry) {
+    ServiceFixture service;
+    // "Вектор": a white round dot (as wide as its 2 px arms), a 0.75 px outline.
+    auto reply = service.api("POST", "/api/code/cs2", toJSON(defaults().Profiles[1]));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    std::string lost;
+    for (std::string_view text : {codes::kLostOutlineWidth, codes::kLostDotColor, codes::kLostRoundDot}) {
+        if (!lost.empty()) lost += ',';
+        writeJSON(lost, text);
+    }
+    EXPECT_NE(reply->body.find(",\"Lost\":[" + lost + "]}\n"), std::string::npos) << reply->body;
+}
+
+TEST(ApiCodeCs2, RefusesInvalidAndInexpressibleProfiles) {
+    ServiceFixture service;
+    Profile invalid = defaults().Profiles[1];
+    invalid.Opacity = 0;
+    expectText(service.api("POST", "/api/code/cs2", toJSON(invalid)), 400, kTextBadProfile);
+    expectText(service.api("POST", "/api/code/cs2", "{"), 400, kTextBadProfile);
+    Profile picture = defaults().Profiles[1];
+    picture.ImageID = std::string(64, 'a');
+    picture.ImageSize = 32;
+    expectText(service.api("POST", "/api/code/cs2", toJSON(picture)), 422, codes::kTextImageProfile);
+    Profile empty = defaults().Profiles[0];
+    empty.Dot.On = false;
+    expectText(service.api("POST", "/api/code/cs2", toJSON(empty)), 422, codes::kTextNothingToExport);
+}
+
+}  // namespace
+}  // namespace veltrane::testing
