@@ -1,8 +1,8 @@
-// cover_window.exe X Y SIDE QUIET_SECONDS LIFE_SECONDS: a game stand-in. Shows a topmost,
-// opaque blue square over (X, Y) without taking the foreground, so that it lies above the
-// overlay; after QUIET_SECONDS it takes the foreground, as a game that comes to the front
-// does. Prints "shown" and then "foreground" with the time since the start; ends after
-// LIFE_SECONDS.
+// cover_window.exe X Y SIDE LIFE_SECONDS: a game stand-in. Shows a topmost, opaque blue square
+// of SIDE pixels centred on (X, Y) without taking the foreground, so that it lies above the
+// overlay; when a line arrives on its standard input it takes the foreground, as a game that
+// comes to the front does. Prints "shown" and then "foreground" with the time since the
+// start; ends after LIFE_SECONDS.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,13 +10,18 @@
 
 namespace {
 
-constexpr UINT_PTR kForegroundTimer = 1;
+constexpr UINT kTakeForeground = WM_APP + 1;
 constexpr UINT_PTR kEndTimer = 2;
 DWORD started = 0;
 
+DWORD WINAPI waitForLine(void* window) {
+    char line[16];
+    if (std::fgets(line, sizeof line, stdin)) PostMessageW(static_cast<HWND>(window), kTakeForeground, 0, 0);
+    return 0;
+}
+
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && wParam == kForegroundTimer) {
-        KillTimer(window, kForegroundTimer);
+    if (message == kTakeForeground) {
         SetForegroundWindow(window);
         std::printf("foreground %lu ms\n", GetTickCount() - started);
         std::fflush(stdout);
@@ -36,8 +41,8 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6) {
-        std::fprintf(stderr, "usage: cover_window X Y SIDE QUIET_SECONDS LIFE_SECONDS\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: cover_window X Y SIDE LIFE_SECONDS\n");
         return 64;
     }
     const int x = std::atoi(argv[1]), y = std::atoi(argv[2]), side = std::atoi(argv[3]);
@@ -56,8 +61,8 @@ int main(int argc, char** argv) {
     UpdateWindow(window);
     std::printf("shown %lu ms\n", GetTickCount() - started);
     std::fflush(stdout);
-    SetTimer(window, kForegroundTimer, static_cast<UINT>(std::atof(argv[4]) * 1000), nullptr);
-    SetTimer(window, kEndTimer, static_cast<UINT>(std::atof(argv[5]) * 1000), nullptr);
+    SetTimer(window, kEndTimer, static_cast<UINT>(std::atof(argv[4]) * 1000), nullptr);
+    CloseHandle(CreateThread(nullptr, 0, waitForLine, window, 0, nullptr));
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
     return 0;
