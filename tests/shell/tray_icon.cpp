@@ -8,12 +8,27 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+
+namespace {
+
+// The first visible window of the system's popup-menu class; hidden ones may lie above it.
+BOOL CALLBACK findMenu(HWND window, LPARAM found) {
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (std::wcscmp(className, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "menu") == 0) {
-        HWND menu = FindWindowW(L"#32768", nullptr);  // the system's popup-menu class
+        HWND menu = nullptr;
+        EnumWindows(findMenu, reinterpret_cast<LPARAM>(&menu));
         RECT r{};
-        if (menu && IsWindowVisible(menu) && GetWindowRect(menu, &r))
+        if (menu && GetWindowRect(menu, &r))
             std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
         return 0;
     }

@@ -379,9 +379,20 @@ def open_tray_menu(world, x, y):
     that opens with its corner at the pointer."""
     world.xdotool("mousemove", x, y)
     assert tray_menu(world) is None
-    world.post(TRAY, 0, WM_RBUTTONUP)
-    menu = wait_for(lambda: tray_menu(world), 10, 0.2)
-    assert menu, "no menu opened"
+    menu = None
+    # Under Wine the very first menu of a process whose window is not yet the foreground one
+    # closes at once when SetForegroundWindow moves the X focus (a click on Wine's own tray
+    # window grants the foreground first and does not meet this). One more release then shows
+    # it; a menu that never opens still fails.
+    for attempt in range(2):
+        world.post(TRAY, 0, WM_RBUTTONUP)
+        menu = wait_for(lambda: tray_menu(world), 5, 0.2)
+        if menu:
+            break
+        print(f"#   no menu after release {attempt + 1}")
+    if not menu:
+        Screen(world.display).save(os.path.join(world.root, "no-menu.png"), world.display)
+        raise AssertionError("no menu opened")
     assert abs(menu["X"] - x) <= 4 and abs(menu["Y"] - y) <= 4, (menu, x, y)
     return menu
 
