@@ -845,6 +845,83 @@ def failed_start_run(world, checks):
             process.wait()
         world.stop_wineserver()  # the next runs want a server with the loopback
 
+def unix_pid(world, program):
+    """The Linux process that runs the program (wine execs its loader in place)."""
+    name = os.path.basename(world.args.exe).encode()
+    for candidate in [program.process.pid] + [int(p) for p in os.listdir("/proc") if p.isdigit()]:
+        try:
+            with open(f"/proc/{candidate}/cmdline", "rb") as f:
+                if name in f.read():
+                    with open(f"/proc/{candidate}/environ", "rb") as f:
+                        if world.env["WINEPREFIX"].encode() in f.read():
+                            return candidate
+        except OSError:
+            continue
+    raise AssertionError("no process for the program")
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def soak_run(world, checks):
+    """State changes and previews through the editor API, after a warm-up: resident memory and
+    the GDI and USER object counts stay flat. --soak-changes sets the length (CI runs 200)."""
+    changes, warmup = world.args.soak_changes, world.args.soak_warmup
+    program = Veltrane(world)
+    try:
+        program.wait_editor()
+        pid = unix_pid(world, program)
+        factory = program.state()["State"]
+        count = len(factory["Profiles"])
+
+        def change(i):
+            def edit(state):
+                state["Active"] = i % count
+                state["X"], state["Y"] = (i * 7) % 61 - 30, (i * 11) % 41 - 20
+                state["Profiles"][state["Active"]]["Color"] = f"#{(i * 2654435761) % 0xFFFFFF:06X}"
+            program.put_state(edit)
+            profile = dict(factory["Profiles"][i % count], Color=f"#{(i * 40503) % 0xFFFFFF:06X}")
+            program.preview(profile)
+
+        def sample(label, done, started):
+            time.sleep(1.0)  # the last refresh has run
+            line = world.run_helper("gui_objects").stdout.decode().split()
+            values = dict(zip(line[0::2], line[1::2]))
+            row = {"phase": label, "changes": done, "rss": rss_kib(pid), "gdi": int(values["gdi"]),
+                   "user": int(values["user"]), "source": values["source"],
+                   "seconds": time.monotonic() - started}
+            print(f"#   soak {row['phase']:<8} {row['changes']:>5} changes  RSS {row['rss'] / 1024:7.1f} MiB  "
+                  f"GDI {row['gdi']:>4}  USER {row['user']:>3}  ({row['source']}, {row['seconds']:.0f} s)",
+                  flush=True)
+            return row
+
+        started = time.monotonic()
+        for i in range(warmup):
+            change(i)
+        rows = [sample("warm-up", warmup, started)]
+        step = max(changes // 4, 1)
+        for i in range(changes):
+            change(warmup + i)
+            if (i + 1) % step == 0 and i + 1 < changes:
+                rows.append(sample("running", i + 1, started))
+        rows.append(sample("end", changes, started))
+        assert program.state()["Warning"] == "", program.state()["Warning"]
+        first, last = rows[0], rows[-1]
+        assert last["gdi"] - first["gdi"] <= 2, f"GDI objects {first['gdi']} -> {last['gdi']}"
+        assert last["user"] == first["user"], f"USER objects {first['user']} -> {last['user']}"
+        grown = (last["rss"] - first["rss"]) / 1024
+        assert grown <= 8, f"resident memory grew by {grown:.1f} MiB"
+        program.action("exit")
+        assert program.wait_exit() == 0
+    finally:
+        program.kill()
+
+
 # ---------------------------------------------------------------------------- measures
 
 def centre_pixel(display):
@@ -879,6 +956,43 @@ def cpu_and_rss(pid, seconds):
     time.sleep(seconds)
     used = (ticks() - before) / hz
     return used / seconds * 100, rss_kib()
+
+
+def measure_timings(world, rounds=5):
+    """The wall-clock figures that the checks leave alone: how long a second launch takes to
+    hand over, and how long the highlight stays on screen after the hotkey."""
+    program = Veltrane(world)
+    try:
+        program.wait_editor()
+        program.put_state(lambda s: s.update(Visible=False, X=0, Y=0))
+        cx, cy = SCREEN_W // 2, SCREEN_H // 2
+        hand_overs, highlights = [], []
+        for _ in range(rounds):
+            started = time.monotonic()
+            subprocess.run(["wine", world.args.exe], env=world.env, timeout=60,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            hand_overs.append(time.monotonic() - started)
+        for _ in range(rounds):
+            posted = time.monotonic()
+            world.post(WM_HOTKEY, 2)
+            shown = wait_for(lambda: not Screen(world.display).blank(cx, cy, 45), 5, 0.05)
+            seen = time.monotonic()
+            gone = wait_for(lambda: Screen(world.display).blank(cx, cy, 45), 30, 0.05)
+            if shown and gone:
+                highlights.append((seen - posted, time.monotonic() - posted))
+        program.put_state(lambda s: s.update(Visible=True))
+        program.action("exit")
+        program.wait_exit()
+    finally:
+        program.kill()
+
+    def row(name, values):
+        values = sorted(values)
+        print(f"# measure {name:<34} min {values[0]:6.2f} s  median {values[len(values) // 2]:6.2f} s  "
+              f"max {values[-1]:6.2f} s  ({len(values)} runs)", flush=True)
+    row("second launch, start to exit", hand_overs)
+    row("highlight, hotkey to ring seen", [a for a, _ in highlights])
+    row("highlight, hotkey to ring gone", [b for _, b in highlights])
 
 
 def measure(world, seconds):
@@ -925,7 +1039,9 @@ def main():
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: main, compose, hotkey, damaged, faults, "
-                                       "display, failed-start (the later ones expect main's profiles.json)")
+                                       "display, failed-start, soak (the later ones expect main's profiles.json)")
+    parser.add_argument("--soak-changes", type=int, default=200, help="state changes (and previews) after warm-up")
+    parser.add_argument("--soak-warmup", type=int, default=50)
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.helpers = os.path.abspath(args.helpers)
@@ -945,6 +1061,7 @@ def main():
         ("display", "WM_DISPLAYCHANGE after a change of resolution re-centres the crosshair", display_change_run),
         ("failed-start", "the editor service cannot start: window, tray icon and hotkeys go before the one box",
          failed_start_run),
+        ("soak", "state changes and previews leave memory and GDI/USER objects flat", soak_run),
     ]
     world = World(args)
     checks = Checks()
@@ -957,6 +1074,7 @@ def main():
             else:
                 checks.check(title, lambda: run(world, checks))
         if args.measure:
+            measure_timings(world)
             measure(world, args.idle_seconds)
     finally:
         world.close()
