@@ -1,24 +1,11 @@
 #include "shell/fault.h"
 
 #include <mutex>
-#include <new>
 
+#include "shell/refresh_logic.h"
 #include "shell/shell.h"
-#include "shell/texts.h"
 
 namespace veltrane {
-
-std::string faultText(std::exception_ptr fault) {
-    try {
-        std::rethrow_exception(fault);
-    } catch (const std::bad_alloc&) {
-        return texts::kOutOfMemory;
-    } catch (const std::exception& error) {
-        return texts::kInternalError + std::string(": ") + error.what();
-    } catch (...) {
-        return std::string(texts::kInternalError) + ".";
-    }
-}
 
 bool reportFault() noexcept {
     try {

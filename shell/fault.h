@@ -1,14 +1,9 @@
 #pragma once
 // Exceptions stop at the window procedure and at start-up's own calls: the window thread
 // reports them in the editor's warning line and keeps running.
-#include <exception>
 #include <functional>
-#include <string>
 
 namespace veltrane {
-
-// The warning-line text for a caught exception.
-std::string faultText(std::exception_ptr fault);
 
 // Stores the text of the exception being handled in App.drawError. False when even that
 // failed (no memory left for the text): the caller then closes the program the normal way.

@@ -18,6 +18,7 @@
 #include "shell/messages.h"
 #include "shell/overlay_window.h"
 #include "shell/refresh.h"
+#include "shell/refresh_logic.h"
 #include "shell/shell.h"
 #include "shell/shell_paths.h"
 #include "shell/single_instance.h"

@@ -827,6 +827,8 @@ def failed_start_run(world, checks):
         assert world.run_helper("tray_icon").returncode == 2
         assert "" == world.xdotool("search", "--onlyvisible", "--name", "Wine System Tray").strip(), \
             "the tray still shows an icon"
+        held = world.run_helper("hold_hotkey", 1).stdout.decode().strip()
+        assert held == "held", f"Ctrl+Alt+F8 is still registered: {held}"
         # A second launch finds the mutex but no window: after its 30 tries it says so itself.
         second = subprocess.Popen(["wine", world.args.exe], env=world.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -964,7 +966,9 @@ def measure_timings(world, rounds=5):
     program = Veltrane(world)
     try:
         program.wait_editor()
-        program.put_state(lambda s: s.update(Visible=False, X=0, Y=0))
+        program.put_state(lambda s: s.update(X=0, Y=0))
+        world.post(WM_HOTKEY, 1)  # hidden: only the highlight shows it
+        assert wait_for(lambda: program.state()["State"]["Visible"] is False, 5)
         cx, cy = SCREEN_W // 2, SCREEN_H // 2
         hand_overs, highlights = [], []
         for _ in range(rounds):
@@ -980,7 +984,7 @@ def measure_timings(world, rounds=5):
             gone = wait_for(lambda: Screen(world.display).blank(cx, cy, 45), 30, 0.05)
             if shown and gone:
                 highlights.append((seen - posted, time.monotonic() - posted))
-        program.put_state(lambda s: s.update(Visible=True))
+        world.post(WM_HOTKEY, 1)
         program.action("exit")
         program.wait_exit()
     finally:
