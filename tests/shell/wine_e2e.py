@@ -928,9 +928,10 @@ def soak_run(world, checks):
 
 def centre_pixel(display):
     """The root window's pixel at the screen centre; a 1 x 1 capture keeps polling light."""
-    data = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "-crop",
-                           f"1x1+{SCREEN_W // 2}+{SCREEN_H // 2}", "ppm:-"], check=True, capture_output=True).stdout
-    return tuple(data[-3:])
+    result = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "-crop",
+                             f"1x1+{SCREEN_W // 2}+{SCREEN_H // 2}", "ppm:-"], capture_output=True)
+    # A capture can fail while windows come and go; it counts as nothing seen yet.
+    return tuple(result.stdout[-3:]) if result.returncode == 0 and len(result.stdout) >= 3 else (0, 0, 0)
 
 
 def time_to_pixels(world, command, predicate, timeout=30):
