@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "shell/fault_point.h"
 #include "shell/refresh.h"
 #include "shell/shell.h"
 #include "shell/texts.h"
@@ -10,6 +11,7 @@
 namespace veltrane {
 
 void openEditor() {
+    faultPoint("open-editor");
     const HINSTANCE result = ShellExecuteW(nullptr, L"open", win32::WideArg(shell().app.editorURL).get(), nullptr,
                                            nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<std::uintptr_t>(result) <= 32) win32::failure(texts::kBrowserFailed);

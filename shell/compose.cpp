@@ -23,6 +23,9 @@ Status compose(HWND window, const Image& frame, ScreenPoint centre) {
     win32::Bitmap bitmap(CreateDIBSection(screen.get(), &bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) return Error{"CreateDIBSection"};
     win32::Selection selected(memory.get(), bitmap.get());
+    // Without the bitmap in the memory DC, UpdateLayeredWindow would read the DC's default
+    // 1 × 1 bitmap and could report success for a picture that is not the frame.
+    if (!selected) return Error{"SelectObject"};
 
     premultiplyToBgra(frame, static_cast<std::uint8_t*>(bits));
 

@@ -12,11 +12,13 @@
 #include "shell/cleanup_stack.h"
 #include "shell/displays.h"
 #include "shell/dpi.h"
+#include "shell/fault.h"
 #include "shell/hotkeys.h"
 #include "shell/local_app_data.h"
 #include "shell/messages.h"
 #include "shell/overlay_window.h"
 #include "shell/refresh.h"
+#include "shell/refresh_logic.h"
 #include "shell/shell.h"
 #include "shell/shell_paths.h"
 #include "shell/single_instance.h"
@@ -31,9 +33,35 @@ namespace {
 // A fatal start-up failure ends with this code, so scripts can tell it from a normal exit.
 constexpr int kFailedStart = 1;
 
+// A start-up that fails after the window exists takes the window down before its message
+// box: WM_DESTROY removes the tray icon and releases the hotkeys, and without the window a
+// tray click cannot reach this process and a second launch cannot hand over to it (it
+// waits and says "Редактор уже запускается." instead). The instance mutex stays until the
+// box is closed.
+void closeWindow() {
+    HWND window = shell().window;
+    if (!window || !IsWindow(window)) return;
+    DestroyWindow(window);
+    // WM_DESTROY posted WM_QUIT; left in the queue, it would end the message box at once.
+    MSG quit{};
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
 int fail(std::string_view text) {
+    closeWindow();
     win32::failure(text);
     return kFailedStart;
+}
+
+// An exception from start-up's own steps (outside the window procedure) ends the start like
+// any other fatal error; the clean-ups registered so far still run.
+int failWithFault() noexcept {
+    try {
+        return fail(faultText(std::current_exception()));
+    } catch (...) {
+        closeWindow();
+        return kFailedStart;
+    }
 }
 
 void runMessageLoop() {
@@ -86,9 +114,9 @@ int run(CleanupStack& cleanups) {
     if (!stopServer) return fail(stopServer.error->text);
     cleanups.push(std::move(stopServer.value));
 
-    refresh();
+    guarded(refresh);
     SetTimer(s.window, kTimerId, kTimerPeriodMs, nullptr);
-    openEditor();
+    guarded(openEditor);
     runMessageLoop();
     return 0;
 }
@@ -100,7 +128,11 @@ int main() {
     int exitCode = 0;
     {
         veltrane::CleanupStack cleanups;
-        exitCode = veltrane::run(cleanups);
+        try {
+            exitCode = veltrane::run(cleanups);
+        } catch (...) {
+            exitCode = veltrane::failWithFault();
+        }
     }
     return exitCode;
 }

@@ -5,6 +5,7 @@
 #include "model/files.h"
 #include "render/raster.h"
 #include "shell/compose.h"
+#include "shell/fault_point.h"
 #include "shell/shell.h"
 #include "shell/widget_frame.h"
 
@@ -35,6 +36,7 @@ private:
 }  // namespace
 
 void refresh() {
+    faultPoint("refresh");
     Shell& s = shell();
     State state;
     Display display;

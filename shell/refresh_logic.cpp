@@ -1,6 +1,7 @@
 #include "shell/refresh_logic.h"
 
 #include <cstdio>
+#include <new>
 
 #include "shell/messages.h"
 #include "shell/texts.h"
@@ -26,6 +27,18 @@ WindowOrigin frameOrigin(ScreenPoint centre, int width, int height) {
 
 std::string joinDrawError(const std::optional<std::string>& renderError, const std::string& message) {
     return renderError ? *renderError + " " + message : message;
+}
+
+std::string faultText(std::exception_ptr fault) {
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::bad_alloc&) {
+        return texts::kOutOfMemory;
+    } catch (const std::exception& error) {
+        return texts::kInternalError + std::string(": ") + error.what();
+    } catch (...) {
+        return std::string(texts::kInternalError) + ".";
+    }
 }
 
 bool Beacon::expire(Clock::time_point now) {

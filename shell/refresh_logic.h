@@ -3,6 +3,7 @@
 // monitor, where the frame goes, when to render again, what the editor's warning line says.
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ WindowOrigin frameOrigin(ScreenPoint centre, int width, int height);
 // The warning line: a render error, one space, then the output message (the space stays
 // even when the message is empty).
 std::string joinDrawError(const std::optional<std::string>& renderError, const std::string& message);
+
+// The warning-line text for an exception that the window thread caught.
+std::string faultText(std::exception_ptr fault);
 
 // The five-second highlight started by Ctrl+Alt+F9; a default time point means none.
 class Beacon {

@@ -23,4 +23,8 @@ inline constexpr char kWidgetFailed[] = "Не удалось обновить в
 inline constexpr char kWidgetCleanup[] = "Не удалось очистить виджет: ";
 inline constexpr char kOutputFailed[] = "Ошибка вывода прицела: ";
 
+// A fault caught on the window thread, shown in the editor's warning line.
+inline constexpr char kOutOfMemory[] = "Недостаточно памяти.";
+inline constexpr char kInternalError[] = "Внутренняя ошибка";
+
 }  // namespace veltrane::texts

@@ -2,6 +2,7 @@
 
 #include "shell/actions.h"
 #include "shell/displays.h"
+#include "shell/fault.h"
 #include "shell/hotkeys.h"
 #include "shell/messages.h"
 #include "shell/refresh.h"
@@ -43,9 +44,7 @@ void destroyed() {
     PostQuitMessage(0);
 }
 
-}  // namespace
-
-LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Shell& s = shell();
     // Explorer broadcasts this when the taskbar (re)starts; the icon has to be added again.
     if (s.taskbarCreated != 0 && message == s.taskbarCreated) {
@@ -74,6 +73,30 @@ LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         case kTrayMessage: trayCallback(lParam); return 0;
         case kOpenEditorMessage: openEditor(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+// After an exception in the handling of a message: the window thread goes on, with the
+// problem in the editor's warning line. The end of the window still ends the message loop,
+// and a fault that cannot even be reported closes the program through its clean-ups.
+LRESULT recover(HWND window, UINT message) noexcept {
+    if (message == WM_DESTROY || message == WM_NCDESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    if (!reportFault()) DestroyWindow(window);
+    return 0;
+}
+
+}  // namespace
+
+// No exception leaves here: one that crossed the system's frames back into the message loop
+// would end the process without its clean-ups.
+LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return handle(window, message, wParam, lParam);
+    } catch (...) {
+        return recover(window, message);
     }
 }
 

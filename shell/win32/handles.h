@@ -63,8 +63,10 @@ public:
     Selection(const Selection&) = delete;
     Selection& operator=(const Selection&) = delete;
     ~Selection() {
-        if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+        if (*this) SelectObject(dc_, previous_);
     }
+    // False when SelectObject failed: the object is not in the DC.
+    explicit operator bool() const { return previous_ && previous_ != HGDI_ERROR; }
 
 private:
     HDC dc_;

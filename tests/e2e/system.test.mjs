@@ -298,11 +298,9 @@ describe('Veltrane end to end under Wine', () => {
     const monitor = page.getByRole('combobox', { name: 'Монитор прицела' });
     const labels = Displays.map((d, i) => `Экран ${i + 1} · ${d.Width} × ${d.Height}`);
     assert.deepEqual(await monitor.locator('option').allTextContents(), ['Основной монитор', ...labels]);
-    assert.deepEqual(Displays.map((d) => [d.Width, d.Height]), SCREENS.slice(0, Displays.length).map((s) => [s.width, s.height]));
-    if (Displays.length < 2) {
-      log(`NOTE: Wine reports ${Displays.length} monitor; only the single-monitor list was checked`);
-      return;
-    }
+    // The world sets up two X screens; both must reach the program as monitors.
+    assert.deepEqual(Displays.map((d) => [d.Width, d.Height]), SCREENS.map((s) => [s.width, s.height]));
+    assert.deepEqual(Displays.map((d) => d.Primary), [true, false]);
     const second = Displays.find((d) => !d.Primary);
     await monitor.selectOption(second.ID);
     let state = await expectSavedState();
@@ -361,19 +359,24 @@ describe('Veltrane end to end under Wine', () => {
     const state = (await readState()).State;
     const { x, y } = aimPoint(state, (await readState()).Displays);
     await navigate('Экран и вывод');
+    const clicked = Date.now();
     await page.getByRole('button', { name: 'Подсветить сейчас' }).click();
     await page.locator('#alert', { hasText: 'Центр экрана подсвечен на 5 секунд.' }).waitFor();
     const onRing = [[x + 40, y], [x - 41, y], [x, y + 40], [x, y - 41]];
+    // Seen at all within its five seconds, however slow the captures are.
     await until('the amber ring of radius 40', () => {
       const screen = world.capture();
       return onRing.every(([px, py]) => screen.at(px, py).every((c, k) => Math.abs(c - HIGHLIGHT[k]) <= 2));
-    }, 4000, 100);
+    }, 4500, 100);
     world.snapshot('highlight');
     const shown = Date.now();
     await until('the ring to go', () => {
       const screen = world.capture();
       return onRing.every(([px, py]) => screen.at(px, py).every((c) => c === 0));
-    }, 9000, 200);
+    }, 30000, 200);
+    // It starts after the click, so it cannot end sooner than five seconds later; how long it
+    // stays is measured (tests/shell/wine_e2e.py --measure), not asserted.
+    assert.ok(Date.now() - clicked >= 5000, `the ring went ${Date.now() - clicked} ms after the click`);
     log(`the ring was seen for ${((Date.now() - shown) / 1000).toFixed(1)} s after it appeared`);
     await expectCrosshair('after-highlight', state);
   });

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,16 @@ TEST(DrawError, RenderErrorComesFirstWithOneSpace) {
     EXPECT_EQ(joinDrawError(std::nullopt, "m"), "m");
     EXPECT_EQ(joinDrawError(std::string("r"), ""), "r ");
     EXPECT_EQ(joinDrawError(std::string("r"), "m"), "r m");
+}
+
+TEST(DrawError, CaughtFaultsBecomeTheWarningLine) {
+    const auto text = [](auto thrown) { return faultText(std::make_exception_ptr(thrown)); };
+    EXPECT_EQ(text(std::bad_alloc()), "Недостаточно памяти.");
+    EXPECT_EQ(text(std::out_of_range("vector::_M_range_check")), "Внутренняя ошибка: vector::_M_range_check");
+    EXPECT_EQ(text(std::filesystem::filesystem_error("cannot remove", std::make_error_code(std::errc::io_error))),
+              std::string("Внутренняя ошибка: ") +
+                  std::filesystem::filesystem_error("cannot remove", std::make_error_code(std::errc::io_error)).what());
+    EXPECT_EQ(text(42), "Внутренняя ошибка.") << "not a std::exception";
 }
 
 TEST(Beacon, LastsFiveSecondsAndExpiresOnce) {

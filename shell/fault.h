@@ -1,0 +1,16 @@
+#pragma once
+// Exceptions stop at the window procedure and at start-up's own calls: the window thread
+// reports them in the editor's warning line and keeps running.
+#include <functional>
+
+namespace veltrane {
+
+// Stores the text of the exception being handled in App.drawError. False when even that
+// failed (no memory left for the text): the caller then closes the program the normal way.
+bool reportFault() noexcept;
+
+// Runs work on the window thread; an exception is reported, or, when it cannot be, the
+// window is destroyed so that the message loop ends and the clean-ups run.
+void guarded(const std::function<void()>& work) noexcept;
+
+}  // namespace veltrane
