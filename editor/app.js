@@ -1,7 +1,7 @@
 'use strict';
 // Veltrane editor: the page's working state, its texts, DOM helpers, preview stage, pages,
-// profile list and naming dialog. app.js, api.js, contours.js, controls.js, library.js and
-// png.js share one global scope; DOM work starts on load.
+// profile list and naming dialog. app.js, api.js, codes.js, contours.js, controls.js,
+// library.js and png.js share one global scope; DOM work starts on load.
 
 /** @type {string} access key of this run */
 let key = '';
@@ -85,6 +85,10 @@ const T = {
   libraryFull: 'Сохранено 64 профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.',
   importFull: 'Достигнут предел в 64 профиля. Удалите ненужный профиль и повторите импорт.',
   importFullNow: 'Достигнут предел в 64 профиля.',
+  codeLost: 'Из кода перенесено не всё:',
+  hideNotice: 'Скрыть',
+  copied: 'Код скопирован.',
+  copyByHand: 'Код выделен: нажмите Ctrl + C, чтобы скопировать.',
   tooLarge: 'Максимальный размер файла — 8 МиБ.',
   notPNG: 'Выберите файл в формате PNG.',
   tooManyPixels: 'Допустимый PNG — до 8 мегапикселей и 8192 px по стороне.',
@@ -280,6 +284,7 @@ function focusProfile() {
 function schedulePreview() {
   previewID++;
   clearTimeout(previewTimer);
+  scheduleCode(); // the CS2 code of the inspector follows the same changes (codes.js)
   // The first picture goes out at once, before the page lays itself out.
   if (!objectURL && !rendering) preview();
   else previewTimer = setTimeout(preview, PREVIEW_DELAY);

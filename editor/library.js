@@ -105,13 +105,19 @@ function showCards() {
 /** Takes a preset: selects an identical profile or adds a copy. @param {{Profile:any}} entry */
 function useTemplate(entry) {
   if (!S || stopped) return;
-  let index = sameProfile(S.Profiles, entry.Profile);
+  if (!takeProfile(entry.Profile)) alertText(T.libraryFull);
+}
+
+/**
+ * Selects the profile identical to `profile` or adds a copy of it, and opens it in the editor;
+ * false, with nothing changed, when it would be one profile more than 64. Presets and crosshair
+ * codes are taken this way. @param {any} profile @returns {boolean}
+ */
+function takeProfile(profile) {
+  let index = sameProfile(S.Profiles, profile);
   if (index < 0) {
-    if (S.Profiles.length >= MAX_PROFILES) {
-      alertText(T.libraryFull);
-      return;
-    }
-    S.Profiles.push(copy(entry.Profile));
+    if (S.Profiles.length >= MAX_PROFILES) return false;
+    S.Profiles.push(copy(profile));
     index = S.Profiles.length - 1;
   }
   S.Active = index;
@@ -120,7 +126,8 @@ function useTemplate(entry) {
   page('editor');
   draw();
   edit();
-  focusProfile(); // the card is gone with the library page; focus goes to the profile taken
+  focusProfile(); // the library page is gone, with the control used; focus goes to the profile taken
+  return true;
 }
 
 /** Wires the search field. */

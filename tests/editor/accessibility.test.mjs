@@ -1,5 +1,5 @@
-// axe-core on the editor, library and output pages at two widths: no serious or critical finding
-// of the WCAG 2.1 A and AA rules.
+// axe-core on the editor, library (with its code field) and output pages at two widths: no
+// serious or critical finding of the WCAG 2.1 A and AA rules.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -35,9 +35,19 @@ for (const width of [1400, 800]) {
       await page.getByRole('button', { name: 'Библиотека' }).click();
       await page.locator('.preset').first().waitFor();
       found.library = await findings(page);
+      // The code field with a refusal beside it, then an imported code's notice and CS2 code.
+      await page.getByRole('textbox', { name: 'Код прицела' }).fill('hello');
+      await page.getByRole('textbox', { name: 'Код прицела' }).press('Enter');
+      await page.locator('#code-error:not(:empty)').waitFor();
+      found.refusedCode = await findings(page);
+      await page.getByRole('textbox', { name: 'Код прицела' }).fill('0');
+      await page.getByRole('button', { name: 'Добавить по коду' }).click();
+      await page.locator('#code-notice li').first().waitFor();
+      await page.waitForFunction(() => document.querySelector('#cs2-code').value !== '');
+      found.imported = await findings(page);
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
       found.screen = await findings(page);
-      assert.deepEqual(found, { editor: [], style: [], library: [], screen: [] });
+      assert.deepEqual(found, { editor: [], style: [], library: [], refusedCode: [], imported: [], screen: [] });
     }, { viewport: { width, height: 900 }, bypassCSP: true }); // the page's policy forbids injected scripts
   });
 }

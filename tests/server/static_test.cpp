@@ -29,6 +29,7 @@ TEST(StaticFiles, EveryEditorFileWithItsTypeAndExactBytes) {
         {"/", "index.html", "text/html; charset=utf-8"},
         {"/index.html", "index.html", "text/html; charset=utf-8"},
         {"/app.js", "app.js", "text/javascript; charset=utf-8"},
+        {"/codes.js", "codes.js", "text/javascript; charset=utf-8"},
         {"/library.js", "library.js", "text/javascript; charset=utf-8"},
         {"/png.js", "png.js", "text/javascript; charset=utf-8"},
         {"/style.css", "style.css", "text/css; charset=utf-8"},
