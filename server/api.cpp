@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "images/png.h"
+#include "library/library.h"
 #include "model/json.h"
-#include "model/library.h"
 #include "model/state_file.h"
 #include "render/raster.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "images/png.h"
+#include "library/library.h"
 #include "model/json.h"
-#include "model/library.h"
 #include "model/presets.h"
 #include "model/profile.h"
 #include "render/render.h"

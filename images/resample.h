@@ -1,11 +1,21 @@
 #pragma once
-// The three picture operations of the frame raster and the import, on 8-bit straight RGBA:
+// Fitting and the three picture operations of the frame raster and the import, on 8-bit straight RGBA:
 // a Catmull-Rom scaler, a bilinear affine transformer and source-over drawing.
 #include <cstdint>
 
 #include "images/image.h"
 
 namespace veltrane {
+
+struct Rect {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// Scales w × h so that the longer side becomes n; halves away from zero; at least 1.
+// Shared by the frame raster and the import.
+Rect fitDimensions(int w, int h, int n);
 
 // Scales the whole picture onto a new width × height image with the Catmull-Rom kernel
 // (support 2). Colour is weighted by alpha, so invisible pixels lend no colour; edges

@@ -1,4 +1,4 @@
-#include "model/library.h"
+#include "library/library.h"
 
 #include <string_view>
 

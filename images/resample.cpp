@@ -1,11 +1,10 @@
-#include "render/resample.h"
+#include "images/resample.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
-#include "render/raster.h"
 
 // The one translation unit with stb_image_resize's implementation, kept static so that no
 // other copy can clash with it.
@@ -28,8 +27,6 @@ std::uint8_t toByte(double value) {
 
 }  // namespace
 
-// Lives here rather than beside raster() so that the import, which needs only this rule,
-// does not pull the renderer in.
 Rect fitDimensions(int w, int h, int n) {
     double scale = static_cast<double>(n) / std::max(w, h);
     int width = std::max(1, static_cast<int>(std::round(w * scale)));
