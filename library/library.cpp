@@ -1,5 +1,6 @@
 #include "library/library.h"
 
+#include <exception>
 #include <string_view>
 
 #include "images/png.h"
@@ -41,6 +42,16 @@ Result<std::string> buildLibraryJSON(const std::vector<Preset>& presets, const P
     }
     out += ']';
     return Result<std::string>{std::move(out), std::nullopt};
+}
+
+Result<std::string> BuiltOnce::guardedBuild() noexcept {
+    try {
+        return build_();
+    } catch (const std::exception& failure) {
+        return Result<std::string>::fail(std::string("library: ") + failure.what());
+    } catch (...) {
+        return Result<std::string>::fail("library: build failed");
+    }
 }
 
 const Result<std::string>& libraryJSON() {

@@ -27,11 +27,14 @@ public:
     BuiltOnce& operator=(const BuiltOnce&) = delete;
 
     const Result<std::string>& get() {
-        std::call_once(once_, [this] { result_ = build_(); });
+        std::call_once(once_, [this] { result_ = guardedBuild(); });
         return result_;
     }
 
 private:
+    // A build that throws counts as a failed build, so that it is not tried again.
+    Result<std::string> guardedBuild() noexcept;
+
     std::once_flag once_;
     std::function<Result<std::string>()> build_;
     Result<std::string> result_;
