@@ -122,6 +122,10 @@ bool malformed(const beast::error_code& ec) {
            ec != http::error::need_more && ec != http::error::need_buffer;
 }
 
+// The parser's own header limit leaves the request line out when the header arrives whole
+// and counts it when it arrives in pieces; the service counts the whole header, exactly.
+bool headerTooLarge(std::size_t headerBytes) { return headerBytes > kHeaderLimit; }
+
 Response parseFailure(const beast::error_code& ec) {
     if (ec == http::error::header_limit) return refusal(431, "431 Request Header Fields Too Large");
     return refusal(400, "400 Bad Request");
@@ -194,7 +198,7 @@ private:
     enum class Phase { Idle, Header, Body, Busy, Writing, Lingering, Closed };
 
     void beginRequest(Clock::time_point start);
-    void onHeader(const beast::error_code& ec);
+    void onHeader(const beast::error_code& ec, std::size_t headerBytes);
     void readBody();
     void onBody(const beast::error_code& ec);
     void dispatch(bool bodyFailed);
@@ -237,16 +241,16 @@ void Connection::beginRequest(Clock::time_point start) {
     phase_ = Phase::Header;
     arm(start + kHeaderTimeout);
     http::async_read_header(socket_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->onHeader(ec, n); });
 }
 
-void Connection::onHeader(const beast::error_code& ec) {
+void Connection::onHeader(const beast::error_code& ec, std::size_t headerBytes) {
     if (phase_ == Phase::Closed) return;
-    if (ec) {
-        if (!malformed(ec)) return close();
+    if (ec || headerTooLarge(headerBytes)) {
+        if (ec && !malformed(ec)) return close();
         framing_ = Framing{};
         bodyUnread_ = true;
-        return write(parseFailure(ec));
+        return write(parseFailure(ec ? ec : beast::error_code(http::error::header_limit)));
     }
     arm(requestDeadline_);
     if (keyed(service_.site(), toRequest(*parser_, true))) service_.trust(this);
@@ -544,8 +548,10 @@ std::string answerBytes(App& app, const Site& site, std::string_view raw) {
         Parser parser;
         prepare(parser);
         beast::error_code ec;
-        while (!parser.is_header_done() && !ec) put(parser, ec);
+        std::size_t headerBytes = 0;
+        while (!parser.is_header_done() && !ec) headerBytes += put(parser, ec);
         if (ec == http::error::need_more) return out;  // the connection would time out
+        if (!ec && headerTooLarge(headerBytes)) ec = http::error::header_limit;
         if (ec) {
             send(parseFailure(ec), Framing{});
             return out;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <latch>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -250,6 +251,22 @@ TEST(BuiltOnce, FailureIsRemembered) {
     });
     for (const std::string& error : errors) EXPECT_EQ(error, "нет памяти");
     EXPECT_FALSE(library.get().ok());
+    EXPECT_EQ(builds, 1);
+}
+
+// A build that throws (out of memory) is a failed build too, remembered like one.
+TEST(BuiltOnce, ThrownFailureIsRemembered) {
+    std::atomic<int> builds = 0;
+    BuiltOnce library([&]() -> Result<std::string> {
+        ++builds;
+        throw std::bad_alloc();
+    });
+    constexpr int threads = 4;
+    std::vector<int> failed(threads);
+    together(threads, [&](int t) { failed[t] = library.get().ok() ? 0 : 1; });
+    for (int f : failed) EXPECT_EQ(f, 1);
+    EXPECT_FALSE(library.get().ok());
+    EXPECT_FALSE(library.get().error->text.empty());
     EXPECT_EQ(builds, 1);
 }
 

@@ -131,17 +131,28 @@ TEST(Lifecycle, ExitIsAnsweredBeforeTheServiceStops) {
     EXPECT_EQ(service.sent(), std::vector<std::string>{"exit"});
 }
 
+// The bytes that answerBytes (what the fuzzer runs) gives back are those that the socket
+// gives back for the same input: pipelined routes, a refused Host, a request refused on its
+// header whose body is then not read, and the connection's end.
 TEST(Lifecycle, AnswerBytesMatchesTheNetworkPath) {
     ServiceFixture service;
     std::string raw = rawRequest("GET", "/api/state", service.apiHeaders()) +
                       rawRequest("POST", "/api/action", service.apiHeaders(), R"({"Action":"beacon"})") +
-                      "GET / HTTP/1.1\r\nHost: nowhere\r\n\r\n";
+                      rawRequest("POST", "/api/preview", service.apiHeaders(), "{") +
+                      "GET / HTTP/1.1\r\nHost: nowhere\r\n\r\n" + rawRequest("HEAD", "/png.js", service.hostHeader()) +
+                      rawRequest("POST", "/api/preview", service.hostHeader(), std::string(300, ' ')) +
+                      rawRequest("GET", "/", service.hostHeader());
+    Connection connection(service.port);
+    ASSERT_TRUE(connection.send(raw));
+    std::optional<std::string> network = connection.readUntilClosed(10s);
+    ASSERT_TRUE(network);
     Site site = makeSite(service.port, service.key);
-    std::string out = answerBytes(service.app, site, raw);
-    EXPECT_TRUE(out.starts_with("HTTP/1.1 200 OK\r\n")) << out;
-    EXPECT_NE(out.find("HTTP/1.1 204 No Content\r\n"), std::string::npos);
-    EXPECT_TRUE(out.ends_with("\r\n\r\nhost\n"));
-    EXPECT_EQ(service.sent(), std::vector<std::string>{"beacon"});
+    std::string fuzzed = answerBytes(service.app, site, raw);
+    EXPECT_EQ(fuzzed, *network);
+    EXPECT_TRUE(fuzzed.starts_with("HTTP/1.1 200 OK\r\n")) << fuzzed;
+    EXPECT_NE(fuzzed.find("\r\n\r\nhost\n"), std::string::npos);
+    EXPECT_TRUE(fuzzed.ends_with("Откройте редактор через Veltrane.exe\n"));
+    EXPECT_EQ(service.sentAtLeast(2), (std::vector<std::string>{"beacon", "beacon"}));
 }
 
 }  // namespace
