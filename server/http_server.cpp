@@ -122,6 +122,9 @@ bool malformed(const beast::error_code& ec) {
            ec != http::error::need_more && ec != http::error::need_buffer;
 }
 
+// Bytes asked of the socket at a time while a header comes in.
+constexpr std::size_t kHeaderReadSize = 16384;
+
 // The parser's own header limit leaves the request line out when the header arrives whole
 // and counts it when it arrives in pieces; the service counts the whole header, exactly.
 bool headerTooLarge(std::size_t headerBytes) { return headerBytes > kHeaderLimit; }
@@ -193,11 +196,15 @@ public:
 
     // Where the connection stands among the strangers; only under the registry's lock.
     std::optional<std::list<Connection*>::iterator> untrustedAt;
+    // Bytes of an unfinished header that the connection holds.
+    std::atomic<std::size_t> held{0};
 
 private:
     enum class Phase { Idle, Header, Body, Busy, Writing, Lingering, Closed };
 
     void beginRequest(Clock::time_point start);
+    void readHeader();
+    void parseHeader();
     void onHeader(const beast::error_code& ec, std::size_t headerBytes);
     void readBody();
     void onBody(const beast::error_code& ec);
@@ -223,6 +230,7 @@ private:
     Phase phase_ = Phase::Header;
     Clock::time_point requestDeadline_;
     unsigned timerGeneration_ = 0;
+    std::size_t headerBytes_ = 0;  // of the current request, taken by the parser so far
     Framing framing_;
     bool bodyUnread_ = false;
 };
@@ -240,8 +248,38 @@ void Connection::beginRequest(Clock::time_point start) {
     requestDeadline_ = start + kRequestTimeout;
     phase_ = Phase::Header;
     arm(start + kHeaderTimeout);
-    http::async_read_header(socket_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->onHeader(ec, n); });
+    headerBytes_ = 0;
+    parseHeader();
+}
+
+// The header is read by hand rather than with Beast's read, so that what a stranger has
+// sent so far is known while it waits: the service closes the one holding the most.
+void Connection::readHeader() {
+    socket_.async_read_some(buffer_.prepare(kHeaderReadSize),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                if (self->phase_ == Phase::Closed) return;
+                                if (ec) return self->close();  // gone before a whole header: no answer
+                                self->buffer_.commit(n);
+                                self->parseHeader();
+                            });
+}
+
+void Connection::parseHeader() {
+    beast::error_code ec;
+    if (buffer_.size() > 0) {
+        std::size_t used = parser_->put(buffer_.data(), ec);
+        buffer_.consume(used);
+        headerBytes_ += used;
+    }
+    if (buffer_.size() == 0 || ec == http::error::need_more) {
+        if (!parser_->is_header_done()) {
+            held.store(buffer_.size() + headerBytes_, std::memory_order_relaxed);
+            return readHeader();
+        }
+        ec = {};
+    }
+    held.store(0, std::memory_order_relaxed);
+    onHeader(ec, headerBytes_);
 }
 
 void Connection::onHeader(const beast::error_code& ec, std::size_t headerBytes) {
@@ -457,10 +495,17 @@ bool Service::enlist(const std::shared_ptr<Connection>& connection) {
         connections_.emplace(connection.get(), connection);
         connection->untrustedAt = untrusted_.insert(untrusted_.end(), connection.get());
         if (untrusted_.size() > kUntrustedConnections) {
-            Connection* oldest = untrusted_.front();
-            untrusted_.pop_front();
-            oldest->untrustedAt.reset();
-            if (auto found = connections_.find(oldest); found != connections_.end()) evicted = found->second.lock();
+            // The one holding the most of an unfinished header; of equals, the oldest. A
+            // newcomer holds nothing yet, so the editor's new connection is never the one.
+            auto victim = untrusted_.begin();
+            for (auto it = untrusted_.begin(); it != untrusted_.end(); ++it) {
+                if ((*it)->held.load(std::memory_order_relaxed) > (*victim)->held.load(std::memory_order_relaxed))
+                    victim = it;
+            }
+            Connection* chosen = *victim;
+            untrusted_.erase(victim);
+            chosen->untrustedAt.reset();
+            if (auto found = connections_.find(chosen); found != connections_.end()) evicted = found->second.lock();
         }
     }
     if (evicted) asio::post(evicted->strand(), [evicted] { evicted->close(); });

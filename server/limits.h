@@ -36,9 +36,11 @@ inline constexpr int kNetworkThreads = 1;
 // Threads that run request handlers (renders, saves), started while requests wait and
 // ended after kThreadIdleLife without work, so an idle service keeps none.
 inline constexpr int kQuickThreads = 4;
-// PNG imports (seconds of decoding and encoding for a large picture) run on threads of
-// their own, so they never hold up a state read, a save or a preview; further imports wait.
-inline constexpr int kImportThreads = 2;
+// PNG imports (about a second of decoding and encoding for a large picture) run on a thread
+// of their own, so they never hold up a state read, a save or a preview, and leave the other
+// core of a small machine to them; further imports wait. One at a time also bounds their
+// memory, and what a stop must wait for.
+inline constexpr int kImportThreads = 1;
 inline constexpr std::chrono::milliseconds kThreadIdleLife{2000};
 
 }  // namespace veltrane

@@ -43,7 +43,7 @@ TEST(Strangers, HeaderAtTheLimitIsReadAndOneByteMoreIsRefused) {
     EXPECT_TRUE(answerBytes(service.app, site, headerOfSize(service.host, kHeaderLimit + 1)).starts_with("HTTP/1.1 431"));
 }
 
-TEST(Strangers, OneTooManyClosesTheOldestAndTheEditorIsServed) {
+TEST(Strangers, OneTooManyClosesTheFullestThenTheOldestAndTheEditorIsServed) {
     ServiceFixture service;
     Connection editor(service.port);
     ASSERT_TRUE(editor.send(rawRequest("GET", "/api/state", service.apiHeaders())));
@@ -55,9 +55,13 @@ TEST(Strangers, OneTooManyClosesTheOldestAndTheEditorIsServed) {
         strangers.back()->send("GET / HTTP/1.1\r\nX-Endless: aaaa");
     };
     for (std::size_t i = 0; i < kUntrustedConnections; ++i) open();
+    strangers[5]->send(std::string(1000, 'a'));
     // As many as allowed stay open (until the header time limit).
     EXPECT_FALSE(strangers.front()->closedWithin(500ms));
-    open();
+    open();  // closes the one that holds the most
+    EXPECT_TRUE(strangers[5]->closedWithin(2s));
+    EXPECT_FALSE(strangers[0]->closedWithin(200ms));
+    open();  // of equals, the oldest
     EXPECT_TRUE(strangers[0]->closedWithin(2s));
     EXPECT_FALSE(strangers[1]->closedWithin(200ms));
 
