@@ -19,42 +19,57 @@
 namespace veltrane {
 namespace {
 
+// Every value of every preset, written out apart from the code that builds them, so that a
+// typo in either shows. Arms: "urdl" with "-" for an arm that is off (up, right, down, left).
 struct Row {
     const char* category;
     const char* name;
+    const char* color;
+    const char* arms;
+    double length, width, gap;
+    const char* armForm;
+    bool dotOn;
+    double dotSize;
+    bool squareDot;
+    const char* dotColor;
+    bool ringOn;
+    double ringSize, ringWidth;
+    const char* ringForm;
+    double angle;
+    double outline;
     int thumbnailWidth;
 };
 
 constexpr Row table[] = {
-    {"Точки", "Простая точка", 6},
-    {"Точки", "Квадрат 2 × 2", 8},
-    {"Точки", "Квадрат 4 × 4", 10},
-    {"Точки", "Мята", 8},
-    {"Точки", "Розовая точка", 12},
-    {"Точки", "Лайм 6 × 6", 14},
-    {"Кресты", "Мини-крест", 10},
-    {"Кресты", "Классический крест", 30},
-    {"Кресты", "Тонкие линии", 42},
-    {"Кресты", "Крест с точкой", 30},
-    {"Кресты", "Контрастный крест", 26},
-    {"Кресты", "Диагональ", 24},
-    {"Т-образные", "Базовый Т", 22},
-    {"Т-образные", "Т с точкой", 28},
-    {"Т-образные", "Коралловый Т", 32},
-    {"Кольца", "Тонкое кольцо", 22},
-    {"Кольца", "Орбита с точкой", 26},
-    {"Кольца", "Бирюзовые сектора", 28},
-    {"Кольца", "Круг с метками", 34},
-    {"Кольца", "Фиолетовый обод", 22},
-    {"Стрелки", "Шеврон", 20},
-    {"Стрелки", "Широкий шеврон", 28},
-    {"Стрелки", "Навстречу", 24},
-    {"Стрелки", "Четыре стрелки", 28},
-    {"Стрелки", "Три клина", 28},
-    {"Скобки", "Дуги с точкой", 28},
-    {"Скобки", "Горизонтальные дуги", 28},
-    {"Скобки", "Четыре уголка", 32},
-    {"Скобки", "Ромб", 30},
+    {"Точки", "Простая точка", "#FFFFFF", "----", 7, 2, 3, "", true, 1, false, "#FFFFFF", false, 9, 1, "", 0, 0, 6},
+    {"Точки", "Квадрат 2 × 2", "#FFFFFF", "----", 7, 2, 3, "", true, 1, true, "#FFFFFF", false, 9, 1, "", 0, 0, 8},
+    {"Точки", "Квадрат 4 × 4", "#FFFFFF", "----", 7, 2, 3, "", true, 2, true, "#FFFFFF", false, 9, 1, "", 0, 0, 10},
+    {"Точки", "Мята", "#55FFE4", "----", 7, 2, 3, "", true, 2, false, "#55FFE4", false, 9, 1, "", 0, 0, 8},
+    {"Точки", "Розовая точка", "#FF9DBB", "----", 7, 2, 3, "", true, 2.5, false, "#FF9DBB", false, 9, 1, "", 0, 1, 12},
+    {"Точки", "Лайм 6 × 6", "#ADFF52", "----", 7, 2, 3, "", true, 3, true, "#ADFF52", false, 9, 1, "", 0, 0, 14},
+    {"Кресты", "Мини-крест", "#FFFFFF", "urdl", 2, 1.5, 0, "", false, 1, false, "#FFFFFF", false, 9, 1, "", 0, 0, 10},
+    {"Кресты", "Классический крест", "#FFFFFF", "urdl", 9, 2, 3, "", false, 1, false, "#FFFFFF", false, 9, 1, "", 0, 0, 30},
+    {"Кресты", "Тонкие линии", "#58CDFF", "urdl", 17, 1, 1, "", false, 1, false, "#58CDFF", false, 9, 1, "", 0, 0, 42},
+    {"Кресты", "Крест с точкой", "#FFFFFF", "urdl", 8, 2.25, 4, "", true, 1, false, "#FFFFFF", false, 9, 1, "", 0, 0, 30},
+    {"Кресты", "Контрастный крест", "#00EAC8", "urdl", 6, 2.5, 3, "", false, 1, false, "#00EAC8", false, 9, 1, "", 0, 1, 26},
+    {"Кресты", "Диагональ", "#FFFFFF", "urdl", 6, 2, 3, "", true, 1, false, "#FFFFFF", false, 9, 1, "", 45, 0, 24},
+    {"Т-образные", "Базовый Т", "#FFFFFF", "-rdl", 8, 2, 0, "", false, 1, false, "#FFFFFF", false, 9, 1, "", 0, 0, 22},
+    {"Т-образные", "Т с точкой", "#FFFFFF", "-rdl", 7, 1.5, 4, "", true, 1, false, "#FFFFFF", false, 9, 1, "", 0, 0, 28},
+    {"Т-образные", "Коралловый Т", "#46E4CE", "-rdl", 9, 2, 3.5, "", true, 1, false, "#FF6369", false, 9, 1, "", 0, 0.75, 32},
+    {"Кольца", "Тонкое кольцо", "#FFFFFF", "----", 7, 2, 3, "", false, 1.25, false, "#FFFFFF", true, 8, 1, "", 0, 0, 22},
+    {"Кольца", "Орбита с точкой", "#FFFFFF", "----", 7, 2, 3, "", true, 1.25, false, "#FFFFFF", true, 10, 1.5, "", 0, 0, 26},
+    {"Кольца", "Бирюзовые сектора", "#41ECF3", "----", 7, 2, 3, "", true, 1.25, false, "#FF615E", true, 10, 2.5, "sectors", 0, 0, 28},
+    {"Кольца", "Круг с метками", "#FFFFFF", "urdl", 5, 1.5, 9, "", false, 1, false, "#FFFFFF", true, 8, 1.5, "sectors", 0, 0, 34},
+    {"Кольца", "Фиолетовый обод", "#AC6DFF", "----", 7, 2, 3, "", false, 1.25, false, "#AC6DFF", true, 7, 3, "", 0, 0, 22},
+    {"Стрелки", "Шеврон", "#FFFFFF", "-rd-", 7, 1.5, 0, "", false, 1, false, "#FFFFFF", false, 9, 1, "", 45, 0, 20},
+    {"Стрелки", "Широкий шеврон", "#FFFFFF", "-rd-", 11, 2.5, 0, "", false, 1, false, "#FFFFFF", false, 9, 1, "", 45, 0, 28},
+    {"Стрелки", "Навстречу", "#FFFFFF", "-r-l", 5, 5, 4, "triangle", true, 1, false, "#FFFFFF", false, 9, 1, "", 0, 0, 24},
+    {"Стрелки", "Четыре стрелки", "#55DFFF", "urdl", 7, 5, 4, "triangle", false, 1, false, "#55DFFF", false, 9, 1, "", 45, 0, 28},
+    {"Стрелки", "Три клина", "#E489FF", "-rdl", 8, 5, 3, "triangle", false, 1, false, "#E489FF", false, 9, 1, "", 0, 0, 28},
+    {"Скобки", "Дуги с точкой", "#FFFFFF", "----", 7, 2, 3, "", true, 1.25, false, "#FFFFFF", true, 11, 1.25, "pair", 0, 0, 28},
+    {"Скобки", "Горизонтальные дуги", "#B2FCC7", "----", 7, 2, 3, "", true, 1.25, false, "#B2FCC7", true, 10, 2.5, "pair", 90, 0, 28},
+    {"Скобки", "Четыре уголка", "#FFFFFF", "----", 7, 2, 3, "", true, 1.25, false, "#FFFFFF", true, 9, 1.5, "corners", 0, 0, 32},
+    {"Скобки", "Ромб", "#A4EB64", "----", 7, 2, 3, "", true, 1.25, false, "#C986FF", true, 8, 1, "square", 45, 0, 30},
 };
 
 std::string decodeBase64(const std::string& text) {
@@ -76,59 +91,46 @@ std::string decodeBase64(const std::string& text) {
     return out;
 }
 
-TEST(Presets, TableOrderAndValidity) {
+TEST(Presets, EveryValueOfEveryRow) {
     const std::vector<Preset> presets = builtins();
     ASSERT_EQ(presets.size(), std::size(table));
     for (std::size_t i = 0; i < presets.size(); ++i) {
-        const Preset& preset = presets[i];
-        EXPECT_EQ(preset.Category, table[i].category) << i;
-        EXPECT_EQ(preset.Profile.Name, table[i].name) << i;
-        EXPECT_TRUE(valid(preset.Profile)) << toJSON(preset.Profile);
-        EXPECT_EQ(render(false, preset.Profile).width, table[i].thumbnailWidth) << table[i].name;
+        const Row& row = table[i];
+        const Profile& p = presets[i].Profile;
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(presets[i].Category, row.category);
+        EXPECT_EQ(p.Name, row.name);
+        EXPECT_EQ(p.Color, row.color);
+        for (int t = 0; t < 4; ++t) {
+            EXPECT_EQ(p.Arms[t].On, row.arms[t] != '-') << "arm " << t;
+            EXPECT_EQ(p.Arms[t].Length, row.length) << "arm " << t;
+            EXPECT_EQ(p.Arms[t].Width, row.width) << "arm " << t;
+            EXPECT_EQ(p.Arms[t].Gap, row.gap) << "arm " << t;
+        }
+        EXPECT_EQ(p.ArmForm, row.armForm);
+        EXPECT_EQ(p.Dot.On, row.dotOn);
+        EXPECT_EQ(p.Dot.Size, row.dotSize);
+        EXPECT_EQ(p.Dot.Width, 1);
+        EXPECT_EQ(p.SquareDot, row.squareDot);
+        EXPECT_EQ(p.Dot.Color, row.dotColor);
+        EXPECT_EQ(p.Ring.On, row.ringOn);
+        EXPECT_EQ(p.Ring.Size, row.ringSize);
+        EXPECT_EQ(p.Ring.Width, row.ringWidth);
+        EXPECT_EQ(p.Ring.Color, row.color);
+        EXPECT_EQ(p.RingForm, row.ringForm);
+        EXPECT_EQ(p.Angle, row.angle);
+        EXPECT_EQ(p.Outline, row.outline);
+        EXPECT_EQ(render(false, p).width, row.thumbnailWidth);
         // The fields every preset shares.
-        const Profile& p = preset.Profile;
         EXPECT_EQ(p.OutlineColor, "#15201B");
         EXPECT_EQ(p.Opacity, 100);
         EXPECT_FALSE(p.Rounded);
-        EXPECT_EQ(p.Dot.Width, 1);
-        EXPECT_EQ(p.Ring.Color, p.Color);
         EXPECT_EQ(p.ImageID, "");
         EXPECT_EQ(p.ImageSize, 0);
         EXPECT_EQ(p.AnchorX, 0);
         EXPECT_EQ(p.AnchorY, 0);
-        for (const Arm& a : p.Arms) {
-            EXPECT_EQ(a.Length, p.Arms[0].Length);
-            EXPECT_EQ(a.Width, p.Arms[0].Width);
-            EXPECT_EQ(a.Gap, p.Arms[0].Gap);
-        }
+        EXPECT_TRUE(valid(p)) << toJSON(p);
     }
-}
-
-TEST(Presets, RowsThatNameTheirOwnFields) {
-    const std::vector<Preset> presets = builtins();
-    const auto find = [&](const std::string& name) -> const Profile& {
-        for (const Preset& preset : presets)
-            if (preset.Profile.Name == name) return preset.Profile;
-        throw std::runtime_error("no preset " + name);
-    };
-    const Profile& coral = find("Коралловый Т");
-    EXPECT_EQ(coral.Dot.Color, "#FF6369");
-    EXPECT_EQ(coral.Outline, 0.75);
-    EXPECT_FALSE(coral.Arms[0].On);
-    EXPECT_TRUE(coral.Arms[1].On && coral.Arms[2].On && coral.Arms[3].On);
-    const Profile& chevron = find("Шеврон");
-    EXPECT_TRUE(!chevron.Arms[0].On && chevron.Arms[1].On && chevron.Arms[2].On && !chevron.Arms[3].On);
-    EXPECT_EQ(chevron.Angle, 45);
-    const Profile& toward = find("Навстречу");
-    EXPECT_TRUE(!toward.Arms[0].On && toward.Arms[1].On && !toward.Arms[2].On && toward.Arms[3].On);
-    EXPECT_EQ(toward.ArmForm, "triangle");
-    const Profile& rhomb = find("Ромб");
-    EXPECT_EQ(rhomb.RingForm, "square");
-    EXPECT_EQ(rhomb.Dot.Color, "#C986FF");
-    EXPECT_EQ(rhomb.Ring.Color, "#A4EB64");
-    EXPECT_TRUE(find("Лайм 6 × 6").SquareDot);
-    EXPECT_EQ(find("Мята").Dot.Color, "#55FFE4");
-    EXPECT_EQ(find("Фиолетовый обод").Ring.Width, 3);
 }
 
 TEST(Presets, FirstIsTheFactoryProfile) {

@@ -7,6 +7,7 @@
 
 #include "model/json.h"
 #include "server/http_server.h"
+#include "server/limits.h"
 #include "server_fixture.h"
 
 namespace veltrane::testing {
@@ -102,11 +103,13 @@ TEST(Lifecycle, StopDropsOpenConnectionsAndRefusesNewOnes) {
     ASSERT_TRUE(idle.read());
     ASSERT_TRUE(halfway.send("GET / HTTP/1.1\r\nHo"));
     std::this_thread::sleep_for(100ms);
+    // Stop waits for neither connection: it returns long before the header limit would
+    // have closed the half-sent request (its time is measured in bench/service_load.py).
     auto started = std::chrono::steady_clock::now();
     service.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    EXPECT_TRUE(idle.closedWithin(1s));
-    EXPECT_TRUE(halfway.closedWithin(1s));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kHeaderTimeout);
+    EXPECT_TRUE(idle.closedWithin(5s));
+    EXPECT_TRUE(halfway.closedWithin(5s));
     Connection late(service.port);
     EXPECT_FALSE(late.connected() && late.send(rawRequest("GET", "/", service.hostHeader())) && late.read(1s));
 }

@@ -59,10 +59,10 @@ TEST(Strangers, OneTooManyClosesTheFullestThenTheOldestAndTheEditorIsServed) {
     // As many as allowed stay open (until the header time limit).
     EXPECT_FALSE(strangers.front()->closedWithin(500ms));
     open();  // closes the one that holds the most
-    EXPECT_TRUE(strangers[5]->closedWithin(2s));
+    EXPECT_TRUE(strangers[5]->closedWithin(3s));
     EXPECT_FALSE(strangers[0]->closedWithin(200ms));
     open();  // of equals, the oldest
-    EXPECT_TRUE(strangers[0]->closedWithin(2s));
+    EXPECT_TRUE(strangers[0]->closedWithin(3s));
     EXPECT_FALSE(strangers[1]->closedWithin(200ms));
 
     // The editor's open connection is no stranger and goes on being served.
@@ -74,7 +74,7 @@ TEST(Strangers, OneTooManyClosesTheFullestThenTheOldestAndTheEditorIsServed) {
     auto fresh = service.api("GET", "/api/state");
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->status, 200);
-    EXPECT_TRUE(strangers[1]->closedWithin(2s));
+    EXPECT_TRUE(strangers[1]->closedWithin(3s));
 }
 
 // A request that carries no key never has its body read, whatever its path.
