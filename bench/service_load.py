@@ -5,7 +5,7 @@
 
 1. Latency of state reads, saves and previews, alone and while three 8-megapixel PNG
    imports run back to back.
-2. Time from the "exit" action to the end of the program with imports running and queued.
+2. Time from the "exit" action to the end of the program with eight imports running and queued.
 3. 400 connections that each send 64 KiB of header a second and never end it, for 6 s:
    the program's resident memory growth and the latency of keyed requests meanwhile.
 
@@ -125,17 +125,17 @@ def imports_part(binary, png):
 def exit_part(binary, png):
     process, port, key = start_host(binary)
     threads = [threading.Thread(target=lambda: _quiet(request, port, key, "POST", "/api/images", png, 120))
-               for _ in range(5)]
+               for _ in range(8)]
     for t in threads:
         t.start()
-    time.sleep(1.0)  # the uploads are in and queued or decoding
+    time.sleep(0.3)  # the uploads are in: one or more decoding, the rest queued
     started = time.perf_counter()
     status, _, _ = request(port, key, "POST", "/api/action", json.dumps({"Action": "exit"}))
     process.wait(timeout=120)
     ended = (time.perf_counter() - started) * 1000
     for t in threads:
         t.join()
-    print(f"\nexit with 5 imports under way (answer {status}): the program ended {ended:.0f} ms after the request")
+    print(f"\nexit with 8 imports under way (answer {status}): the program ended {ended:.0f} ms after the request")
 
 
 def _quiet(function, *args):
