@@ -19,7 +19,7 @@
 #include "images/decode_import.h"
 #include "images/image_store.h"
 #include "images/png.h"
-#include "render/resample.h"
+#include "images/resample.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "images/png.h"
-#include "model/library.h"
+#include "library/library.h"
 #include "model/presets.h"
 
 namespace {

@@ -4,8 +4,7 @@
 
 #include "images/limits.h"
 #include "images/png.h"
-#include "render/raster.h"
-#include "render/resample.h"
+#include "images/resample.h"
 
 namespace veltrane {
 namespace {

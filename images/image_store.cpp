@@ -16,19 +16,6 @@ constexpr const char* kBadIdText = "Некорректный идентифик�
 constexpr const char* kMissingText = "Файл PNG профиля недоступен. Импортируйте картинку снова";
 constexpr const char* kDamagedText = "Повреждён PNG профиля";
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openForReading(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return File(_wfopen(path.c_str(), L"rb"));
-#else
-    return File(std::fopen(path.c_str(), "rb"));
-#endif
-}
-
 // A stored picture is at most kMaxStoredSide on each side, so its decode never needs more.
 constexpr PngLimits kStoredLimits{kMaxStoredSide, kMaxStoredSide,
                                   std::uint64_t{kMaxStoredSide} * kMaxStoredSide};
@@ -68,7 +55,7 @@ Loaded ImageCache::loadImage(const std::string& id) {
     std::lock_guard<std::mutex> hold(lock_);
     if (pixels_ && id == id_) return {pixels_, {}};
     if (!validImageID(id)) return Loaded::fail(kBadIdText);
-    File file = openForReading(imagePath(id));
+    InputFile file = openForReading(imagePath(id));
     if (!file) return Loaded::fail(kMissingText);
     auto header = readPngHeader(file.get());
     if (!header || header.value.width > kMaxStoredSide || header.value.height > kMaxStoredSide)

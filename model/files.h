@@ -4,7 +4,9 @@
 // step. Platform differences stay in files_posix.cpp and files_win32.cpp.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,16 @@ private:
     std::intptr_t handle_ = -1;  // fd, or HANDLE on Windows
     bool renamed_ = false;
 };
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file for reading (binary). While it is open, the file may be renamed over or
+// deleted: on Windows it is opened with delete sharing, so that storing the same file again
+// meanwhile is not refused because of this reader. Null when it cannot be opened.
+InputFile openForReading(const std::filesystem::path& path);
 
 // Reads a whole file. A missing file gives an error with notFound set.
 Result<std::string> readFile(const std::filesystem::path& path);

@@ -87,6 +87,8 @@ void TempFile::discard() noexcept {
     path_.clear();
 }
 
+InputFile openForReading(const std::filesystem::path& path) { return InputFile(std::fopen(path.c_str(), "rb")); }
+
 Result<std::string> readFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Result<std::string>::fail(pathError("open", path, errno));

@@ -1,4 +1,6 @@
 // Windows side of the file operations.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -137,6 +139,20 @@ void TempFile::discard() noexcept {
     handle_ = -1;
     if (!path_.empty() && !renamed_) DeleteFileW(path_.c_str());
     path_.clear();
+}
+
+InputFile openForReading(const std::filesystem::path& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd == -1) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (file == nullptr) _close(fd);  // closes the handle too
+    return InputFile(file);
 }
 
 Result<std::string> readFile(const std::filesystem::path& path) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "images/resample.h"
 #include "render/render.h"
-#include "render/resample.h"
 
 namespace veltrane {
 namespace {

@@ -22,17 +22,73 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# Source entries for the PNG codec's sources: the machine's own Debian archive (a mirror as
+# well as any other), its suites and components, as type deb-src. Taken from the entries whose
+# suites include the release itself, in either the deb822 or the one-line format.
 SRC_LIST=/etc/apt/sources.list.d/veltrane-src.sources
+derive_sources() {
+  local release
+  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  shopt -s nullglob
+  local files=(/etc/apt/sources.list.d/*.sources)
+  shopt -u nullglob
+  local deb822=()
+  for f in "${files[@]}"; do [ "$f" != "$SRC_LIST" ] && deb822+=("$f"); done
+  for f in "${deb822[@]}"; do
+    awk -v release="$release" '
+      function flush() {
+        if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " release " ") && uris != "") {
+          printf "\nTypes: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", uris, suites, components
+          if (signed != "") printf "Signed-By: %s\n", signed
+        }
+        types = uris = suites = components = signed = ""
+      }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      {
+        field = tolower($1); value = $0; sub(/^[^:]*:[ \t]*/, "", value); sub(/[ \t]+$/, "", value)
+        if (field == "types:") types = value
+        else if (field == "uris:") uris = value
+        else if (field == "suites:") suites = value
+        else if (field == "components:") components = value
+        else if (field == "signed-by:") signed = value
+      }
+      END { flush() }
+    ' "$f"
+  done
+  shopt -s nullglob
+  local lists=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list)
+  shopt -u nullglob
+  for f in "${lists[@]}"; do
+    [ -f "$f" ] || continue
+    awk -v release="$release" '
+      $1 != "deb" { next }
+      {
+        i = 2; signed = ""
+        if ($2 ~ /^\[/) {
+          while (i <= NF) {
+            if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
+            if ($i ~ /\]$/) { i++; break }
+            i++
+          }
+        }
+        uri = $i; suite = $(i + 1); components = ""
+        for (j = i + 2; j <= NF; j++) components = components (components == "" ? "" : " ") $j
+        if (suite != release) next
+        printf "\nTypes: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", uri, suite, components
+        if (signed != "") printf "Signed-By: %s\n", signed
+      }
+    ' "$f"
+  done
+}
 need_update=0
-if [ ! -f "$SRC_LIST" ]; then
-  # Source entry for the same archive as the binary one, for the PNG codec's sources.
-  $SUDO tee "$SRC_LIST" >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+sources=$(derive_sources | sed '/./,$!d')
+if [ -z "$sources" ]; then
+  echo "setup: no entry for the Debian archive of this release in /etc/apt; cannot fetch sources" >&2
+  exit 1
+fi
+if [ ! -f "$SRC_LIST" ] || [ "$(cat "$SRC_LIST")" != "$sources" ]; then
+  printf '%s\n' "$sources" | $SUDO tee "$SRC_LIST" >/dev/null
   need_update=1
 fi
 

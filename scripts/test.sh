@@ -8,7 +8,10 @@ scripts/setup.sh
 start=$(date +%s)
 for suite in native windows browser fuzz e2e; do
   script="scripts/test-$suite.sh"
-  [ -x "$script" ] || continue
+  if [ ! -x "$script" ]; then
+    echo "== $suite tests: $script is missing or not executable" >&2
+    exit 1
+  fi
   echo "== $suite tests"
   "$script"
 done

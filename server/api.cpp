@@ -2,9 +2,11 @@
 
 #include <mutex>
 
+#include "server/limits.h"
+
 #include "images/png.h"
+#include "library/library.h"
 #include "model/json.h"
-#include "model/library.h"
 #include "model/state_file.h"
 #include "render/raster.h"
 #include "server/code_api.h"
@@ -108,7 +110,7 @@ void preview(App& app, const Request& request, Response& response) {
     response.body = std::move(png.value);
 }
 
-void library(Response& response) {
+void library(App&, const Request&, Response& response) {
     const Result<std::string>& document = libraryJSON();
     if (!document) {
         response.drop = true;
@@ -141,7 +143,41 @@ void action(App& app, const Request& request, Response& response) {
     response.status = 204;
 }
 
+void readState(App& app, const Request&, Response& response) { json(response, stateDocument(app)); }
+
+void notFound(App&, const Request&, Response& response) { plainText(response, 404, kTextNotFound); }
+
+// Every route under "/api/". The lock is taken before the handler runs and held until its
+// answer is made.
+constexpr Route kRoutes[] = {
+    {"POST", "/api/images", Lock::None, kUploadLimit, Work::Import, Failure::Answer500, importPNG},
+    {"GET", "/api/library", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Drop, library},
+    {"POST", "/api/preview", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, preview},
+    {"POST", "/api/action", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, action},
+    {"GET", "/api/state", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, readState},
+    {"PUT", "/api/state", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, writeState},
+    {"POST", "/api/code", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, importCode},
+    {"POST", "/api/code/cs2", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, exportCode},
+};
+
+// Any other method or path: answered under the state lock like the state routes.
+constexpr Route kNoRoute{"", "", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, notFound};
+
+void run(const Route& route, App& app, const Request& request, Response& response) {
+    if (app.enteringHandler) app.enteringHandler(route.path);
+    if (route.lock == Lock::None) return route.handle(app, request, response);
+    std::lock_guard lock(app.mu);
+    route.handle(app, request, response);
+}
+
 }  // namespace
+
+const Route& findRoute(std::string_view method, std::string_view path) {
+    for (const Route& route : kRoutes) {
+        if (route.method == method && route.path == path) return route;
+    }
+    return kNoRoute;
+}
 
 bool accessAllowed(const Site& site, const Request& request) {
     if (!sameKey(site.key, request.header("X-Veltrane-Key"))) return false;
@@ -156,17 +192,20 @@ void handleApi(App& app, const Site& site, const Request& request, std::string_v
         plainText(response, 403, kTextForbidden);
         return;
     }
-    const std::string& method = request.method;
-    if (isCodeRoute(path)) return handleCode(app, request, path, response);
-    if (method == "POST" && path == "/api/images") return importPNG(app, request, response);
-    if (method == "GET" && path == "/api/library") return library(response);
-    if (method == "POST" && path == "/api/preview") return preview(app, request, response);
-    if (method == "POST" && path == "/api/action") return action(app, request, response);
-
-    std::lock_guard lock(app.mu);
-    if (method == "GET" && path == "/api/state") return json(response, stateDocument(app));
-    if (method == "PUT" && path == "/api/state") return writeState(app, request, response);
-    plainText(response, 404, kTextNotFound);
+    const Route& route = findRoute(request.method, path);
+    try {
+        run(route, app, request, response);
+    } catch (...) {
+        // Nothing of a half-made answer is kept; the lock, if taken, is free again.
+        response = Response{};
+        protect(response);
+        response.set("Cache-Control", "no-store");
+        if (route.onFailure == Failure::Drop) {
+            response.drop = true;
+        } else {
+            plainText(response, 500, kTextInternal);
+        }
+    }
 }
 
 }  // namespace veltrane

@@ -1,5 +1,6 @@
 #pragma once
 // The editor's JSON API under "/api/": the access check, then the six operations.
+#include <cstddef>
 #include <string_view>
 
 #include "server/app.h"
@@ -19,6 +20,32 @@ inline constexpr std::string_view kTextNotFound = "404 page not found";
 inline constexpr std::string_view kTextUploadFailed =
     "Не удалось загрузить PNG. Максимальный размер — 8 МиБ.";
 inline constexpr std::string_view kTextStoreFailed = "Не удалось сохранить PNG: ";
+// A handler that failed in a way it could not word itself (out of memory and the like).
+inline constexpr std::string_view kTextInternal = "Внутренняя ошибка. Повторите действие.";
+
+// The lock a route's handler runs under.
+enum class Lock { None, State };
+// Which of the service's two lanes of handler threads runs the route: imports take long
+// and get a lane of their own, so that they never hold up anything else.
+enum class Work { Quick, Import };
+// The answer when the handler throws.
+enum class Failure { Answer500, Drop };
+
+using Handler = void (*)(App& app, const Request& request, Response& response);
+
+struct Route {
+    std::string_view method;  // exact, upper case
+    std::string_view path;    // decoded, exact
+    Lock lock;
+    std::size_t bodyLimit;
+    Work work;
+    Failure onFailure;
+    Handler handle;
+};
+
+// The route for a method and a decoded path under "/api/"; for anything else the route
+// that answers 404.
+const Route& findRoute(std::string_view method, std::string_view path);
 
 // Handles a request whose decoded path begins with "/api/". The front has already set
 // the protective headers on response.

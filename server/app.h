@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "images/image_store.h"
@@ -26,6 +27,10 @@ struct App {
     std::int64_t revision = 0;
     std::function<void(const std::string&)> send = [](const std::string&) {};
     std::string editorURL;
+    // Runs as each API route's handler starts, with the route's path; empty in the program.
+    // Tests throw from it to stand for a failure deep inside a handler (an allocation that
+    // fails, a file system error). Set it before the service starts.
+    std::function<void(std::string_view path)> enteringHandler;
 };
 
 // Flips Visible on a copy of the state, saves it and installs it only if the save succeeded.

@@ -18,8 +18,6 @@
 namespace veltrane {
 namespace {
 
-constexpr std::string_view kImportPath = "/api/code";
-constexpr std::string_view kExportPath = "/api/code/cs2";
 
 bool sameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -67,6 +65,8 @@ void json(Response& response, std::string body) {
     response.body = std::move(body);
 }
 
+}  // namespace
+
 void importCode(App& app, const Request& request, Response& response) {
     std::string code;
     if (request.bodyFailed || !codeMember(request.body, code)) {
@@ -103,19 +103,6 @@ void exportCode(App& app, const Request& request, Response& response) {
     writeLost(body, exported.value.lost);
     body += "}\n";
     json(response, std::move(body));
-}
-
-}  // namespace
-
-bool isCodeRoute(std::string_view path) { return path == kImportPath || path == kExportPath; }
-
-void handleCode(App& app, const Request& request, std::string_view path, Response& response) {
-    if (request.method != "POST") {
-        plainText(response, 404, kTextNotFound);
-        return;
-    }
-    if (path == kImportPath) return importCode(app, request, response);
-    exportCode(app, request, response);
 }
 
 int chosenMonitorHeight(App& app) {

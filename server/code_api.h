@@ -13,12 +13,11 @@
 
 namespace veltrane {
 
-// True for the paths the code routes own, whatever the method.
-bool isCodeRoute(std::string_view path);
+// POST "/api/code": the code in the body made into a profile for the chosen monitor.
+void importCode(App& app, const Request& request, Response& response);
 
-// Answers a request for one of the code routes; any other method answers 404. Called
-// after the access check.
-void handleCode(App& app, const Request& request, std::string_view path, Response& response);
+// POST "/api/code/cs2": the profile in the body made into a CS2 code.
+void exportCode(App& app, const Request& request, Response& response);
 
 // The height of the chosen monitor: the display named by the state's Monitor, else the
 // primary, else the first known; 1080 when none is known. Takes app.mu.

@@ -1,7 +1,6 @@
 #include "server/front.h"
 
 #include "server/api.h"
-#include "server/limits.h"
 #include "server/static_files.h"
 
 namespace veltrane {
@@ -25,6 +24,8 @@ bool hostMatches(const Site& site, const Request& request) {
     const std::string* host = request.header("Host");
     return host != nullptr && request.headerCount("Host") == 1 && *host == site.listenAddress;
 }
+
+bool isApiPath(std::string_view path) { return path.size() >= 5 && path.starts_with("/api/"); }
 
 }  // namespace
 
@@ -69,17 +70,15 @@ std::optional<std::string> urlPath(std::string_view target) {
     return path;
 }
 
-bool acceptsBody(const Site& site, const Request& head) {
+bool keyed(const Site& site, const Request& head) {
     if (!hostMatches(site, head)) return false;
     std::optional<std::string> path = urlPath(head.target);
-    if (!path) return false;
-    return !(path->size() >= 5 && path->starts_with("/api/")) || accessAllowed(site, head);
+    return path && isApiPath(*path) && accessAllowed(site, head);
 }
 
-std::size_t bodyLimit(std::string_view method, std::string_view target) {
+const Route& routeFor(std::string_view method, std::string_view target) {
     std::optional<std::string> path = urlPath(target);
-    if (method == "POST" && path && *path == "/api/images") return kUploadLimit;
-    return kJsonBodyLimit;
+    return findRoute(method, path ? std::string_view(*path) : std::string_view());
 }
 
 void plainText(Response& response, int status, std::string_view message) {
@@ -90,7 +89,9 @@ void plainText(Response& response, int status, std::string_view message) {
     response.body += '\n';
 }
 
-Response handleRequest(App& app, const Site& site, const Request& request) {
+namespace {
+
+Response respond(App& app, const Site& site, const Request& request) {
     Response response;
     protect(response);
     if (!hostMatches(site, request)) {
@@ -102,12 +103,23 @@ Response handleRequest(App& app, const Site& site, const Request& request) {
         plainText(response, 400, "400 Bad Request");
         return response;
     }
-    if (path->size() >= 5 && path->starts_with("/api/")) {
+    if (isApiPath(*path)) {
         handleApi(app, site, request, *path, response);
     } else {
         serveEditorFile(request, *path, response);
     }
     return response;
+}
+
+}  // namespace
+
+// The API routes catch their own failures and word them per route; this catches the rest.
+Response handleRequest(App& app, const Site& site, const Request& request) {
+    try {
+        return respond(app, site, request);
+    } catch (...) {
+        return refusal(500, kTextInternal);
+    }
 }
 
 }  // namespace veltrane

@@ -23,12 +23,15 @@ Site makeSite(unsigned short port, std::string key);
 // The answer to one request. Runs on a service thread; takes App's locks itself.
 Response handleRequest(App& app, const Site& site, const Request& request);
 
-// False when the request is refused on its header alone (Host, target, access key), so
-// its body need not be read, nor its declared length reserved.
-bool acceptsBody(const Site& site, const Request& head);
+// True when the header alone shows an API request with the right Host and the run's key.
+// Only such a request has its body read (no other route needs one), and a connection that
+// sends one is the editor's.
+bool keyed(const Site& site, const Request& head);
 
-// How many body bytes a request may have, decided from its method and target alone.
-std::size_t bodyLimit(std::string_view method, std::string_view target);
+struct Route;
+// The API route of a method and a request target, decided before the body is read: its
+// body limit and its lane. Any other target (a static file) gets the 404 route's values.
+const Route& routeFor(std::string_view method, std::string_view target);
 
 // The decoded path of an origin-form target ("/a%20b?x" → "/a b"); none when the target is
 // not origin-form or has a broken escape.

@@ -1,9 +1,10 @@
 // The only translation unit with Boost.Beast and Asio in it.
 //
-// Threads: a small pool runs every socket and timer operation, each connection on a strand
-// of its own, so thousands of idle or slow connections cost no thread and never block one
-// another. Request handlers (renders, state saves, PNG decoding) run on a second pool, so a
-// slow handler never holds up reading, timing out or answering on other connections.
+// Threads: one network thread runs every socket and timer operation, each connection on a
+// strand of its own, so thousands of idle or slow connections cost no thread and never block
+// one another. Request handlers run on two work queues, one for PNG imports and one for
+// everything else, so a slow handler never holds up reading, timing out or answering on
+// other connections, and an import never holds up a state read, a save or a preview.
 #include "server/http_server.h"
 
 #include <array>
@@ -15,11 +16,11 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,8 +30,10 @@
 #include <vector>
 
 #include "server/access_key.h"
+#include "server/api.h"
 #include "server/limits.h"
 #include "server/serve.h"
+#include "server/work_queue.h"
 
 namespace veltrane {
 
@@ -53,16 +56,6 @@ void prepare(Parser& parser) {
     parser.body_limit(boost::none);
 }
 
-// Sets the route's body limit once the header is parsed. False when the declared length
-// is over it already, so nothing of the body needs reading to refuse it.
-bool limitBody(Parser& parser) {
-    const auto& message = parser.get();
-    std::size_t limit = bodyLimit(text(message.method_string()), text(message.target()));
-    if (auto length = parser.content_length(); length && *length > limit) return false;
-    parser.body_limit(limit);
-    return true;
-}
-
 bool expectsContinue(const Parser& parser) {
     auto expect = parser.get()[http::field::expect];
     return equalsIgnoreCase(std::string_view(expect.data(), expect.size()), "100-continue");
@@ -81,13 +74,39 @@ Request toRequest(Parser& parser, bool bodyFailed) {
     return request;
 }
 
-BeastResponse toBeast(Response&& response, unsigned version, bool keepAlive, bool head) {
+// Decides, once the header is in, whether the body is read, and sets the route's body limit.
+// False when the request is refused on its header alone or declares a length over its
+// route's limit: then nothing of the body is read or reserved. Both the network and
+// answerBytes take this one decision.
+bool admitBody(const Site& site, Parser& parser) {
+    if (parser.is_done()) return true;
+    if (!keyed(site, toRequest(parser, true))) return false;
+    const auto& message = parser.get();
+    std::size_t limit = routeFor(text(message.method_string()), text(message.target())).bodyLimit;
+    if (auto length = parser.content_length(); length && *length > limit) return false;
+    parser.body_limit(limit);
+    return true;
+}
+
+// How the answer to a parsed request is framed.
+struct Framing {
+    unsigned version = 11;
+    bool keepAlive = false;
+    bool head = false;
+};
+
+Framing framingOf(const Parser& parser, bool bodyFailed) {
+    const auto& message = parser.get();
+    return {message.version(), !bodyFailed && message.keep_alive(), message.method() == http::verb::head};
+}
+
+BeastResponse toBeast(Response&& response, const Framing& framing) {
     BeastResponse out;
-    out.version(version);
+    out.version(framing.version);
     out.result(static_cast<unsigned>(response.status));
     for (const Header& h : response.headers) out.insert(h.name, h.value);
-    out.keep_alive(keepAlive);
-    if (head) {
+    out.keep_alive(framing.keepAlive);
+    if (framing.head) {
         out.content_length(response.body.size());
     } else {
         out.body() = std::move(response.body);
@@ -102,6 +121,13 @@ bool malformed(const beast::error_code& ec) {
            ec != http::error::end_of_stream && ec != http::error::partial_message &&
            ec != http::error::need_more && ec != http::error::need_buffer;
 }
+
+// Bytes asked of the socket at a time while a header comes in.
+constexpr std::size_t kHeaderReadSize = 16384;
+
+// The parser's own header limit leaves the request line out when the header arrives whole
+// and counts it when it arrives in pieces; the service counts the whole header, exactly.
+bool headerTooLarge(std::size_t headerBytes) { return headerBytes > kHeaderLimit; }
 
 Response parseFailure(const beast::error_code& ec) {
     if (ec == http::error::header_limit) return refusal(431, "431 Request Header Fields Too Large");
@@ -123,14 +149,17 @@ public:
 
     App& app() { return app_; }
     const Site& site() const { return site_; }
-    asio::thread_pool& handlers() { return handlers_; }
+    WorkQueue& queueFor(Work work) { return work == Work::Import ? imports_ : quick_; }
     unsigned short port() const { return port_; }
 
     bool enlist(const std::shared_ptr<Connection>& connection);
+    // The connection has sent a request with the run's key: it leaves the strangers.
+    void trust(Connection* connection);
     void forget(Connection* connection);
 
 private:
     void accept();
+    void runNetwork();
 
     App& app_;
     Site site_;
@@ -140,12 +169,14 @@ private:
     std::mutex registryLock_;
     bool stopping_ = false;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
+    std::list<Connection*> untrusted_;  // oldest first
     std::once_flag stopOnce_;
 
+    WorkQueue quick_{kQuickThreads, kThreadIdleLife};
+    WorkQueue imports_{kImportThreads, kThreadIdleLife};
     asio::io_context io_{kNetworkThreads};
     tcp::acceptor acceptor_{asio::make_strand(io_)};
     asio::steady_timer acceptRetry_{acceptor_.get_executor()};
-    asio::thread_pool handlers_{kHandlerThreads};
     std::vector<std::thread> network_;
 };
 
@@ -163,11 +194,18 @@ public:
     void start() { beginRequest(started_); }
     void close();
 
+    // Where the connection stands among the strangers; only under the registry's lock.
+    std::optional<std::list<Connection*>::iterator> untrustedAt;
+    // Bytes of an unfinished header that the connection holds.
+    std::atomic<std::size_t> held{0};
+
 private:
     enum class Phase { Idle, Header, Body, Busy, Writing, Lingering, Closed };
 
     void beginRequest(Clock::time_point start);
-    void onHeader(const beast::error_code& ec);
+    void readHeader();
+    void parseHeader();
+    void onHeader(const beast::error_code& ec, std::size_t headerBytes);
     void readBody();
     void onBody(const beast::error_code& ec);
     void dispatch(bool bodyFailed);
@@ -192,12 +230,16 @@ private:
     Phase phase_ = Phase::Header;
     Clock::time_point requestDeadline_;
     unsigned timerGeneration_ = 0;
-    unsigned version_ = 11;
-    bool head_ = false;
-    bool keepAlive_ = false;
+    std::size_t headerBytes_ = 0;  // of the current request, taken by the parser so far
+    Framing framing_;
     bool bodyUnread_ = false;
-    std::array<char, 16384> discard_{};
 };
+
+// What a lingering connection reads is thrown away, so every connection shares one place.
+std::array<char, 16384>& discardBuffer() {
+    thread_local std::array<char, 16384> buffer;
+    return buffer;
+}
 
 void Connection::beginRequest(Clock::time_point start) {
     parser_.emplace();
@@ -206,26 +248,51 @@ void Connection::beginRequest(Clock::time_point start) {
     requestDeadline_ = start + kRequestTimeout;
     phase_ = Phase::Header;
     arm(start + kHeaderTimeout);
-    http::async_read_header(socket_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+    headerBytes_ = 0;
+    parseHeader();
 }
 
-void Connection::onHeader(const beast::error_code& ec) {
+// The header is read by hand rather than with Beast's read, so that what a stranger has
+// sent so far is known while it waits: the service closes the one holding the most.
+void Connection::readHeader() {
+    socket_.async_read_some(buffer_.prepare(kHeaderReadSize),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                if (self->phase_ == Phase::Closed) return;
+                                if (ec) return self->close();  // gone before a whole header: no answer
+                                self->buffer_.commit(n);
+                                self->parseHeader();
+                            });
+}
+
+void Connection::parseHeader() {
+    beast::error_code ec;
+    if (buffer_.size() > 0) {
+        std::size_t used = parser_->put(buffer_.data(), ec);
+        buffer_.consume(used);
+        headerBytes_ += used;
+    }
+    if (buffer_.size() == 0 || ec == http::error::need_more) {
+        if (!parser_->is_header_done()) {
+            held.store(buffer_.size() + headerBytes_, std::memory_order_relaxed);
+            return readHeader();
+        }
+        ec = {};
+    }
+    held.store(0, std::memory_order_relaxed);
+    onHeader(ec, headerBytes_);
+}
+
+void Connection::onHeader(const beast::error_code& ec, std::size_t headerBytes) {
     if (phase_ == Phase::Closed) return;
-    if (ec) {
-        if (!malformed(ec)) return close();
-        keepAlive_ = false;
+    if (ec || headerTooLarge(headerBytes)) {
+        if (ec && !malformed(ec)) return close();
+        framing_ = Framing{};
         bodyUnread_ = true;
-        version_ = 11;
-        head_ = false;
-        return write(parseFailure(ec));
+        return write(parseFailure(ec ? ec : beast::error_code(http::error::header_limit)));
     }
     arm(requestDeadline_);
-    if (!parser_->is_done() && !acceptsBody(service_.site(), toRequest(*parser_, true))) {
-        bodyUnread_ = true;
-        return dispatch(true);
-    }
-    if (!limitBody(*parser_)) {
+    if (keyed(service_.site(), toRequest(*parser_, true))) service_.trust(this);
+    if (!admitBody(service_.site(), *parser_)) {
         bodyUnread_ = true;
         return dispatch(true);
     }
@@ -259,14 +326,12 @@ void Connection::dispatch(bool bodyFailed) {
     ++timerGeneration_;
     timer_.cancel();
     phase_ = Phase::Busy;
-    const auto& message = parser_->get();
-    keepAlive_ = !bodyFailed && message.keep_alive();
-    version_ = message.version();
-    head_ = message.method() == http::verb::head;
+    framing_ = framingOf(*parser_, bodyFailed);
     Request request = toRequest(*parser_, bodyFailed);
-    // The work guard keeps the network pool running until the answer is back on the strand.
-    asio::post(service_.handlers(), [self = shared_from_this(), request = std::move(request),
-                                     work = asio::make_work_guard(strand_)]() mutable {
+    WorkQueue& queue = service_.queueFor(routeFor(request.method, request.target).work);
+    // The work guard keeps the network thread running until the answer is back on the
+    // strand. A job dropped by the stop function releases both.
+    queue.post([self = shared_from_this(), request = std::move(request), work = asio::make_work_guard(strand_)] {
         Response response = handleRequest(self->service_.app(), self->service_.site(), request);
         asio::post(self->strand_, [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
     });
@@ -276,7 +341,7 @@ void Connection::write(Response response) {
     after_ = std::move(response.then);
     if (phase_ == Phase::Closed) return runAfter();
     if (response.drop) return close();
-    response_.emplace(toBeast(std::move(response), version_, keepAlive_, head_));
+    response_.emplace(toBeast(std::move(response), framing_));
     phase_ = Phase::Writing;
     // Writing has no time limit; only the stop function ends a write to a client that
     // does not read.
@@ -289,13 +354,15 @@ void Connection::onWrite(const beast::error_code& ec) {
     response_.reset();
     runAfter();
     if (ec) return close();
-    if (!keepAlive_) return linger();
+    if (!framing_.keepAlive) return linger();
     if (buffer_.size() > 0) return beginRequest(Clock::now());
     awaitNext();
 }
 
 void Connection::awaitNext() {
     phase_ = Phase::Idle;
+    // A large header or body has grown the buffer; an idle connection gives that back.
+    if (buffer_.size() == 0) buffer_.shrink_to_fit();
     arm(Clock::now() + kIdleTimeout);
     socket_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
         if (self->phase_ == Phase::Closed) return;
@@ -318,7 +385,7 @@ void Connection::linger() {
 }
 
 void Connection::drain() {
-    socket_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    socket_.async_read_some(asio::buffer(discardBuffer()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
         if (self->phase_ == Phase::Closed) return;
         if (ec) return self->close();
         self->drain();
@@ -387,7 +454,19 @@ Status Service::listen() {
 void Service::start(Site site) {
     site_ = std::move(site);
     accept();
-    for (int i = 0; i < kNetworkThreads; ++i) network_.emplace_back([this] { io_.run(); });
+    for (int i = 0; i < kNetworkThreads; ++i) network_.emplace_back([this] { runNetwork(); });
+}
+
+// An exception out of a socket or timer handler (an allocation that fails) ends that
+// handler's connection only: the loop runs on for everyone else.
+void Service::runNetwork() {
+    for (;;) {
+        try {
+            io_.run();
+            return;
+        } catch (...) {
+        }
+    }
 }
 
 void Service::accept() {
@@ -409,15 +488,44 @@ void Service::accept() {
 }
 
 bool Service::enlist(const std::shared_ptr<Connection>& connection) {
-    std::lock_guard lock(registryLock_);
-    if (stopping_) return false;
-    connections_.emplace(connection.get(), connection);
+    std::shared_ptr<Connection> evicted;
+    {
+        std::lock_guard lock(registryLock_);
+        if (stopping_) return false;
+        connections_.emplace(connection.get(), connection);
+        connection->untrustedAt = untrusted_.insert(untrusted_.end(), connection.get());
+        if (untrusted_.size() > kUntrustedConnections) {
+            // The one holding the most of an unfinished header; of equals, the oldest. A
+            // newcomer holds nothing yet, so the editor's new connection is never the one.
+            auto victim = untrusted_.begin();
+            for (auto it = untrusted_.begin(); it != untrusted_.end(); ++it) {
+                if ((*it)->held.load(std::memory_order_relaxed) > (*victim)->held.load(std::memory_order_relaxed))
+                    victim = it;
+            }
+            Connection* chosen = *victim;
+            untrusted_.erase(victim);
+            chosen->untrustedAt.reset();
+            if (auto found = connections_.find(chosen); found != connections_.end()) evicted = found->second.lock();
+        }
+    }
+    if (evicted) asio::post(evicted->strand(), [evicted] { evicted->close(); });
     return true;
+}
+
+void Service::trust(Connection* connection) {
+    std::lock_guard lock(registryLock_);
+    if (!connection->untrustedAt) return;
+    untrusted_.erase(*connection->untrustedAt);
+    connection->untrustedAt.reset();
 }
 
 void Service::forget(Connection* connection) {
     std::lock_guard lock(registryLock_);
     connections_.erase(connection);
+    if (connection->untrustedAt) {
+        untrusted_.erase(*connection->untrustedAt);
+        connection->untrustedAt.reset();
+    }
 }
 
 // Must not run on a service thread: it waits for them.
@@ -444,10 +552,12 @@ void Service::stop() {
             beast::error_code ignored;
             acceptor_.close(ignored);
         }
-        // Every socket is closed now or by the posts above; the pools end once the
-        // aborted operations and any handler still running have finished.
+        // Requests not yet started are dropped; one already running finishes. Every socket
+        // is closed now or by the posts above, so the network thread ends once the aborted
+        // operations and the answers of those handlers have run.
+        quick_.stop();
+        imports_.stop();
         for (auto& thread : network_) thread.join();
-        handlers_.join();
     });
 }
 
@@ -474,22 +584,24 @@ std::string answerBytes(App& app, const Site& site, std::string_view raw) {
         raw.remove_prefix(used);
         return used;
     };
-    auto send = [&](Response response, unsigned version, bool keepAlive, bool head) {
+    auto send = [&](Response response, const Framing& framing) {
         std::ostringstream bytes;
-        bytes << toBeast(std::move(response), version, keepAlive, head);
+        bytes << toBeast(std::move(response), framing);
         out += bytes.str();
     };
     while (!raw.empty()) {
         Parser parser;
         prepare(parser);
         beast::error_code ec;
-        while (!parser.is_header_done() && !ec) put(parser, ec);
+        std::size_t headerBytes = 0;
+        while (!parser.is_header_done() && !ec) headerBytes += put(parser, ec);
         if (ec == http::error::need_more) return out;  // the connection would time out
+        if (!ec && headerTooLarge(headerBytes)) ec = http::error::header_limit;
         if (ec) {
-            send(parseFailure(ec), 11, false, false);
+            send(parseFailure(ec), Framing{});
             return out;
         }
-        bool bodyFailed = (!parser.is_done() && !acceptsBody(site, toRequest(parser, true))) || !limitBody(parser);
+        bool bodyFailed = !admitBody(site, parser);
         while (!bodyFailed && !parser.is_done()) {
             if (raw.empty()) {
                 bodyFailed = true;  // the client stopped sending: a broken connection
@@ -498,19 +610,16 @@ std::string answerBytes(App& app, const Site& site, std::string_view raw) {
             std::size_t used = put(parser, ec);
             if (ec || used == 0) bodyFailed = true;
         }
-        const auto& message = parser.get();
-        bool keepAlive = !bodyFailed && message.keep_alive();
-        unsigned version = message.version();
-        bool head = message.method() == http::verb::head;
+        Framing framing = framingOf(parser, bodyFailed);
         Response response = handleRequest(app, site, toRequest(parser, bodyFailed));
         std::function<void()> after = std::move(response.then);
         if (response.drop) {
             if (after) after();
             return out;
         }
-        send(std::move(response), version, keepAlive, head);
+        send(std::move(response), framing);
         if (after) after();
-        if (!keepAlive) return out;
+        if (!framing.keepAlive) return out;
     }
     return out;
 }

@@ -17,19 +17,30 @@ inline constexpr std::chrono::seconds kIdleTimeout{30};
 // the answer rather than a reset.
 inline constexpr std::chrono::seconds kLingerTimeout{2};
 
-// Header lines of one request, as large as common servers allow by default.
-inline constexpr std::size_t kHeaderLimit = 1 << 20;
+// Header lines of one request, start line included. Far above what a browser sends to a
+// loopback address, and small enough that many stalled headers stay cheap.
+inline constexpr std::size_t kHeaderLimit = 65'536;  // 64 KiB
 // Bodies of the JSON routes; reading beyond fails and the route answers its 400 message.
 inline constexpr std::size_t kJsonBodyLimit = 262'144;  // 256 KiB
 // Body of a PNG upload.
 inline constexpr std::size_t kUploadLimit = 8'388'608;  // 8 MiB
 
+// Open connections that have not yet sent a request with the run's key. One more closes
+// the oldest of them, so a newcomer (the editor's, say) always gets in. With the header
+// limit this bounds what strangers hold: about 64 × 64 KiB of header, no body.
+inline constexpr std::size_t kUntrustedConnections = 64;
+
 // Threads that only move bytes and run timers; they never block, so one keeps up with a
 // browser's handful of connections.
 inline constexpr int kNetworkThreads = 1;
-// Threads that run request handlers (renders, saves, PNG decoding), so a slow handler never
-// holds up reading or writing on other connections. Three let a preview run beside a long
-// import and a save. Every idle thread costs resident memory, about 1 MiB each under Wine.
-inline constexpr int kHandlerThreads = 3;
+// Threads that run request handlers (renders, saves), started while requests wait and
+// ended after kThreadIdleLife without work, so an idle service keeps none.
+inline constexpr int kQuickThreads = 4;
+// PNG imports (about a second of decoding and encoding for a large picture) run on a thread
+// of their own, so they never hold up a state read, a save or a preview, and leave the other
+// core of a small machine to them; further imports wait. One at a time also bounds their
+// memory, and what a stop must wait for.
+inline constexpr int kImportThreads = 1;
+inline constexpr std::chrono::milliseconds kThreadIdleLife{2000};
 
 }  // namespace veltrane

@@ -8,7 +8,9 @@
 
 #include "images/png.h"
 #include "images/sha256.h"
+#include "model/files.h"
 #include "png_fixtures.h"
+#include "testing/platform.h"
 #include "testing/temp_dir.h"
 
 namespace veltrane {
@@ -178,6 +180,34 @@ TEST_F(ImageStore, FailedStoreLeavesNoTemporaryFile) {
             for (const auto& name : testing::TempDir::list(root / "images"))
                 EXPECT_FALSE(name.starts_with("image-")) << c.name << ": " << name;
     }
+}
+
+// A load reads the file the way a re-import of the same picture finds it: open. The store's
+// rename must not be refused because of that reader (Windows: delete sharing). Wine 8 has
+// no rename that replaces an open file, so there the store fails and leaves the file whole.
+TEST_F(ImageStore, StoringAgainWhileThePictureIsReadReplacesIt) {
+    Image picture = testing::pattern(8, 8);
+    std::string id = store(picture);
+    const std::string bytes = testing::slurp(cache.imagePath(id));
+    InputFile reader = openForReading(cache.imagePath(id));
+    ASSERT_TRUE(reader);
+    auto again = cache.storeImage(picture);
+#ifdef _WIN32
+    if (testing::underWine()) {
+        ASSERT_FALSE(again) << "Wine replaced a file held open";
+        EXPECT_FALSE(again.error->text.empty());
+    } else {
+        ASSERT_TRUE(again) << again.error->text;
+        EXPECT_EQ(again.value, id);
+    }
+#else
+    ASSERT_TRUE(again) << again.error->text;
+    EXPECT_EQ(again.value, id);
+#endif
+    reader.reset();
+    EXPECT_EQ(testing::slurp(cache.imagePath(id)), bytes);
+    EXPECT_EQ(testing::TempDir::list(imagesDir()), std::vector<std::string>{id + ".png"});
+    EXPECT_EQ(loadError(id), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "images/decode_import.h"
 #include "images/png.h"
@@ -62,7 +63,12 @@ std::map<std::string, std::string> readGolden() {
 class PngSuite : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::is_directory(testing::pngSuiteDir() / "png")) GTEST_SKIP() << "PngSuite is absent";
+        if (!fs::is_directory(testing::pngSuiteDir() / "png")) {
+            // CI puts the shared folder beside its clone: there, a missing suite is a fault.
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string_view(ci) == "true") FAIL() << "PngSuite missing under CI: " << testing::pngSuiteDir();
+            GTEST_SKIP() << "PngSuite is absent";
+        }
         for (auto& entry : fs::directory_iterator(testing::pngSuiteDir() / "png"))
             if (entry.path().extension() == ".png") files_.push_back(entry.path());
         std::sort(files_.begin(), files_.end());

@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "testing/platform.h"
 #endif
 
 namespace veltrane {
@@ -78,18 +80,52 @@ TEST(Files, ReplaceWhileAReaderHoldsTheTargetOpen) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     spit(dir / "source", "new");
-    Status replaced = replaceFile(dir / "source", dir / "target");
+    Status failed = replaceFile(dir / "source", dir / "target");
+    char held[3] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(reader, held, sizeof held, &got, nullptr));
+    EXPECT_EQ(std::string(held, got), "old") << "the reader keeps what it opened";
     CloseHandle(reader);
-    // Windows 10 1607+ replaces in place (POSIX semantics); systems without it, Wine among them,
-    // fall back to MoveFileExW, which reports the open target as an error.
-    if (replaced) {
+    // Windows 10 1607+ replaces in place (POSIX semantics), as every save does there. Wine 8
+    // lacks that rename and its classic replace refuses a target held open: the save fails and
+    // leaves both files whole.
+    if (testing::underWine()) {
+        ASSERT_TRUE(failed) << "Wine replaced a file held open";
         EXPECT_EQ(slurp(dir / "target"), "old");
-        EXPECT_TRUE(fs::exists(dir / "source"));
+        EXPECT_EQ(slurp(dir / "source"), "new");
     } else {
+        ASSERT_FALSE(failed) << failed->text;
         EXPECT_EQ(slurp(dir / "target"), "new");
+        EXPECT_FALSE(fs::exists(dir / "source"));
     }
+    ASSERT_FALSE(replaceFile(dir / "source", dir / "target")) << "replacing works again once the reader let go";
+    EXPECT_EQ(slurp(dir / "target"), "new");
 }
 #endif
+
+// What openForReading holds open may be renamed over and deleted meanwhile: on Windows the
+// handle shares deletion, which the system checks (Wine too) before it lets anyone open the
+// file for deleting or renaming.
+TEST(Files, AFileOpenForReadingMayBeReplacedOrDeleted) {
+    TempDir dir;
+    spit(dir / "picture", "old");
+    InputFile reader = openForReading(dir / "picture");
+    ASSERT_TRUE(reader);
+#ifdef _WIN32
+    HANDLE deleter = CreateFileW((dir / "picture").c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(deleter, INVALID_HANDLE_VALUE) << "the reader refuses delete sharing";
+    if (deleter != INVALID_HANDLE_VALUE) CloseHandle(deleter);
+#else
+    spit(dir / "next", "new");
+    ASSERT_FALSE(replaceFile(dir / "next", dir / "picture"));
+#endif
+    char held[3] = {};
+    EXPECT_EQ(std::fread(held, 1, sizeof held, reader.get()), 3u);
+    EXPECT_EQ(std::string(held, 3), "old");
+    reader.reset();
+    EXPECT_FALSE(openForReading(dir / "missing"));
+}
 
 TEST(Random, BytesDiffer) {
     std::array<std::uint8_t, 32> a{}, b{};

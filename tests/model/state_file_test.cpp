@@ -102,6 +102,7 @@ TEST(StateFile, UnreadableFileReportsTheSystemError) {
     EXPECT_FALSE(s.error->notFound);
 }
 
+// A save that fails leaves the file it aimed at as it was and no temporary beside it.
 TEST(StateFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     const fs::path folder = dir / "Veltrane";
@@ -111,29 +112,28 @@ TEST(StateFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
     State changed = defaults();
     changed.X = 5;
 
-#ifdef _WIN32
-    // Windows has no owner-only folder bits to withhold; block the rename with a folder instead.
-    const fs::path blocked = folder / "blocked.json";
-    fs::create_directory(blocked);
-    fs::create_directory(blocked / "inside");
-    EXPECT_TRUE(saveState(blocked, changed));
-    fs::remove_all(blocked);
-#else
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::geteuid() == 0) {
-        // root ignores permission bits: make the target a folder so the rename fails.
-        fs::permissions(folder, fs::perms::owner_all);
-        const fs::path blocked = folder / "blocked.json";
-        fs::create_directories(blocked / "inside");
-        EXPECT_TRUE(saveState(blocked, changed));
-        fs::remove_all(blocked);
-    } else {
+#ifndef _WIN32
+    if (::geteuid() != 0) {
+        // A folder without write permission refuses the temporary file.
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_TRUE(saveState(path, changed));
         fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(slurp(path), before);
+        EXPECT_EQ(TempDir::list(folder), std::vector<std::string>{"profiles.json"});
+        return;
     }
 #endif
+    // Windows has no owner-only folder bits to withhold, and root ignores them: the save aims
+    // at a name held by a folder that is not empty, so its rename fails.
+    const fs::path blocked = folder / "blocked.json";
+    fs::create_directories(blocked / "inside");
+    Status failed = saveState(blocked, changed);
+    ASSERT_TRUE(failed);
+    EXPECT_NE(failed->text.find("blocked.json"), std::string::npos) << failed->text;
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+    EXPECT_EQ(TempDir::list(blocked), std::vector<std::string>{"inside"});
+    EXPECT_EQ(TempDir::list(folder), (std::vector<std::string>{"blocked.json", "profiles.json"}));
     EXPECT_EQ(slurp(path), before);
-    EXPECT_EQ(TempDir::list(folder), std::vector<std::string>{"profiles.json"});
 }
 
 TEST(StateFile, FolderThatIsAFileFailsCleanly) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "images/png.h"
+#include "images/resample.h"
 #include "render/render.h"
-#include "render/resample.h"
 #include "testing/temp_dir.h"
 
 namespace veltrane {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "images/png.h"
+#include "library/library.h"
 #include "model/json.h"
-#include "model/library.h"
 #include "model/state_file.h"
 #include "server_fixture.h"
 

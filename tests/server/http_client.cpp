@@ -151,6 +151,24 @@ std::optional<Reply> Connection::read(std::chrono::milliseconds timeout, bool he
     return reply;
 }
 
+std::optional<std::string> Connection::readUntilClosed(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!connected()) return std::nullopt;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(static_cast<NativeSocket>(socket_), &readable);
+        timeval wait{0, 20000};
+        if (::select(static_cast<int>(socket_) + 1, &readable, nullptr, nullptr, &wait) > 0) {
+            char buffer[65536];
+            auto got = ::recv(static_cast<NativeSocket>(socket_), buffer, sizeof buffer, 0);
+            if (got <= 0) return std::move(pending_);
+            pending_.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    return std::nullopt;
+}
+
 bool Connection::closedWithin(std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -32,6 +32,9 @@ public:
     std::optional<Reply> read(std::chrono::milliseconds timeout = std::chrono::seconds(10), bool head = false);
     // True when the server closes the connection within the time (after any unread bytes).
     bool closedWithin(std::chrono::milliseconds timeout);
+    // Every byte that arrives until the server closes the connection; none if it has not
+    // closed within the time.
+    std::optional<std::string> readUntilClosed(std::chrono::milliseconds timeout);
 
 private:
     static std::intptr_t invalid();

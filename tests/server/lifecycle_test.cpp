@@ -7,6 +7,7 @@
 
 #include "model/json.h"
 #include "server/http_server.h"
+#include "server/limits.h"
 #include "server_fixture.h"
 
 namespace veltrane::testing {
@@ -102,11 +103,13 @@ TEST(Lifecycle, StopDropsOpenConnectionsAndRefusesNewOnes) {
     ASSERT_TRUE(idle.read());
     ASSERT_TRUE(halfway.send("GET / HTTP/1.1\r\nHo"));
     std::this_thread::sleep_for(100ms);
+    // Stop waits for neither connection: it returns long before the header limit would
+    // have closed the half-sent request (its time is measured in bench/service_load.py).
     auto started = std::chrono::steady_clock::now();
     service.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    EXPECT_TRUE(idle.closedWithin(1s));
-    EXPECT_TRUE(halfway.closedWithin(1s));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kHeaderTimeout);
+    EXPECT_TRUE(idle.closedWithin(5s));
+    EXPECT_TRUE(halfway.closedWithin(5s));
     Connection late(service.port);
     EXPECT_FALSE(late.connected() && late.send(rawRequest("GET", "/", service.hostHeader())) && late.read(1s));
 }
@@ -131,17 +134,28 @@ TEST(Lifecycle, ExitIsAnsweredBeforeTheServiceStops) {
     EXPECT_EQ(service.sent(), std::vector<std::string>{"exit"});
 }
 
+// The bytes that answerBytes (what the fuzzer runs) gives back are those that the socket
+// gives back for the same input: pipelined routes, a refused Host, a request refused on its
+// header whose body is then not read, and the connection's end.
 TEST(Lifecycle, AnswerBytesMatchesTheNetworkPath) {
     ServiceFixture service;
     std::string raw = rawRequest("GET", "/api/state", service.apiHeaders()) +
                       rawRequest("POST", "/api/action", service.apiHeaders(), R"({"Action":"beacon"})") +
-                      "GET / HTTP/1.1\r\nHost: nowhere\r\n\r\n";
+                      rawRequest("POST", "/api/preview", service.apiHeaders(), "{") +
+                      "GET / HTTP/1.1\r\nHost: nowhere\r\n\r\n" + rawRequest("HEAD", "/png.js", service.hostHeader()) +
+                      rawRequest("POST", "/api/preview", service.hostHeader(), std::string(300, ' ')) +
+                      rawRequest("GET", "/", service.hostHeader());
+    Connection connection(service.port);
+    ASSERT_TRUE(connection.send(raw));
+    std::optional<std::string> network = connection.readUntilClosed(10s);
+    ASSERT_TRUE(network);
     Site site = makeSite(service.port, service.key);
-    std::string out = answerBytes(service.app, site, raw);
-    EXPECT_TRUE(out.starts_with("HTTP/1.1 200 OK\r\n")) << out;
-    EXPECT_NE(out.find("HTTP/1.1 204 No Content\r\n"), std::string::npos);
-    EXPECT_TRUE(out.ends_with("\r\n\r\nhost\n"));
-    EXPECT_EQ(service.sent(), std::vector<std::string>{"beacon"});
+    std::string fuzzed = answerBytes(service.app, site, raw);
+    EXPECT_EQ(fuzzed, *network);
+    EXPECT_TRUE(fuzzed.starts_with("HTTP/1.1 200 OK\r\n")) << fuzzed;
+    EXPECT_NE(fuzzed.find("\r\n\r\nhost\n"), std::string::npos);
+    EXPECT_TRUE(fuzzed.ends_with("Откройте редактор через Veltrane.exe\n"));
+    EXPECT_EQ(service.sentAtLeast(2), (std::vector<std::string>{"beacon", "beacon"}));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 namespace veltrane::testing {
 
-ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend) {
+ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend,
+                               std::function<void(std::string_view)> enteringHandler) {
+    app.enteringHandler = std::move(enteringHandler);
     app.path = dir.path() / "Veltrane" / "profiles.json";
     app.images.setStateFile(app.path);
     app.state = defaults();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http_client.h"
@@ -16,8 +17,10 @@ namespace veltrane::testing {
 
 class ServiceFixture {
 public:
-    // `onSend` also sees every name passed to app.send, on the thread that passed it.
-    explicit ServiceFixture(std::function<void(const std::string&)> onSend = {});
+    // `onSend` also sees every name passed to app.send, on the thread that passed it;
+    // `enteringHandler` becomes app.enteringHandler before the service starts.
+    explicit ServiceFixture(std::function<void(const std::string&)> onSend = {},
+                            std::function<void(std::string_view)> enteringHandler = {});
     ~ServiceFixture();
 
     App app;

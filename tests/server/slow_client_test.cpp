@@ -13,14 +13,18 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The server must close about at the limit: not before it, and not long after.
+// How late a close may come on a loaded two-core machine (sanitizers, other builds): less
+// than the gap between any two limits that a test tells apart.
+constexpr auto kLate = 5s;
+
+// The server must close at the limit: never before it, and well before the next limit.
 void expectClosedAt(Connection& connection, Clock::time_point start, std::chrono::seconds limit) {
     EXPECT_FALSE(connection.closedWithin(std::chrono::duration_cast<std::chrono::milliseconds>(limit - 500ms)))
         << "closed before the limit";
-    EXPECT_TRUE(connection.closedWithin(3s)) << "not closed at the limit";
+    EXPECT_TRUE(connection.closedWithin(500ms + kLate)) << "not closed at the limit";
     auto elapsed = Clock::now() - start;
     EXPECT_GE(elapsed, limit - 200ms);
-    EXPECT_LE(elapsed, limit + 2500ms);
+    EXPECT_LE(elapsed, limit + kLate);
 }
 
 void expectAnswered(ServiceFixture& service) {
@@ -49,7 +53,7 @@ TEST(SlowClients, AllLimitsCutOffWhileOthersAreServed) {
         Connection connection(service.port);
         connection.send("POST /api/preview HTTP/1.1\r\nHost: " + service.host + "\r\nX-Veltrane-Key: " + service.key +
                         "\r\nContent-Length: 1000\r\n\r\n");
-        while (Clock::now() - start < kRequestTimeout + 3s) {
+        while (Clock::now() - start < kRequestTimeout + kLate) {
             if (!connection.send(" ")) break;
             auto reply = connection.read(500ms);
             if (reply) {
@@ -58,10 +62,10 @@ TEST(SlowClients, AllLimitsCutOffWhileOthersAreServed) {
                 break;
             }
         }
-        EXPECT_TRUE(connection.closedWithin(3s));
+        EXPECT_TRUE(connection.closedWithin(kLate));
         auto elapsed = Clock::now() - start;
         EXPECT_GE(elapsed, kRequestTimeout - 200ms);
-        EXPECT_LE(elapsed, kRequestTimeout + 2500ms);
+        EXPECT_LE(elapsed, kRequestTimeout + kLate);
     });
     // Meanwhile others are answered at once.
     for (int i = 0; i < 10; ++i) {
@@ -84,7 +88,7 @@ TEST(SlowClients, IdleKeepAliveIsClosedAfterThirtySeconds) {
     connection.send("GET / HTTP/1.1\r\n");
     std::this_thread::sleep_for(1s);
     connection.send("Host: " + service.host + "\r\n\r\n");
-    auto second = connection.read(2s);
+    auto second = connection.read(kLate);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->status, 200);
     answered = Clock::now();
