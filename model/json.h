@@ -41,6 +41,10 @@ struct StateWrite {
 };
 Result<StateWrite> parseStateWrite(std::string_view text);
 
+// One string member of an object, its name matched without regard to case (empty when
+// absent or null); anything after the first JSON value is ignored.
+Result<std::string> parseStringMember(std::string_view text, std::string_view name);
+
 // The body of an action request: {"Action": "..."}.
 Result<std::string> parseAction(std::string_view text);
 

@@ -147,13 +147,15 @@ void read(const Json& j, StateWrite& w) {
     });
 }
 
-struct ActionBody {
-    std::string action;
+// One string member of a request body, named at run time.
+struct StringMember {
+    std::string_view name;
+    std::string value;
 };
 
-void read(const Json& j, ActionBody& a) {
+void read(const Json& j, StringMember& m) {
     readObject(j, [&](const std::string& k, const Json& v) {
-        if (sameKey(k, "Action")) read(v, a.action);
+        if (sameKey(k, m.name)) read(v, m.value);
     });
 }
 
@@ -173,10 +175,9 @@ Result<Json> parseDocument(std::string_view text, Trailing trailing) {
 }
 
 template <class T>
-Result<T> parseRecord(std::string_view text, Trailing trailing) {
+Result<T> parseRecord(std::string_view text, Trailing trailing, T value = {}) {
     auto doc = parseDocument(text, trailing);
     if (!doc) return Result<T>::fail(*doc.error);
-    T value{};
     try {
         read(doc.value, value);
     } catch (const std::exception& e) {
@@ -197,10 +198,12 @@ Result<StateWrite> parseStateWrite(std::string_view text) {
     return parseRecord<StateWrite>(text, Trailing::Ignore);
 }
 
-Result<std::string> parseAction(std::string_view text) {
-    auto body = parseRecord<ActionBody>(text, Trailing::Ignore);
+Result<std::string> parseStringMember(std::string_view text, std::string_view name) {
+    auto body = parseRecord<StringMember>(text, Trailing::Ignore, StringMember{name, {}});
     if (!body) return Result<std::string>::fail(*body.error);
-    return {std::move(body.value.action), {}};
+    return {std::move(body.value.value), {}};
 }
+
+Result<std::string> parseAction(std::string_view text) { return parseStringMember(text, "Action"); }
 
 }  // namespace veltrane

@@ -1,10 +1,7 @@
 #include "server/code_api.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,38 +14,6 @@
 
 namespace veltrane {
 namespace {
-
-
-bool sameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// The "Code" member of a request body; read as the other JSON routes read theirs (one
-// value, member names in any letter case, a later duplicate wins, the rest ignored).
-bool codeMember(const std::string& body, std::string& code) {
-    nlohmann::json document;
-    try {
-        std::istringstream in(body);
-        in >> document;
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!document.is_object()) return false;
-    for (const auto& [key, value] : document.items()) {
-        if (!sameKey(key, "Code")) continue;
-        if (value.is_null()) continue;
-        if (!value.is_string()) return false;
-        code = value.get<std::string>();
-    }
-    return true;
-}
 
 void writeLost(std::string& out, const std::vector<std::string>& lost) {
     out += "\"Lost\":[";
@@ -68,12 +33,13 @@ void json(Response& response, std::string body) {
 }  // namespace
 
 void importCode(App& app, const Request& request, Response& response) {
-    std::string code;
-    if (request.bodyFailed || !codeMember(request.body, code)) {
+    // Read as the other routes read their bodies: member names in any letter case.
+    Result<std::string> code = parseStringMember(request.body, "Code");
+    if (request.bodyFailed || !code) {
         plainText(response, 400, kTextBadProfile);
         return;
     }
-    Result<codes::Imported> imported = codes::importCode(code, chosenMonitorHeight(app));
+    Result<codes::Imported> imported = codes::importCode(code.value, chosenMonitorHeight(app));
     if (!imported) {
         plainText(response, 400, imported.error->text);
         return;
