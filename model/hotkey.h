@@ -1,0 +1,33 @@
+#pragma once
+// A global hotkey as the player writes it ("Ctrl+Alt+F8"): modifier flags and a virtual-key
+// code with the values that RegisterHotKey takes, and the text form used in settings.json.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrane {
+
+// Modifier flags as RegisterHotKey numbers them.
+inline constexpr unsigned kModAlt = 0x1;
+inline constexpr unsigned kModCtrl = 0x2;
+inline constexpr unsigned kModShift = 0x4;
+inline constexpr unsigned kModWin = 0x8;
+
+struct Hotkey {
+    unsigned modifiers = 0;  // kModAlt | kModCtrl | kModShift | kModWin
+    unsigned key = 0;        // virtual-key code
+    bool operator==(const Hotkey&) const = default;
+};
+
+// Parses "Ctrl+Alt+F8": modifiers in any order and letter case, each at most once, then one
+// key name. At least one modifier is needed, so no plain key is taken from every program.
+std::optional<Hotkey> parseHotkey(std::string_view text);
+
+// The canonical text: modifiers in the order Ctrl, Alt, Shift, Win, then the key name.
+std::string hotkeyName(const Hotkey& hotkey);
+
+// The factory combinations.
+inline constexpr Hotkey kDefaultToggle{kModCtrl | kModAlt, 0x77};  // Ctrl+Alt+F8
+inline constexpr Hotkey kDefaultBeacon{kModCtrl | kModAlt, 0x78};  // Ctrl+Alt+F9
+
+}  // namespace veltrane

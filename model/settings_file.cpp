@@ -1,0 +1,173 @@
+#include "model/settings_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "model/files.h"
+#include "model/json.h"
+
+namespace veltrane {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr char kDamaged[] = "Файл настроек %s повреждён";
+constexpr char kNewer[] = "Файл настроек %s записан более новой версией Велтрейна";
+constexpr char kUnreadable[] = "Не удалось прочитать файл настроек %s: ";
+constexpr char kDefaultsUsed[] =
+    ". Горячие клавиши, прицеливание и профили для игр взяты по умолчанию, файл не изменён; "
+    "первое изменение этих настроек в редакторе заменит его.";
+
+std::string withPath(std::string_view pattern, const std::filesystem::path& path) {
+    std::string text(pattern);
+    return text.replace(text.find("%s"), 2, pathToUtf8(path));
+}
+
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+template <class Fields>
+void readObject(const Json& j, Fields&& fields) {
+    if (j.is_null()) return;
+    if (!j.is_object()) throw std::runtime_error("expected an object");
+    for (auto it = j.begin(); it != j.end(); ++it) fields(it.key(), it.value());
+}
+
+void read(const Json& j, std::string& out) {
+    if (j.is_null()) return;
+    if (!j.is_string()) throw std::runtime_error("expected a string");
+    out = j.get<std::string>();
+}
+
+void read(const Json& j, std::int64_t& out) {
+    if (j.is_null()) return;
+    if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<std::uint64_t>() > INT64_MAX))
+        throw std::runtime_error("expected an integer");
+    out = j.get<std::int64_t>();
+}
+
+void read(const Json& j, GameRule& rule) {
+    readObject(j, [&](const std::string& k, const Json& v) {
+        if (sameKey(k, "Program")) read(v, rule.Program);
+        else if (sameKey(k, "Profile")) read(v, rule.Profile);
+    });
+}
+
+void read(const Json& j, std::vector<GameRule>& rules) {
+    if (j.is_null()) return;
+    if (!j.is_array()) throw std::runtime_error("expected an array");
+    std::vector<GameRule> result(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) read(j[i], result[i]);
+    rules = std::move(result);
+}
+
+void read(const Json& j, Settings& s) {
+    readObject(j, [&](const std::string& k, const Json& v) {
+        if (sameKey(k, "Version")) read(v, s.Version);
+        else if (sameKey(k, "Toggle")) read(v, s.Toggle);
+        else if (sameKey(k, "Beacon")) read(v, s.Beacon);
+        else if (sameKey(k, "Aim")) read(v, s.Aim);
+        else if (sameKey(k, "AimButton")) read(v, s.AimButton);
+        else if (sameKey(k, "Rules")) read(v, s.Rules);
+    });
+}
+
+void read(const Json& j, SettingsWrite& w) {
+    readObject(j, [&](const std::string& k, const Json& v) {
+        if (sameKey(k, "Settings")) read(v, w.settings);
+        else if (sameKey(k, "Revision")) read(v, w.revision);
+    });
+}
+
+template <class T>
+Result<T> parseRecord(std::string_view text, T value, bool ignoreTrailing) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return Result<T>::fail("invalid character at the start of the text");
+    try {
+        Json j;
+        if (ignoreTrailing) {
+            std::istringstream in{std::string(text)};
+            in >> j;  // reads one value and leaves the rest
+        } else {
+            j = Json::parse(text.begin(), text.end());
+        }
+        read(j, value);
+    } catch (const std::exception& e) {
+        return Result<T>::fail(e.what());
+    }
+    return {std::move(value), {}};
+}
+
+}  // namespace
+
+std::string settingsJSON(const Settings& s) {
+    std::string out = "{\"Version\":";
+    writeJSON(out, s.Version);
+    out += ",\"Toggle\":";
+    writeJSON(out, std::string_view(s.Toggle));
+    out += ",\"Beacon\":";
+    writeJSON(out, std::string_view(s.Beacon));
+    out += ",\"Aim\":";
+    writeJSON(out, std::string_view(s.Aim));
+    out += ",\"AimButton\":";
+    writeJSON(out, std::string_view(s.AimButton));
+    out += ",\"Rules\":[";
+    for (std::size_t i = 0; i < s.Rules.size(); ++i) {
+        if (i > 0) out += ',';
+        out += "{\"Program\":";
+        writeJSON(out, std::string_view(s.Rules[i].Program));
+        out += ",\"Profile\":";
+        writeJSON(out, std::string_view(s.Rules[i].Profile));
+        out += '}';
+    }
+    return out + "]}";
+}
+
+Result<Settings> parseSettings(std::string_view text) {
+    Settings start;
+    start.Version = 0;  // a document without a version is not a settings file
+    return parseRecord(text, std::move(start), false);
+}
+
+Result<SettingsWrite> parseSettingsWrite(std::string_view text) {
+    SettingsWrite start;
+    start.settings.Version = 0;
+    return parseRecord(text, std::move(start), true);
+}
+
+SettingsRead readSettings(const std::filesystem::path& path) {
+    Result<std::string> bytes = readFile(path);
+    if (!bytes) {
+        if (bytes.error->notFound) return {};
+        return {Settings{}, withPath(kUnreadable, path) + bytes.error->text + kDefaultsUsed};
+    }
+    Result<Settings> parsed = parseSettings(bytes.value);
+    if (parsed && parsed.value.Version > kSettingsVersion) return {Settings{}, withPath(kNewer, path) + kDefaultsUsed};
+    if (!parsed || !valid(parsed.value)) return {Settings{}, withPath(kDamaged, path) + kDefaultsUsed};
+    return {std::move(parsed.value), {}};
+}
+
+Status saveSettings(const std::filesystem::path& path, const Settings& settings) {
+    const auto folder = path.parent_path();
+    if (auto error = createFolders(folder)) return error;
+    auto temp = TempFile::create(folder, "settings-", ".tmp");
+    if (!temp) return temp.error;
+    // From here the temporary name is removed on every way out (TempFile's destructor).
+    Status failure = temp.value.write(settingsJSON(settings) + '\n');
+    if (!failure) failure = temp.value.flush();
+    Status closed = temp.value.close();
+    if (failure) return failure;
+    if (closed) return closed;
+    return temp.value.renameTo(path);
+}
+
+}  // namespace veltrane

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/files.h"
+#include "model/hotkey.h"
+#include "model/settings.h"
+#include "model/settings_file.h"
+#include "testing/temp_dir.h"
+
+namespace veltrane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::slurp;
+using testing::spit;
+using testing::TempDir;
+
+TEST(Hotkey, ParsesAndNamesCombinations) {
+    struct Case {
+        const char* text;
+        unsigned modifiers;
+        unsigned key;
+        const char* name;  // canonical form
+    };
+    static constexpr Case cases[] = {
+        {"Ctrl+Alt+F8", kModCtrl | kModAlt, 0x77, "Ctrl+Alt+F8"},
+        {"alt+ctrl+f9", kModCtrl | kModAlt, 0x78, "Ctrl+Alt+F9"},
+        {"Win+Shift+K", kModWin | kModShift, 'K', "Shift+Win+K"},
+        {"Ctrl+Shift+Alt+Win+F24", kModCtrl | kModAlt | kModShift | kModWin, 0x87, "Ctrl+Alt+Shift+Win+F24"},
+        {"Ctrl+1", kModCtrl, '1', "Ctrl+1"},
+        {"Ctrl+Num+", kModCtrl, 0x6B, "Ctrl+Num+"},
+        {"Alt+Num0", kModAlt, 0x60, "Alt+Num0"},
+        {"Shift+\\", kModShift, 0xDC, "Shift+\\"},
+        {"Ctrl+PageDown", kModCtrl, 0x22, "Ctrl+PageDown"},
+        {"Alt+-", kModAlt, 0xBD, "Alt+-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = parseHotkey(c.text);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->modifiers, c.modifiers);
+        EXPECT_EQ(parsed->key, c.key);
+        EXPECT_EQ(hotkeyName(*parsed), c.name);
+        EXPECT_EQ(parseHotkey(hotkeyName(*parsed)), parsed);
+    }
+    EXPECT_EQ(parseHotkey("Ctrl+Alt+F8"), kDefaultToggle);
+    EXPECT_EQ(parseHotkey("Ctrl+Alt+F9"), kDefaultBeacon);
+}
+
+TEST(Hotkey, RefusesWhatCannotBeRegistered) {
+    for (const char* text : {"", "F8", "K", "Ctrl+", "Ctrl", "Ctrl+Alt", "Ctrl+Ctrl+F8", "Ctrl+Escape", "Ctrl+F25",
+                             "Ctrl+F0", "Ctrl+Alt+F8 ", " Ctrl+F8", "Ctrl-F8", "Ctrl+Win+", "Ctrl+Num10", "Ctrl+KK",
+                             "Ctrl+Ж"}) {
+        EXPECT_FALSE(parseHotkey(text)) << text;
+    }
+}
+
+TEST(Hotkey, EveryNamedKeyReadsBack) {
+    for (unsigned key = 1; key < 0xFF; ++key) {
+        const std::string name = hotkeyName({kModCtrl, key});
+        if (name == "Ctrl+") continue;  // a key without a name
+        const auto back = parseHotkey(name);
+        ASSERT_TRUE(back) << name;
+        EXPECT_EQ(back->key, key) << name;
+    }
+}
+
+Settings someSettings() {
+    Settings s;
+    s.Toggle = "Ctrl+Shift+K";
+    s.Aim = "hide";
+    s.AimButton = "x2";
+    s.Rules = {{"game.exe", "Вектор"}, {"Другая игра.EXE", "Орбита"}};
+    return s;
+}
+
+TEST(Settings, ValidityAtTheEdges) {
+    EXPECT_TRUE(valid(Settings{}));
+    EXPECT_TRUE(valid(someSettings()));
+    struct Case {
+        const char* what;
+        void (*change)(Settings&);
+    };
+    static const Case invalid[] = {
+        {"version 2", [](Settings& s) { s.Version = 2; }},
+        {"version 0", [](Settings& s) { s.Version = 0; }},
+        {"both hotkeys equal", [](Settings& s) { s.Beacon = "alt+ctrl+F8"; }},
+        {"hotkey without modifier", [](Settings& s) { s.Toggle = "F8"; }},
+        {"unknown aim", [](Settings& s) { s.Aim = "Hide"; }},
+        {"empty button", [](Settings& s) { s.AimButton = ""; }},
+        {"left button", [](Settings& s) { s.AimButton = "left"; }},
+        {"65 rules", [](Settings& s) { s.Rules.assign(65, {"a.exe", "x"}); }},
+        {"program with a folder", [](Settings& s) { s.Rules = {{"C:\\games\\a.exe", "x"}}; }},
+        {"program without .exe", [](Settings& s) { s.Rules = {{"game", "x"}}; }},
+        {"program only .exe", [](Settings& s) { s.Rules = {{".exe", "x"}}; }},
+        {"program of 261 bytes", [](Settings& s) { s.Rules = {{std::string(257, 'a') + ".exe", "x"}}; }},
+        {"rule without profile", [](Settings& s) { s.Rules = {{"a.exe", ""}}; }},
+    };
+    for (const Case& c : invalid) {
+        Settings s;
+        c.change(s);
+        EXPECT_FALSE(valid(s)) << c.what;
+    }
+    Settings edge;
+    edge.Rules.assign(64, {std::string(256, 'a') + ".Exe", "x"});
+    EXPECT_TRUE(valid(edge));
+}
+
+std::vector<Profile> named(std::initializer_list<const char*> names) {
+    std::vector<Profile> profiles;
+    for (const char* name : names) {
+        Profile p = baseProfile();
+        p.Name = name;
+        profiles.push_back(p);
+    }
+    return profiles;
+}
+
+TEST(GameRules, FirstRuleWithAnExistingProfileWins) {
+    const auto profiles = named({"Точка", "Вектор", "Вектор", "Орбита"});
+    const std::vector<GameRule> rules = {
+        {"gone.exe", "Удалённый"}, {"Game.exe", "Удалённый"}, {"game.EXE", "Вектор"}, {"game.exe", "Орбита"},
+        {"other.exe", "Орбита"},
+    };
+    EXPECT_EQ(ruleProfile(rules, "GAME.exe", profiles), 1u);  // broken rule skipped, first "Вектор"
+    EXPECT_EQ(ruleProfile(rules, "other.exe", profiles), 3u);
+    EXPECT_EQ(ruleProfile(rules, "gone.exe", profiles), std::nullopt);
+    EXPECT_EQ(ruleProfile(rules, "game.ex", profiles), std::nullopt);
+    EXPECT_EQ(ruleProfile(rules, "", profiles), std::nullopt);
+    EXPECT_TRUE(ruleBroken(rules[0], profiles));
+    EXPECT_FALSE(ruleBroken(rules[2], profiles));
+    EXPECT_TRUE(ruleBroken({"a.exe", "вектор"}, profiles));  // names compare exactly
+}
+
+TEST(GameRules, RulesFollowARename) {
+    State before = defaults();
+    before.Profiles = named({"A", "B", "C"});
+    std::vector<GameRule> rules = {{"a.exe", "A"}, {"b.exe", "B"}, {"c.exe", "C"}, {"x.exe", "Нет"}};
+
+    State renamed = before;
+    renamed.Profiles[1].Name = "Б";
+    EXPECT_TRUE(followRenames(before, renamed, rules));
+    EXPECT_EQ(rules[1].Profile, "Б");
+    EXPECT_EQ(rules[0].Profile, "A");
+    EXPECT_EQ(rules[3].Profile, "Нет");  // broken stays broken
+    EXPECT_FALSE(followRenames(renamed, renamed, rules));
+
+    State swapped = renamed;  // A <-> C in one write: each rule keeps its name, still present
+    std::swap(swapped.Profiles[0].Name, swapped.Profiles[2].Name);
+    EXPECT_FALSE(followRenames(renamed, swapped, rules));
+
+    State copyKeepsName = renamed;  // "A" moves to the third profile: its rules stay with the name
+    copyKeepsName.Profiles[2].Name = "A";
+    copyKeepsName.Profiles[0].Name = "Новый";
+    EXPECT_TRUE(followRenames(renamed, copyKeepsName, rules));
+    EXPECT_EQ(rules[0].Profile, "A");
+    EXPECT_EQ(rules[2].Profile, "A");  // "C" was renamed to "A"
+    renamed = copyKeepsName;
+
+    State deleted = renamed;  // a shorter list is a deletion, not a rename
+    deleted.Profiles.erase(deleted.Profiles.begin() + 1);
+    EXPECT_FALSE(followRenames(renamed, deleted, rules));
+    EXPECT_EQ(rules[1].Profile, "Б");
+    EXPECT_TRUE(ruleBroken(rules[1], deleted.Profiles));
+}
+
+TEST(SettingsFile, MissingFileGivesDefaultsSilently) {
+    TempDir dir;
+    const SettingsRead read = readSettings(dir / "Veltrane" / "settings.json");
+    EXPECT_EQ(read.settings, Settings{});
+    EXPECT_EQ(read.warning, "");
+    EXPECT_FALSE(fs::exists(dir / "Veltrane"));
+}
+
+TEST(SettingsFile, SavedFileIsOneLineThatReadsBack) {
+    TempDir dir;
+    const fs::path path = dir / "Veltrane" / "settings.json";
+    Settings s = someSettings();
+    s.Rules.push_back({"R&D.exe", "x"});
+    ASSERT_FALSE(saveSettings(path, s));
+    EXPECT_EQ(slurp(path),
+              R"({"Version":1,"Toggle":"Ctrl+Shift+K","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"x2","Rules":[)"
+              R"({"Program":"game.exe","Profile":"Вектор"},{"Program":"Другая игра.EXE","Profile":"Орбита"},)"
+              R"({"Program":"R\u0026D.exe","Profile":"x"}]})"
+              "\n");
+    EXPECT_EQ(TempDir::list(path.parent_path()), std::vector<std::string>{"settings.json"});
+    const SettingsRead back = readSettings(path);
+    EXPECT_EQ(back.warning, "");
+    EXPECT_EQ(back.settings, s);
+}
+
+TEST(SettingsFile, ReadingIsLenient) {
+    TempDir dir;
+    const fs::path path = dir / "settings.json";
+    spit(path, R"({"version":1,"AIM":"show","Extra":[1,{"a":2}],"rules":[{"program":"g.exe","PROFILE":"p","x":1}]})");
+    const SettingsRead read = readSettings(path);
+    ASSERT_EQ(read.warning, "");
+    Settings expected;
+    expected.Aim = "show";
+    expected.Rules = {{"g.exe", "p"}};
+    EXPECT_EQ(read.settings, expected);  // absent keys keep their defaults
+}
+
+TEST(SettingsFile, UnusableFilesGiveDefaultsAWarningAndStayUntouched) {
+    struct Case {
+        const char* what;
+        const char* bytes;
+        const char* start;  // the warning up to the path
+    };
+    static constexpr Case cases[] = {
+        {"empty", "", "Файл настроек "},
+        {"not JSON", "{", "Файл настроек "},
+        {"byte-order mark", "\xEF\xBB\xBF{\"Version\":1}", "Файл настроек "},
+        {"no version", "{}", "Файл настроек "},
+        {"wrong type", R"({"Version":1,"Aim":3})", "Файл настроек "},
+        {"bad hotkey", R"({"Version":1,"Toggle":"F8"})", "Файл настроек "},
+        {"float version", R"({"Version":1.0})", "Файл настроек "},
+        {"newer", R"({"Version":2,"Toggle":"Ctrl+Q","Future":true})", "Файл настроек "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path path = dir / "settings.json";
+        spit(path, c.bytes);
+        const SettingsRead read = readSettings(path);
+        EXPECT_EQ(read.settings, Settings{});
+        const std::string named = std::string(c.start) + pathToUtf8(path);
+        EXPECT_EQ(read.warning.rfind(named, 0), 0u) << read.warning;
+        const bool newer = std::string(c.what) == "newer";
+        EXPECT_EQ(read.warning.find("более новой версией") != std::string::npos, newer) << read.warning;
+        EXPECT_EQ(read.warning.find("повреждён") != std::string::npos, !newer) << read.warning;
+        EXPECT_NE(read.warning.find("по умолчанию"), std::string::npos);
+        EXPECT_EQ(slurp(path), c.bytes);
+        EXPECT_EQ(TempDir::list(dir.path()), std::vector<std::string>{"settings.json"});
+    }
+}
+
+TEST(SettingsFile, UnreadableFileGivesDefaultsWithTheSystemText) {
+    TempDir dir;
+    const fs::path path = dir / "settings.json";
+    fs::create_directory(path);  // a folder of that name
+    const SettingsRead read = readSettings(path);
+    EXPECT_EQ(read.settings, Settings{});
+    EXPECT_EQ(read.warning.rfind("Не удалось прочитать файл настроек " + pathToUtf8(path) + ": ", 0), 0u)
+        << read.warning;
+}
+
+TEST(SettingsFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    const fs::path folder = dir / "Veltrane";
+    const fs::path path = folder / "settings.json";
+    ASSERT_FALSE(saveSettings(path, Settings{}));
+    const std::string before = slurp(path);
+    // A folder in the way makes the final rename fail, for any user on any system.
+    const fs::path blocked = folder / "blocked.json";
+    fs::create_directories(blocked / "inside");
+    EXPECT_TRUE(saveSettings(blocked, someSettings()));
+    fs::remove_all(blocked);
+    EXPECT_EQ(slurp(path), before);
+    EXPECT_EQ(TempDir::list(folder), std::vector<std::string>{"settings.json"});
+}
+
+TEST(SettingsFile, WriteBodyReadsSettingsAndRevision) {
+    const auto body = parseSettingsWrite(R"({"revision":3,"settings":{"Version":1,"Beacon":"Alt+B"}} trailing)");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body.value.revision, 3);
+    EXPECT_EQ(body.value.settings.Beacon, "Alt+B");
+    EXPECT_EQ(body.value.settings.Toggle, "Ctrl+Alt+F8");
+    EXPECT_FALSE(valid(parseSettingsWrite(R"({"Revision":0})").value.settings));  // no settings, no version
+    EXPECT_FALSE(parseSettingsWrite(R"({"Revision":"0"})"));
+    EXPECT_FALSE(parseSettingsWrite("[1"));
+}
+
+}  // namespace
+}  // namespace veltrane
