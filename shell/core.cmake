@@ -6,6 +6,7 @@ if(NOT TARGET veltrane_shell_core)
     ${CMAKE_CURRENT_LIST_DIR}/widget_frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/refresh_logic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell_paths.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/player_logic.cpp
   )
   target_link_libraries(veltrane_shell_core PUBLIC veltrane_core)
   target_compile_options(veltrane_shell_core PRIVATE -Wall -Wextra)

@@ -96,7 +96,8 @@ private:
     bool widgetFailed_ = false;
 };
 
-// The private window message for an action that another thread asks for; 0 for none.
+// The private window message for an action that another thread asks for ("refresh",
+// "beacon", "exit", "settings"); 0 for none.
 unsigned messageForAction(std::string_view action);
 
 // The start-up warnings joined by one space.

@@ -87,7 +87,7 @@ TEST(Messages, ActionsMapToPrivateMessages) {
     EXPECT_EQ(messageForAction("refresh"), 0x8001u);
     EXPECT_EQ(messageForAction("beacon"), 0x8002u);
     EXPECT_EQ(messageForAction("exit"), 0x10u);
-    for (const char* other : {"", "Refresh", "toggle", "exit "}) EXPECT_EQ(messageForAction(other), 0u) << other;
+    for (const char* other : {"", "Refresh", "toggle", "exit ", "Settings"}) EXPECT_EQ(messageForAction(other), 0u) << other;
 }
 
 TEST(Warnings, JoinWithOneSpaceInOrder) {

@@ -1,0 +1,104 @@
+#include "shell/player_logic.h"
+
+#include <algorithm>
+
+#include "model/settings.h"
+#include "shell/messages.h"
+
+namespace veltrane {
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return lower(x) < lower(y); });
+}
+
+}  // namespace
+
+AimMode aimMode(std::string_view word) {
+    if (word == "hide") return AimMode::HideWhileHeld;
+    if (word == "show") return AimMode::ShowWhileHeld;
+    return AimMode::Off;
+}
+
+int aimButtonKey(std::string_view word) {
+    if (word == "middle") return 0x04;  // VK_MBUTTON
+    if (word == "x1") return 0x05;      // VK_XBUTTON1
+    if (word == "x2") return 0x06;      // VK_XBUTTON2
+    return 0x02;                        // VK_RBUTTON
+}
+
+bool aimAllows(AimMode mode, bool held) {
+    switch (mode) {
+        case AimMode::HideWhileHeld: return !held;
+        case AimMode::ShowWhileHeld: return held;
+        case AimMode::Off: break;
+    }
+    return true;
+}
+
+std::optional<bool> AimTracker::sample(bool down) {
+    if (down == held_) return std::nullopt;
+    held_ = down;
+    return down;
+}
+
+State screenState(State stored, std::optional<std::size_t> ruleProfile, AimMode mode, bool held) {
+    if (ruleProfile && *ruleProfile < stored.Profiles.size()) stored.Active = static_cast<std::int64_t>(*ruleProfile);
+    stored.Visible = stored.Visible && aimAllows(mode, held);
+    return stored;
+}
+
+std::string programFromPath(std::string_view path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::vector<std::string> programList(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    names.erase(std::unique(names.begin(), names.end(), sameProgram), names.end());
+    return names;
+}
+
+std::string runValueData(std::string_view exePath) {
+    return "\"" + std::string(exePath) + "\" " + kAutostartArgument;
+}
+
+std::string runValuePath(std::string_view data) {
+    if (!data.empty() && data.front() == '"') {
+        const std::size_t end = data.find('"', 1);
+        return end == std::string_view::npos ? std::string() : std::string(data.substr(1, end - 1));
+    }
+    return std::string(data.substr(0, data.find(' ')));
+}
+
+bool runValueStarts(std::string_view data, std::string_view exePath) {
+    const std::string path = runValuePath(data);
+    return !path.empty() && sameProgram(path, std::string(exePath));
+}
+
+bool startedByRun(const std::vector<std::string>& arguments) {
+    return std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), kAutostartArgument) !=
+           arguments.end();
+}
+
+HotkeyAction hotkeyAction(unsigned long long id) {
+    if (id == kHotkeyToggle || id == kHotkeyToggleNext) return HotkeyAction::Toggle;
+    if (id == kHotkeyBeacon || id == kHotkeyBeaconNext) return HotkeyAction::Beacon;
+    return HotkeyAction::None;
+}
+
+int nextHotkeyId(HotkeyAction action, int current) {
+    const bool toggle = action == HotkeyAction::Toggle;
+    const int first = toggle ? kHotkeyToggle : kHotkeyBeacon;
+    const int second = toggle ? kHotkeyToggleNext : kHotkeyBeaconNext;
+    return current == first ? second : first;
+}
+
+std::string combinationTakenWarning(std::string_view combination) {
+    return std::string(combination) + " занята. Используйте кнопку редактора.";
+}
+
+}  // namespace veltrane
