@@ -89,6 +89,18 @@ void read(const Json& j, SettingsWrite& w) {
     });
 }
 
+struct AutostartWrite {
+    bool on = false;
+};
+
+void read(const Json& j, AutostartWrite& w) {
+    readObject(j, [&](const std::string& k, const Json& v) {
+        if (!sameKey(k, "On") || v.is_null()) return;
+        if (!v.is_boolean()) throw std::runtime_error("expected a boolean");
+        w.on = v.get<bool>();
+    });
+}
+
 template <class T>
 Result<T> parseRecord(std::string_view text, T value, bool ignoreTrailing) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return Result<T>::fail("invalid character at the start of the text");
@@ -142,6 +154,12 @@ Result<SettingsWrite> parseSettingsWrite(std::string_view text) {
     SettingsWrite start;
     start.settings.Version = 0;
     return parseRecord(text, std::move(start), true);
+}
+
+Result<bool> parseAutostartWrite(std::string_view text) {
+    Result<AutostartWrite> body = parseRecord(text, AutostartWrite{}, true);
+    if (!body) return Result<bool>::fail(*body.error);
+    return {body.value.on, {}};
 }
 
 SettingsRead readSettings(const std::filesystem::path& path) {

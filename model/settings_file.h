@@ -38,3 +38,10 @@ struct SettingsWrite {
 Result<SettingsWrite> parseSettingsWrite(std::string_view text);
 
 }  // namespace veltrane
+
+namespace veltrane {
+
+// The body of a "start with Windows" switch: {"On": true}.
+Result<bool> parseAutostartWrite(std::string_view text);
+
+}  // namespace veltrane

@@ -1,6 +1,7 @@
 #include "server/api.h"
 
 #include <mutex>
+#include <utility>
 
 #include "server/limits.h"
 
@@ -10,6 +11,7 @@
 #include "model/state_file.h"
 #include "render/raster.h"
 #include "server/code_api.h"
+#include "server/player_api.h"
 
 namespace veltrane {
 
@@ -58,7 +60,8 @@ std::string stateDocument(const App& app) {
     out += ",\"State\":";
     writeJSON(out, app.state);
     out += ",\"Warning\":";
-    writeJSON(out, std::string_view(trim(app.warnings + " " + app.drawError)));
+    const std::string player = playerWarnings(app);
+    writeJSON(out, std::string_view(trim((player.empty() ? "" : player + " ") + app.warnings + " " + app.drawError)));
     out += "}\n";
     return out;
 }
@@ -80,7 +83,8 @@ void writeState(App& app, const Request& request, Response& response) {
         plainText(response, 500, std::string(kTextSaveFailed) + error->text);
         return;
     }
-    app.state = std::move(next);
+    State before = std::exchange(app.state, std::move(next));
+    followProfileRenames(app, before);
     ++app.revision;
     app.send("refresh");
     std::string body;
@@ -158,6 +162,10 @@ constexpr Route kRoutes[] = {
     {"PUT", "/api/state", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, writeState},
     {"POST", "/api/code", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, importCode},
     {"POST", "/api/code/cs2", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, exportCode},
+    {"GET", "/api/settings", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, readPlayerSettings},
+    {"PUT", "/api/settings", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, writePlayerSettings},
+    {"PUT", "/api/autostart", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, switchAutostart},
+    {"GET", "/api/programs", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, listPrograms},
 };
 
 // Any other method or path: answered under the state lock like the state routes.

@@ -13,6 +13,7 @@
 #include "images/image_store.h"
 #include "model/error.h"
 #include "model/profile.h"
+#include "server/player_settings.h"
 
 namespace veltrane {
 
@@ -31,6 +32,7 @@ struct App {
     // Tests throw from it to stand for a failure deep inside a handler (an allocation that
     // fails, a file system error). Set it before the service starts.
     std::function<void(std::string_view path)> enteringHandler;
+    PlayerSettings player;  // settings.json and what the shell reports about it
 };
 
 // Flips Visible on a copy of the state, saves it and installs it only if the save succeeded.

@@ -1,0 +1,102 @@
+#include "server/player_api.h"
+
+#include "model/json.h"
+#include "model/settings_file.h"
+#include "server/api.h"
+#include "server/front.h"
+
+namespace veltrane {
+namespace {
+
+void json(Response& response, std::string body) {
+    response.status = 200;
+    response.set("Content-Type", "application/json");
+    response.body = std::move(body) + '\n';
+}
+
+std::string autostartJSON(const AutostartStatus& status) {
+    std::string out = "{\"Available\":";
+    out += status.available ? "true" : "false";
+    out += ",\"On\":";
+    out += status.on ? "true" : "false";
+    out += ",\"Other\":";
+    writeJSON(out, std::string_view(status.other));
+    return out + '}';
+}
+
+}  // namespace
+
+void readPlayerSettings(App& app, const Request&, Response& response) {
+    const std::string autostart = autostartJSON(app.player.host.readAutostart());
+    std::string out = "{\"Settings\":" + settingsJSON(app.player.value) + ",\"Revision\":";
+    writeJSON(out, app.player.revision);
+    out += ",\"Screen\":{\"Profile\":";
+    writeJSON(out, app.player.screenProfile);
+    out += ",\"Program\":";
+    writeJSON(out, std::string_view(app.player.screenProgram));
+    out += "},\"Autostart\":" + autostart + '}';
+    json(response, std::move(out));
+}
+
+void writePlayerSettings(App& app, const Request& request, Response& response) {
+    Result<SettingsWrite> posted = parseSettingsWrite(request.body);
+    if (request.bodyFailed || !posted || !valid(posted.value.settings)) {
+        plainText(response, 400, kTextBadSettings);
+        return;
+    }
+    if (posted.value.revision != app.player.revision) {
+        plainText(response, 409, kTextStale);
+        return;
+    }
+    if (Status error = saveSettings(app.player.path, posted.value.settings)) {
+        plainText(response, 500, std::string(kTextSaveFailed) + error->text);
+        return;
+    }
+    app.player.value = std::move(posted.value.settings);
+    app.player.fileWarning.clear();  // the file now holds what the editor wrote
+    ++app.player.revision;
+    app.send("settings");
+    std::string body;
+    writeJSON(body, app.player.revision);
+    json(response, std::move(body));
+}
+
+void switchAutostart(App& app, const Request& request, Response& response) {
+    Result<bool> on = parseAutostartWrite(request.body);
+    if (request.bodyFailed || !on) {
+        plainText(response, 400, kTextBadSettings);
+        return;
+    }
+    if (Status error = app.player.host.writeAutostart(on.value)) {
+        plainText(response, 500, std::string(kTextAutostartFailed) + error->text);
+        return;
+    }
+    json(response, autostartJSON(app.player.host.readAutostart()));
+}
+
+void listPrograms(App& app, const Request&, Response& response) {
+    std::string out = "[";
+    for (const std::string& program : app.player.host.programs()) {
+        if (out.size() > 1) out += ',';
+        writeJSON(out, std::string_view(program));
+    }
+    json(response, out + ']');
+}
+
+void followProfileRenames(App& app, const State& before) {
+    Settings next = app.player.value;
+    if (!followRenames(before, app.state, next.Rules)) return;
+    // A failed save leaves the rules on the old name: shown as broken, nothing lost on disk.
+    if (saveSettings(app.player.path, next)) return;
+    app.player.value = std::move(next);
+    ++app.player.revision;
+}
+
+std::string playerWarnings(const App& app) {
+    const std::string& hotkeys = app.player.hotkeyWarning;
+    const std::string& file = app.player.fileWarning;
+    if (hotkeys.empty() || file.empty()) return hotkeys + file;
+    return hotkeys + ' ' + file;
+}
+
+}  // namespace veltrane

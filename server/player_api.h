@@ -1,0 +1,33 @@
+#pragma once
+// The editor's routes for the player's settings, after the access check of the API; their
+// locks stand in the route table of api.cpp:
+//   GET "/api/settings"   settings, revision, what the screen shows and the Run value (mu)
+//   PUT "/api/settings"   {"Settings", "Revision"} under the same revision rule as the state (mu)
+//   PUT "/api/autostart"  {"On"}: writes or removes the Run value
+//   GET "/api/programs"   the programs with visible windows, for a new game rule
+#include <string>
+#include <string_view>
+
+#include "server/app.h"
+#include "server/http_message.h"
+
+namespace veltrane {
+
+inline constexpr std::string_view kTextBadSettings = "Проверьте настройки";
+inline constexpr std::string_view kTextAutostartFailed = "Не удалось изменить автозапуск: ";
+
+// With App::mu held.
+void readPlayerSettings(App& app, const Request& request, Response& response);
+// With App::mu held: the revision check, the save and the update in memory form one step.
+void writePlayerSettings(App& app, const Request& request, Response& response);
+void switchAutostart(App& app, const Request& request, Response& response);
+void listPrograms(App& app, const Request& request, Response& response);
+
+// With App::mu held, after a state write replaced `before`: the game rules follow renamed
+// profiles, and settings.json is saved when they changed.
+void followProfileRenames(App& app, const State& before);
+
+// With App::mu held: the hotkey and settings-file warnings for the editor's warning line.
+std::string playerWarnings(const App& app);
+
+}  // namespace veltrane
