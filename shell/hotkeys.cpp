@@ -1,24 +1,23 @@
 #include "shell/hotkeys.h"
 
-#include "shell/messages.h"
-#include "shell/refresh_logic.h"
-
 namespace veltrane {
 
-std::vector<std::string> registerHotkeys(HWND window) {
-    struct Hotkey { int id; UINT key; int functionNumber; };
-    static constexpr Hotkey hotkeys[] = {{kHotkeyToggle, VK_F8, 8}, {kHotkeyBeacon, VK_F9, 9}};
-    static_assert((MOD_ALT | MOD_CONTROL | MOD_NOREPEAT) == kHotkeyModifiers);
-    std::vector<std::string> warnings;
-    for (const Hotkey& hotkey : hotkeys)
-        if (!RegisterHotKey(window, hotkey.id, kHotkeyModifiers, hotkey.key))
-            warnings.push_back(hotkeyWarning(hotkey.functionNumber));
-    return warnings;
+std::string Hotkeys::bind(HWND window, HotkeyAction action, const Hotkey& combination) {
+    Slot& slot = slots_[action == HotkeyAction::Toggle ? 0 : 1];
+    if (slot.held == combination) return {};
+    const int id = nextHotkeyId(action, slot.id);
+    if (!RegisterHotKey(window, id, combination.modifiers | MOD_NOREPEAT, combination.key))
+        return combinationTakenWarning(hotkeyName(combination));
+    if (slot.id != 0) UnregisterHotKey(window, slot.id);
+    slot = {id, combination};
+    return {};
 }
 
-void unregisterHotkeys(HWND window) {
-    UnregisterHotKey(window, kHotkeyToggle);
-    UnregisterHotKey(window, kHotkeyBeacon);
+void Hotkeys::unregisterAll(HWND window) {
+    for (Slot& slot : slots_) {
+        if (slot.id != 0) UnregisterHotKey(window, slot.id);
+        slot = {};
+    }
 }
 
 }  // namespace veltrane

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "model/files.h"
+#include "model/settings_file.h"
 #include "model/state_file.h"
 #include "server/serve.h"
 #include "shell/actions.h"
+#include "shell/autostart.h"
 #include "shell/cleanup_stack.h"
 #include "shell/displays.h"
 #include "shell/dpi.h"
@@ -17,6 +19,8 @@
 #include "shell/local_app_data.h"
 #include "shell/messages.h"
 #include "shell/overlay_window.h"
+#include "shell/player.h"
+#include "shell/player_logic.h"
 #include "shell/refresh.h"
 #include "shell/refresh_logic.h"
 #include "shell/shell.h"
@@ -79,7 +83,12 @@ int run(CleanupStack& cleanups) {
     Result<InstanceMutex> instance = openInstanceMutex();
     if (!instance) return fail(instance.error->text);
     cleanups.push([mutex = std::make_shared<win32::UniqueHandle>(std::move(instance.value.handle))] { mutex->reset(); });
-    if (instance.value.alreadyRunning) return handOverToRunningInstance() ? 0 : fail(texts::kStarting);
+    // Started by the Run value: no editor, and nothing at all when a copy already runs.
+    const bool autostarted = startedByRun(commandLineArguments());
+    if (instance.value.alreadyRunning) {
+        if (autostarted) return 0;
+        return handOverToRunningInstance() ? 0 : fail(texts::kStarting);
+    }
 
     enablePerMonitorDpi();
 
@@ -94,6 +103,12 @@ int run(CleanupStack& cleanups) {
     Result<State> state = readState(app.path);
     if (!state) return fail(state.error->text);
     app.state = std::move(state.value);
+    // settings.json never stops the start: an unusable file gives the defaults and a warning.
+    app.player.path = app.path.parent_path() / "settings.json";
+    SettingsRead settings = readSettings(app.player.path);
+    app.player.value = std::move(settings.settings);
+    app.player.fileWarning = std::move(settings.warning);
+    app.player.host = playerHost();
 
     HINSTANCE module = GetModuleHandleW(nullptr);
     HICON icon = loadProgramIcon(module);
@@ -104,7 +119,8 @@ int run(CleanupStack& cleanups) {
     app.send = send;
     refreshDisplays();
 
-    std::vector<std::string> warnings = registerHotkeys(s.window);
+    guarded(applySettings);  // the hotkeys; their warnings go to the editor beside the others
+    std::vector<std::string> warnings;
     s.trayIcon = makeTrayIcon(s.window, icon);
     if (!addTrayIcon(s.trayIcon)) warnings.push_back(texts::kTrayMissing);
     s.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
@@ -116,7 +132,7 @@ int run(CleanupStack& cleanups) {
 
     guarded(refresh);
     SetTimer(s.window, kTimerId, kTimerPeriodMs, nullptr);
-    guarded(openEditor);
+    if (!autostarted) guarded(openEditor);
     runMessageLoop();
     return 0;
 }

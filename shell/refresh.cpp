@@ -6,6 +6,7 @@
 #include "render/raster.h"
 #include "shell/compose.h"
 #include "shell/fault_point.h"
+#include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/widget_frame.h"
 
@@ -42,7 +43,7 @@ void refresh() {
     Display display;
     {
         std::lock_guard lock(s.app.mu);
-        state = s.app.state;
+        state = onScreen(s.app.state);
         display = chooseDisplay(s.app.displays, state.Monitor);
     }
     const bool highlight = s.beacon.on(Beacon::Clock::now());

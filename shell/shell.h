@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "server/app.h"
+#include "shell/player.h"
 #include "shell/refresh_logic.h"
 
 namespace veltrane {
@@ -20,6 +21,7 @@ struct Shell {
     Beacon beacon;
     HWND lastForeground = nullptr;
     RefreshCycle refreshCycle;
+    Player player;
 };
 
 Shell& shell();

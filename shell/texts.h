@@ -17,6 +17,8 @@ inline constexpr char kMenuOpen[] = "Открыть редактор";
 inline constexpr char kMenuToggle[] = "Показать / скрыть прицел";
 inline constexpr char kMenuBeacon[] = "Подсветить на 5 секунд";
 inline constexpr char kMenuExit[] = "Выход";
+inline constexpr char kMenuAutostart[] = "Запускать вместе с Windows";
+inline constexpr char kAutostartFailed[] = "Не удалось изменить автозапуск: ";
 
 inline constexpr char kWidgetMissing[] = "Установите виджет и откройте «Велтрейн» из меню Win + G.";
 inline constexpr char kWidgetFailed[] = "Не удалось обновить виджет: ";

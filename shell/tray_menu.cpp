@@ -1,4 +1,5 @@
 #include "shell/actions.h"
+#include "shell/autostart.h"
 #include "shell/shell.h"
 #include "shell/texts.h"
 #include "shell/tray_icon.h"
@@ -8,10 +9,15 @@
 namespace veltrane {
 namespace {
 
-enum MenuCommand : UINT { kOpen = 1, kToggle = 2, kBeacon = 3, kExit = 4 };
+enum MenuCommand : UINT { kOpen = 1, kToggle = 2, kBeacon = 3, kExit = 4, kAutostart = 5 };
 
-void appendItem(HMENU menu, UINT id, const char* text) {
-    AppendMenuW(menu, MF_STRING, id, win32::WideArg(text).get());
+void appendItem(HMENU menu, UINT id, const char* text, UINT flags = 0) {
+    AppendMenuW(menu, MF_STRING | flags, id, win32::WideArg(text).get());
+}
+
+// The check mark shows what the registry holds now: off when the Run value starts another copy.
+void switchAutostart(bool wasOn) {
+    if (const Status failed = writeAutostart(!wasOn)) win32::failure(texts::kAutostartFailed + failed->text);
 }
 
 }  // namespace
@@ -22,6 +28,8 @@ void trayMenu() {
     appendItem(menu.get(), kOpen, texts::kMenuOpen);
     appendItem(menu.get(), kToggle, texts::kMenuToggle);
     appendItem(menu.get(), kBeacon, texts::kMenuBeacon);
+    const bool autostart = readAutostart().on;
+    appendItem(menu.get(), kAutostart, texts::kMenuAutostart, autostart ? MF_CHECKED : MF_UNCHECKED);
     appendItem(menu.get(), kExit, texts::kMenuExit);
 
     HWND window = shell().window;
@@ -38,6 +46,7 @@ void trayMenu() {
         case kOpen: openEditor(); break;
         case kToggle: hotToggle(); break;
         case kBeacon: beacon(); break;
+        case kAutostart: switchAutostart(autostart); break;
         case kExit: DestroyWindow(window); break;
         default: break;
     }

@@ -5,6 +5,7 @@
 #include "shell/fault.h"
 #include "shell/hotkeys.h"
 #include "shell/messages.h"
+#include "shell/player.h"
 #include "shell/refresh.h"
 #include "shell/shell.h"
 #include "shell/tray_icon.h"
@@ -26,11 +27,6 @@ void timerTick() {
     if (IsWindowVisible(s.window)) SetWindowPos(s.window, HWND_TOPMOST, 0, 0, 0, 0, kRaiseFlags);
 }
 
-void hotkey(WPARAM id) {
-    if (id == kHotkeyToggle) hotToggle();
-    else if (id == kHotkeyBeacon) beacon();
-}
-
 void trayCallback(LPARAM mouseMessage) {
     if (mouseMessage == WM_LBUTTONUP) openEditor();
     else if (mouseMessage == WM_RBUTTONUP) trayMenu();
@@ -40,7 +36,7 @@ void destroyed() {
     Shell& s = shell();
     deleteTrayIcon(s.trayIcon);
     KillTimer(s.window, kTimerId);
-    unregisterHotkeys(s.window);
+    stopPlayer();
     PostQuitMessage(0);
 }
 
@@ -62,16 +58,21 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_NCHITTEST: return HTTRANSPARENT;
-        case WM_TIMER: timerTick(); return 0;
+        case WM_TIMER:
+            if (wParam == kRulesTimerId) rulesTick();
+            else timerTick();
+            return 0;
         case WM_DPICHANGED:
             // The suggested rectangle is ignored: the next frame places the window itself.
             if (s.window) PostMessageW(s.window, kRefreshMessage, 0, 0);
             return 0;
-        case WM_HOTKEY: hotkey(wParam); return 0;
+        case WM_HOTKEY: playerHotkey(wParam); return 0;
         case kRefreshMessage: refresh(); return 0;
         case kBeaconMessage: beacon(); return 0;
         case kTrayMessage: trayCallback(lParam); return 0;
         case kOpenEditorMessage: openEditor(); return 0;
+        case kAimMessage: aimChanged(wParam != 0); return 0;
+        case kSettingsMessage: applySettings(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

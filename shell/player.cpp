@@ -1,0 +1,134 @@
+#include "shell/player.h"
+
+#include <mutex>
+#include <vector>
+
+#include "model/hotkey.h"
+#include "shell/actions.h"
+#include "shell/autostart.h"
+#include "shell/messages.h"
+#include "shell/programs.h"
+#include "shell/refresh.h"
+#include "shell/refresh_logic.h"
+#include "shell/shell.h"
+
+namespace veltrane {
+namespace {
+
+void bindHotkeys(Shell& s, const Settings& settings) {
+    std::vector<std::string> warnings;
+    const struct {
+        HotkeyAction action;
+        const std::string& text;
+        Hotkey fallback;
+    } bindings[] = {{HotkeyAction::Toggle, settings.Toggle, kDefaultToggle},
+                    {HotkeyAction::Beacon, settings.Beacon, kDefaultBeacon}};
+    for (const auto& binding : bindings) {
+        std::string warning = s.player.hotkeys.bind(s.window, binding.action,
+                                                    parseHotkey(binding.text).value_or(binding.fallback));
+        if (!warning.empty()) warnings.push_back(std::move(warning));
+    }
+    std::lock_guard lock(s.app.mu);
+    s.app.player.hotkeyWarning = joinWarnings(warnings);
+}
+
+void setAiming(Player& player, HWND window, const Settings& settings) {
+    player.mode = aimMode(settings.Aim);
+    const int key = player.mode == AimMode::Off ? 0 : aimButtonKey(settings.AimButton);
+    if (key == player.aimKey) return;
+    player.aimKey = key;
+    player.held = false;
+    if (key == 0) player.aim.stop();
+    else player.aim.start(window, key);
+}
+
+void setRulesTimer(Player& player, HWND window, bool on) {
+    if (on == player.rulesTimer) return;
+    player.rulesTimer = on;
+    if (on) {
+        SetTimer(window, kRulesTimerId, kRulesTimerPeriodMs, nullptr);
+    } else {
+        KillTimer(window, kRulesTimerId);
+        player.lastForeground = nullptr;
+        player.foregroundProgram.clear();
+    }
+}
+
+}  // namespace
+
+PlayerHost playerHost() {
+    PlayerHost host;
+    host.readAutostart = readAutostart;
+    host.writeAutostart = writeAutostart;
+    host.programs = visiblePrograms;
+    return host;
+}
+
+void applySettings() {
+    Shell& s = shell();
+    Settings settings;
+    {
+        std::lock_guard lock(s.app.mu);
+        settings = s.app.player.value;
+    }
+    bindHotkeys(s, settings);
+    setAiming(s.player, s.window, settings);
+    setRulesTimer(s.player, s.window, !settings.Rules.empty());
+    rulesTick();
+    refresh();
+}
+
+void aimChanged(bool held) {
+    Player& player = shell().player;
+    if (player.mode == AimMode::Off || held == player.held) return;
+    player.held = held;
+    refresh();
+}
+
+void rulesTick() {
+    Shell& s = shell();
+    Player& player = s.player;
+    if (player.rulesTimer) {
+        HWND foreground = GetForegroundWindow();
+        if (foreground != player.lastForeground) {
+            player.lastForeground = foreground;
+            player.foregroundProgram = windowProgram(foreground);
+        }
+    }
+    std::optional<std::size_t> match;
+    {
+        std::lock_guard lock(s.app.mu);
+        if (player.rulesTimer) match = ruleProfile(s.app.player.value.Rules, player.foregroundProgram, s.app.state.Profiles);
+        s.app.player.screenProfile = match ? static_cast<std::int64_t>(*match) : -1;
+        s.app.player.screenProgram = match ? player.foregroundProgram : std::string();
+    }
+    if (match == player.ruleProfile) return;
+    player.ruleProfile = match;
+    refresh();
+}
+
+State onScreen(const State& stored) {
+    const Player& player = shell().player;
+    std::optional<std::size_t> match;
+    if (player.rulesTimer)
+        match = ruleProfile(shell().app.player.value.Rules, player.foregroundProgram, stored.Profiles);
+    return screenState(stored, match, player.mode, player.held);
+}
+
+void stopPlayer() {
+    Shell& s = shell();
+    s.player.hotkeys.unregisterAll(s.window);
+    s.player.aim.stop();
+    s.player.aimKey = 0;
+    setRulesTimer(s.player, s.window, false);
+}
+
+void playerHotkey(WPARAM id) {
+    switch (hotkeyAction(id)) {
+        case HotkeyAction::Toggle: hotToggle(); break;
+        case HotkeyAction::Beacon: beacon(); break;
+        case HotkeyAction::None: break;
+    }
+}
+
+}  // namespace veltrane

@@ -1,0 +1,54 @@
+#pragma once
+// The player's settings at work on the window thread: the hotkeys as chosen, hiding while
+// aiming, and the profile that a game in the foreground asks for.
+#include <windows.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "model/profile.h"
+#include "server/player_settings.h"
+#include "shell/aim_poller.h"
+#include "shell/hotkeys.h"
+#include "shell/player_logic.h"
+
+namespace veltrane {
+
+struct Player {
+    Hotkeys hotkeys;
+    AimPoller aim;
+    int aimKey = 0;  // the button being polled; 0 while polling is off
+    AimMode mode = AimMode::Off;
+    bool held = false;
+    bool rulesTimer = false;
+    HWND lastForeground = nullptr;
+    std::string foregroundProgram;
+    std::optional<std::size_t> ruleProfile;
+};
+
+// The platform operations that the editor service reaches: the Run value and the program list.
+PlayerHost playerHost();
+
+// Applies App's settings: registers changed hotkeys, starts or stops polling and the rules
+// timer, and refreshes. The hotkey warnings go to the editor's warning line.
+void applySettings();
+
+// The aiming button was pressed (true) or released, as the poller saw it.
+void aimChanged(bool held);
+
+// The rules timer: looks at the foreground program and refreshes when the rule that
+// matches it changes.
+void rulesTick();
+
+// With App::mu held: the state as the screen shows it (the rule's profile, hidden while
+// aiming asks for it). The stored state stays as it is.
+State onScreen(const State& stored);
+
+// At the end: hotkeys let go, polling and the rules timer stopped.
+void stopPlayer();
+
+// WM_HOTKEY: the action of a hotkey id.
+void playerHotkey(WPARAM id);
+
+}  // namespace veltrane

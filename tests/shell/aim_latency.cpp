@@ -1,0 +1,59 @@
+// aim_latency.exe PRESSES BUTTON: measures how soon the overlay window hides after a press
+// of the aiming button. For each press: wait until the overlay shows, press the button with
+// SendInput, time until the window is hidden, release, wait until it shows again. Prints one
+// line per press with the milliseconds from press to hidden ("-1" when it never hid in 1 s).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+double now() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+void send(DWORD flags, DWORD data) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    input.mi.mouseData = data;
+    SendInput(1, &input, sizeof input);
+}
+
+// Waits until the window's visibility is `visible`; the milliseconds it took, or -1.
+double waitVisible(HWND window, bool visible, double limitMs) {
+    const double start = now();
+    while (now() - start < limitMs) {
+        if ((IsWindowVisible(window) != FALSE) == visible) return now() - start;
+        Sleep(0);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int presses = argc > 1 ? std::atoi(argv[1]) : 50;
+    const bool x1 = argc > 2 && !std::strcmp(argv[2], "x1");
+    const DWORD down = x1 ? MOUSEEVENTF_XDOWN : MOUSEEVENTF_RIGHTDOWN;
+    const DWORD up = x1 ? MOUSEEVENTF_XUP : MOUSEEVENTF_RIGHTUP;
+    const DWORD data = x1 ? XBUTTON1 : 0;
+    HWND window = FindWindowW(L"Veltrane_Overlay_v1", nullptr);
+    if (!window) return 2;
+    for (int i = 0; i < presses; ++i) {
+        if (waitVisible(window, true, 2000) < 0) return 3;
+        Sleep(30 + (i * 37) % 70);  // presses out of step with the poller
+        const double pressed = now();
+        send(down, data);
+        const bool hid = waitVisible(window, false, 1000) >= 0;
+        std::printf("%.3f\n", hid ? now() - pressed : -1.0);
+        std::fflush(stdout);
+        send(up, data);
+    }
+    return 0;
+}

@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the player's settings in Veltrane.exe under Wine on a private Xvfb:
+start with Windows (the Run value), re-bound hotkeys, hiding while aiming driven by
+SendInput, and per-game profiles with a stand-in game window in the foreground.
+
+    player_e2e.py --exe build/windows/shell/Veltrane.exe --helpers build/windows/tests/shell
+                  [--measure] [--idle-seconds 60] [--keep]
+
+With --measure it also prints the table of aiming figures: press to hidden over 50 presses
+and the CPU time of Veltrane.exe and of the Wine server with the option on and off.
+Standard library only; shares the world and the screen checks with wine_e2e.py.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_e2e import (SCREEN_W, SCREEN_H, Checks, Screen, Veltrane, World, active_profile,  # noqa: E402
+                      centre_of, compare_frame, wait_for)
+
+WM_HOTKEY = 0x312
+WM_CLOSE = 0x10
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+MOD_ALT, MOD_CONTROL, MOD_SHIFT = 1, 2, 4
+
+
+class Program(Veltrane):
+    """Veltrane with its settings routes; optionally started as the Run value starts it."""
+
+    def __init__(self, world, *arguments):
+        if not arguments:
+            super().__init__(world)
+            return
+        self.world = world
+        self.started = time.monotonic()
+        self.urls_before = world.url_count()
+        self.process = subprocess.Popen(["wine", world.args.exe, *arguments], env=world.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.base = self.key = None
+
+    def settings(self):
+        status, body = self.api("GET", "/api/settings")
+        assert status == 200, (status, body)
+        return json.loads(body)
+
+    def put_settings(self, change, expect=200):
+        current = self.settings()
+        settings = current["Settings"]
+        change(settings)
+        status, body = self.api("PUT", "/api/settings", {"Settings": settings, "Revision": current["Revision"]})
+        assert status == expect, (status, body.decode(errors="replace"))
+
+    def autostart(self, on):
+        status, body = self.api("PUT", "/api/autostart", {"On": on})
+        assert status == 200, (status, body.decode(errors="replace"))
+        return json.loads(body)
+
+
+def reg_query(world):
+    """The Run value's data, or None."""
+    result = subprocess.run(["wine", "reg", "query", RUN_KEY, "/v", "Veltrane"], env=world.env,
+                            capture_output=True, timeout=60)
+    for line in result.stdout.decode("utf-8", "replace").splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) == 3 and parts[0] == "Veltrane":
+            return parts[2]
+    return None
+
+
+def reg_set(world, data):
+    subprocess.run(["wine", "reg", "add", RUN_KEY, "/v", "Veltrane", "/t", "REG_SZ", "/d", data, "/f"],
+                   env=world.env, capture_output=True, timeout=60, check=True)
+
+
+def take_hotkey(world, modifiers, key, seconds=0):
+    """True when the combination was free (the helper got it)."""
+    result = world.run_helper("take_hotkey", modifiers, hex(key), seconds)
+    return result.stdout.decode().strip() == "held"
+
+
+def crosshair_shown(world, program, state):
+    frame = program.preview(active_profile(state))
+    bad, lit = compare_frame(Screen(world.display), frame, *centre_of(state))
+    return bad == 0 and lit > 0
+
+
+def hidden(world, state):
+    return Screen(world.display).blank(*centre_of(state), 12)
+
+
+def saved_state(world):
+    with open(world.profiles, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def settings_file(world):
+    with open(os.path.join(world.local, "Veltrane", "settings.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+# ---------------------------------------------------------------------------- start with Windows
+
+def autostart_checks(world, checks, program):
+    exe = {}
+
+    def switch_writes_and_removes():
+        first = program.settings()["Autostart"]
+        assert first == {"Available": True, "On": False, "Other": ""}, first
+        assert program.autostart(True) == {"Available": True, "On": True, "Other": ""}
+        data = reg_query(world)
+        assert data and data.startswith('"') and data.endswith('\\Veltrane.exe" --autostart'), data
+        exe["path"] = data[1:data.index('"', 1)]
+        assert program.autostart(False)["On"] is False
+        assert reg_query(world) is None, "the Run value is still there"
+        assert program.autostart(False)["On"] is False  # removing a missing value is fine
+    checks.check("the switch writes the quoted path with the argument and removes the value",
+                 switch_writes_and_removes)
+
+    def moved_program():
+        reg_set(world, '"C:\\old place\\Veltrane.exe" --autostart')
+        assert program.settings()["Autostart"] == {"Available": True, "On": False,
+                                                   "Other": "C:\\old place\\Veltrane.exe"}
+        assert program.autostart(True)["On"] is True
+        assert reg_query(world) == f'"{exe["path"]}" --autostart'
+    checks.check("a Run value of a moved copy reads as off with its path; switching on rewrites it",
+                 moved_program)
+
+    def quiet_second_launch():
+        before = world.url_count()
+        second = subprocess.run(["wine", world.args.exe, "--autostart"], env=world.env, timeout=20,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        assert second.returncode == 0, second.returncode
+        time.sleep(2)
+        assert world.url_count() == before, "the running copy opened the editor"
+        assert program.process.poll() is None
+    checks.check("a second launch with the argument does nothing visible", quiet_second_launch)
+
+
+def autostarted_run(world, checks):
+    program = Program(world, "--autostart")
+    try:
+        state = saved_state(world)
+        assert wait_for(lambda: crosshair_shown(world, program, state) if program.base else
+                        not Screen(world.display).blank(*centre_of(state), 3), 20), "no crosshair"
+        time.sleep(2)
+        assert world.url_count() == program.urls_before, "the editor was opened"
+        world.post(WM_CLOSE)
+        assert program.wait_exit() == 0
+    finally:
+        program.kill()
+
+
+# ---------------------------------------------------------------------------- hotkeys
+
+def hotkey_checks(world, checks, program, state):
+    ctrl_shift_k = (MOD_CONTROL | MOD_SHIFT, 0x4B)
+    ctrl_alt_k = (MOD_CONTROL | MOD_ALT, 0x4B)
+    ctrl_alt_f8 = (MOD_CONTROL | MOD_ALT, 0x77)
+
+    def rebound():
+        assert not take_hotkey(world, *ctrl_alt_f8), "Ctrl+Alt+F8 is not registered at start"
+        program.put_settings(lambda s: s.update(Toggle="Ctrl+Shift+K"))
+        assert wait_for(lambda: take_hotkey(world, *ctrl_alt_f8), 5), "Ctrl+Alt+F8 was not let go"
+        assert not take_hotkey(world, *ctrl_shift_k), "Ctrl+Shift+K is not registered"
+        assert settings_file(world)["Toggle"] == "Ctrl+Shift+K"
+        # The new registration has the action's second id.
+        world.post(WM_HOTKEY, 3)
+        assert wait_for(lambda: hidden(world, state), 5), "the posted hotkey did not hide the crosshair"
+        assert saved_state(world)["Visible"] is False
+        world.post(WM_HOTKEY, 3)
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+    checks.check("a re-bound hotkey is registered at once and a posted WM_HOTKEY of it toggles", rebound)
+
+    def taken():
+        holder = subprocess.Popen(["wine", world.helper("take_hotkey"), str(ctrl_alt_k[0]), hex(ctrl_alt_k[1]), "60"],
+                                  env=world.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            assert holder.stdout.readline().strip() == "held"
+            program.put_settings(lambda s: s.update(Toggle="Ctrl+Alt+K"))
+            warning = "Ctrl+Alt+K занята. Используйте кнопку редактора."
+            assert wait_for(lambda: warning in program.state()["Warning"], 5), program.state()["Warning"]
+            assert not take_hotkey(world, *ctrl_shift_k), "the previous combination was let go"
+        finally:
+            holder.kill()
+            holder.wait()
+    checks.check("a combination held by another program warns by name and keeps the previous one", taken)
+
+    def reset():
+        program.put_settings(lambda s: s.update(Toggle="Ctrl+Alt+F8", Beacon="Ctrl+Alt+F9"))
+        assert wait_for(lambda: program.state()["Warning"] == "", 5), program.state()["Warning"]
+        assert take_hotkey(world, *ctrl_shift_k), "Ctrl+Shift+K still registered"
+        assert not take_hotkey(world, *ctrl_alt_f8)
+        world.post(WM_HOTKEY, 1)
+        assert wait_for(lambda: hidden(world, state), 5)
+        world.post(WM_HOTKEY, 1)
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+    checks.check("the defaults come back and clear the warning", reset)
+
+
+# ---------------------------------------------------------------------------- aiming
+
+def press(world, *steps):
+    result = world.run_helper("send_input", *steps)
+    assert result.returncode == 0, result.returncode
+
+
+def aim_checks(world, checks, program, state):
+    def hide_while_held():
+        program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+        before = os.stat(world.profiles).st_mtime_ns
+        press(world, "down:right")
+        assert wait_for(lambda: hidden(world, state), 3), "still shown while the button is held"
+        press(world, "up:right")
+        assert wait_for(lambda: crosshair_shown(world, program, state), 3), "not shown after release"
+        press(world, "down:middle")
+        time.sleep(0.5)
+        assert crosshair_shown(world, program, state), "another button hid it"
+        press(world, "up:middle")
+        assert os.stat(world.profiles).st_mtime_ns == before, "profiles.json was written"
+        assert saved_state(world)["Visible"] is True
+    checks.check("hiding while the right button is held, driven by SendInput", hide_while_held)
+
+    def show_while_held():
+        program.put_settings(lambda s: s.update(Aim="show", AimButton="x1"))
+        assert wait_for(lambda: hidden(world, state), 3), "shown without the button"
+        press(world, "down:x1")
+        assert wait_for(lambda: crosshair_shown(world, program, state), 3), "not shown while held"
+        press(world, "up:x1")
+        assert wait_for(lambda: hidden(world, state), 3), "still shown after release"
+        program.put_settings(lambda s: s.update(Aim="", AimButton="right"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 3)
+    checks.check("showing only while side button 1 is held", show_while_held)
+
+    def game_bar_frame():
+        frame_path = os.path.join(world.local, "Packages", world.args.family, "LocalState", "reticle.bin")
+        os.makedirs(os.path.dirname(frame_path), exist_ok=True)
+        program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
+        program.put_state(lambda s: s.update(GameBar=True))
+        assert wait_for(lambda: os.path.exists(frame_path) and os.path.getsize(frame_path) > 12, 3)
+        written = os.stat(frame_path).st_mtime_ns
+        time.sleep(1.5)
+        assert os.stat(frame_path).st_mtime_ns == written, "reticle.bin rewritten without a change"
+        press(world, "down:right")
+        assert wait_for(lambda: open(frame_path, "rb").read() == b"PXL1" + bytes(8), 3), "no empty frame"
+        press(world, "up:right")
+        assert wait_for(lambda: os.path.getsize(frame_path) > 12, 3)
+        assert saved_state(world)["Visible"] is True
+        program.put_state(lambda s: s.update(GameBar=False))
+        program.put_settings(lambda s: s.update(Aim=""))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+    checks.check("Game Bar mode hides for aiming through the empty frame, written once per change",
+                 game_bar_frame)
+
+
+# ---------------------------------------------------------------------------- game rules
+
+def rule_checks(world, checks, program, state):
+    def foreground_switches_profile():
+        program.put_settings(lambda s: s.update(Rules=[{"Program": "GAME_WINDOW.exe", "Profile": "Орбита"}]))
+        before = os.stat(world.profiles).st_mtime_ns
+        game = subprocess.Popen(["wine", world.helper("game_window"), "40"], env=world.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            assert game.stdout.readline().strip() == "front", "the stand-in game never came to the front"
+            orbit = dict(state, Active=2)
+            assert wait_for(lambda: crosshair_shown(world, program, orbit), 5), "the rule's profile is not shown"
+            screen = program.settings()["Screen"]
+            assert screen == {"Profile": 2, "Program": "game_window.exe"}, screen
+            assert "game_window.exe" in json.loads(program.api("GET", "/api/programs")[1])
+            assert program.state()["State"]["Active"] == 0
+        finally:
+            game.kill()
+            game.wait()
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5), "the active profile did not return"
+        assert program.settings()["Screen"] == {"Profile": -1, "Program": ""}
+        assert os.stat(world.profiles).st_mtime_ns == before, "profiles.json was written"
+    checks.check("a rule's program in the foreground shows its profile on the screen capture",
+                 foreground_switches_profile)
+
+    def rename_keeps_rule():
+        program.put_state(lambda s: s["Profiles"][2].update(Name="Орбита 2"))
+        assert settings_file(world)["Rules"] == [{"Program": "GAME_WINDOW.exe", "Profile": "Орбита 2"}]
+        program.put_state(lambda s: s["Profiles"][2].update(Name="Орбита"))
+        program.put_settings(lambda s: s.update(Rules=[]))
+    checks.check("renaming a profile carries its rules along", rename_keeps_rule)
+
+
+# ---------------------------------------------------------------------------- measures
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wineserver_pid(world):
+    found = subprocess.run(["pgrep", "-f", "-n", "wineserver"], capture_output=True, text=True).stdout.split()
+    for pid in found:  # the one serving this prefix: its environment names it
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if world.env["WINEPREFIX"].encode() in f.read():
+                    return int(pid)
+        except OSError:
+            pass
+    return None
+
+
+def measure(world, program, seconds):
+    program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
+    time.sleep(1)
+    result = world.run_helper("aim_latency", 50, "right", timeout=300)
+    times = sorted(float(line) for line in result.stdout.decode().split())
+    misses = sum(1 for t in times if t < 0)
+    hits = [t for t in times if t >= 0]
+
+    def percentile(p):
+        return hits[min(len(hits) - 1, int(round(p / 100 * len(hits) + 0.5)) - 1)]
+    print("# measure | press to hidden (50 presses, SendInput) | ms |")
+    print(f"# measure | median | {percentile(50):.1f} |")
+    print(f"# measure | 90th percentile | {percentile(90):.1f} |")
+    print(f"# measure | worst | {hits[-1]:.1f} |")
+    print(f"# measure | presses never hidden | {misses} |")
+    server = wineserver_pid(world)
+    rows = []
+    for aim in ("hide", ""):
+        program.put_settings(lambda s: s.update(Aim=aim))
+        time.sleep(2)
+        own, other = cpu_seconds(program.process.pid), cpu_seconds(server) if server else 0
+        time.sleep(seconds)
+        own = cpu_seconds(program.process.pid) - own
+        other = (cpu_seconds(server) - other) if server else float("nan")
+        rows.append((aim or "off", own / seconds * 100, other / seconds * 100))
+    print(f"# measure | aiming option | Veltrane.exe CPU % of one core over {seconds} s | wineserver CPU % |")
+    for aim, own, other in rows:
+        print(f"# measure | {aim} | {own:.2f} | {other:.2f} |")
+
+
+# ---------------------------------------------------------------------------- main
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--helpers", required=True)
+    parser.add_argument("--family", default=None)
+    parser.add_argument("--measure", action="store_true")
+    parser.add_argument("--idle-seconds", type=int, default=60)
+    parser.add_argument("--keep", action="store_true")
+    args = parser.parse_args()
+    args.exe = os.path.abspath(args.exe)
+    args.helpers = os.path.abspath(args.helpers)
+    if args.family is None:
+        header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "package_family.h")
+        with open(header) as f:
+            args.family = f.read().split('kWidgetPackageFamily[] = L"', 1)[1].split('"', 1)[0]
+
+    world = World(args)
+    checks = Checks()
+    program = Program(world)
+    try:
+        program.wait_editor()
+        state = program.state()["State"]
+        assert program.state()["Warning"] == "", program.state()["Warning"]
+        autostart_checks(world, checks, program)
+        hotkey_checks(world, checks, program, state)
+        aim_checks(world, checks, program, state)
+        rule_checks(world, checks, program, state)
+        if args.measure:
+            measure(world, program, args.idle_seconds)
+        program.action("exit")
+        program.wait_exit()
+        checks.check("started by the Run value: the crosshair without the editor",
+                      lambda: autostarted_run(world, checks))
+    finally:
+        program.kill()
+        world.close()
+    print(f"{checks.passed} passed, {checks.failed} failed")
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

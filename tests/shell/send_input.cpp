@@ -1,0 +1,50 @@
+// send_input.exe STEP...: presses and releases mouse buttons through SendInput, as a player's
+// mouse does. Steps: "down:right", "up:x1" (right, middle, x1, x2), or a pause in milliseconds.
+// Prints the time of each step as QueryPerformanceCounter microseconds, one line each.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool button(const char* name, bool down, INPUT& input) {
+    input = {};
+    input.type = INPUT_MOUSE;
+    if (!std::strcmp(name, "right")) input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+    else if (!std::strcmp(name, "middle")) input.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+    else if (!std::strcmp(name, "x1") || !std::strcmp(name, "x2")) {
+        input.mi.dwFlags = down ? MOUSEEVENTF_XDOWN : MOUSEEVENTF_XUP;
+        input.mi.mouseData = name[1] == '1' ? XBUTTON1 : XBUTTON2;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+long long microseconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return now.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* step = argv[i];
+        const bool down = !std::strncmp(step, "down:", 5);
+        if (down || !std::strncmp(step, "up:", 3)) {
+            INPUT input;
+            if (!button(step + (down ? 5 : 3), down, input)) return 64;
+            if (SendInput(1, &input, sizeof input) != 1) return 1;
+            std::printf("%s %lld\n", step, microseconds());
+            std::fflush(stdout);
+        } else {
+            Sleep(static_cast<DWORD>(std::atoi(step)));
+        }
+    }
+    return 0;
+}
