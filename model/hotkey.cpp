@@ -35,8 +35,9 @@ constexpr std::array<std::pair<unsigned, std::string_view>, 2> kMoreKeys{{{0xDC,
 
 std::string keyName(unsigned key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-    if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x70 + 1);
-    if (key >= 0x60 && key <= 0x69) return "Num" + std::to_string(key - 0x60);
+    // Appended rather than "F" + to_string(...), which GCC 12 warns about wrongly (-Wrestrict).
+    if (key >= 0x70 && key <= 0x87) return std::string("F").append(std::to_string(key - 0x70 + 1));
+    if (key >= 0x60 && key <= 0x69) return std::string("Num").append(std::to_string(key - 0x60));
     for (const auto& [code, name] : kNamedKeys)
         if (code == key) return std::string(name);
     for (const auto& [code, name] : kMoreKeys)
