@@ -505,6 +505,7 @@ function start() {
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') sync(); });
   setupLibrary();
   setupImport();
+  setupPlayer();
   page('editor');
   showVisible();
   sizePreview();

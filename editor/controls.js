@@ -366,6 +366,7 @@ function drawScreen() {
     check.append(btn('Подсветить сейчас', 'primary', () => action('beacon')));
     const end = group();
     end.append(btn('Завершить Велтрейн', 'danger', () => action('exit')));
+    drawPlayer(box);
     box.append(check, end);
   });
 }

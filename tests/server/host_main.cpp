@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "host_player.h"
+#include "model/settings_file.h"
 #include "model/state_file.h"
 #include "server/app.h"
 #include "server/serve.h"
@@ -83,8 +85,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     app.state = std::move(state.value);
-    app.send = [](const std::string& name) {
+    app.player.path = app.path.parent_path() / "settings.json";
+    veltrane::SettingsRead settings = veltrane::readSettings(app.player.path);
+    app.player.value = std::move(settings.settings);
+    app.player.fileWarning = std::move(settings.warning);
+    app.player.host = veltrane::testing::testPlayerHost();
+    app.send = [&app](const std::string& name) {
         if (name == "exit") end();
+        if (name == "settings") veltrane::testing::applyTestSettings(app.player);
     };
 
     std::signal(SIGTERM, onSignal);

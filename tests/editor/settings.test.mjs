@@ -1,0 +1,202 @@
+// The player's own settings in the editor: choosing hotkeys by pressing them, "Сбросить",
+// start with Windows, hiding while aiming and the per-game profile rules.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launch, openEditor, runEditor, callAPI } from './harness.mjs';
+
+const require = createRequire(import.meta.url);
+Object.assign(globalThis, require('../../editor/app.js'));
+const { combination, keyName, programName } = require('../../editor/settings.js');
+
+/** @type {import('playwright-core').Browser} */
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+const settingsFile = (host) => JSON.parse(readFileSync(join(host.dataDir, 'Veltrane', 'settings.json'), 'utf8'));
+const keysCard = (page) => page.locator('#keys');
+const alertLine = (page) => page.locator('#alert');
+
+/** Waits until an async condition holds, for up to five seconds. @param {() => Promise<boolean>} condition */
+async function until(condition) {
+  for (let tries = 0; tries < 100; ++tries) {
+    if (await condition()) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  assert.fail('the condition never held');
+}
+
+/** Runs a body with the host's stand-ins set through its environment. */
+async function withHostEnv(values, body) {
+  const saved = Object.fromEntries(Object.keys(values).map((name) => [name, process.env[name]]));
+  Object.assign(process.env, values);
+  try {
+    await body();
+  } finally {
+    for (const [name, value] of Object.entries(saved)) {
+      if (value === undefined) delete process.env[name];
+      else process.env[name] = value;
+    }
+  }
+}
+
+describe('key presses become combinations as the program names them', () => {
+  const press = (code, mods = '') => ({ code, ctrlKey: mods.includes('c'), altKey: mods.includes('a'), shiftKey: mods.includes('s'), metaKey: mods.includes('w') });
+  test('combination', () => {
+    const cases = [
+      [press('F8', 'ca'), 'Ctrl+Alt+F8'],
+      [press('KeyK', 'cs'), 'Ctrl+Shift+K'],
+      [press('Digit1', 'w'), 'Win+1'],
+      [press('NumpadAdd', 'c'), 'Ctrl+Num+'],
+      [press('Numpad7', 'a'), 'Alt+Num7'],
+      [press('ArrowUp', 'casw'), 'Ctrl+Alt+Shift+Win+Up'],
+      [press('Backslash', 's'), 'Shift+\\'],
+      [press('F24', 'c'), 'Ctrl+F24'],
+      [press('ControlLeft', 'c'), ''],
+      [press('ShiftRight', 'cs'), ''],
+      [press('MetaLeft', 'w'), ''],
+      [press('KeyK'), 'modifier'],
+      [press('F25', 'c'), 'unknown'],
+      [press('Escape', 'c'), 'unknown'],
+      [press('IntlBackslash', 'c'), 'unknown'],
+    ];
+    for (const [event, expected] of cases) assert.equal(combination(event), expected, event.code);
+    assert.equal(keyName('F10'), 'F10');
+    assert.equal(keyName('F0'), '');
+  });
+  test('programName keeps a file name that ends in .exe', () => {
+    const cases = [
+      ['game.exe', 'game.exe'], ['  Game.EXE ', 'Game.EXE'], ['C:\\Games\\Шутер\\shooter.exe', 'shooter.exe'],
+      ['Z:/usr/bin/x.exe', 'x.exe'], ['.exe', ''], ['game', ''], ['game.exe.txt', ''], ['a?.exe', ''], ['', ''],
+      ['a'.repeat(256) + '.exe', 'a'.repeat(256) + '.exe'], ['a'.repeat(257) + '.exe', ''],
+    ];
+    for (const [typed, expected] of cases) assert.equal(programName(typed), expected, typed);
+  });
+});
+
+describe('the hotkeys card', () => {
+  test('"Изменить" takes the next combination, refuses a plain key, and Escape cancels', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      const change = page.getByRole('button', { name: 'Изменить: Показать или скрыть' });
+      await change.click();
+      await page.keyboard.press('KeyK');
+      await page.locator('#keys-hint', { hasText: 'Нужна хотя бы одна из клавиш Ctrl, Alt, Shift, Win.' }).waitFor();
+      await page.keyboard.press('Escape');
+      await page.locator('#keys-hint:empty').waitFor({ state: 'attached' });
+      assert.equal((await callAPI(host, 'GET', 'settings')).Settings.Toggle, 'Ctrl+Alt+F8');
+
+      await change.click();
+      assert.equal(await change.getAttribute('aria-pressed'), 'true');
+      await page.keyboard.press('Control+Shift+KeyK');
+      await keysCard(page).locator('dd', { hasText: 'Shift' }).waitFor();
+      assert.deepEqual(await keysCard(page).locator('dd').first().locator('kbd').allTextContents(), ['Ctrl', 'Shift', 'K']);
+      assert.equal(settingsFile(host).Toggle, 'Ctrl+Shift+K');
+
+      await page.getByRole('button', { name: 'Изменить: Подсветить на 5 секунд' }).click();
+      await page.keyboard.press('Control+Shift+KeyK');
+      await page.locator('#keys-hint', { hasText: 'Это сочетание уже назначено другому действию.' }).waitFor();
+      await page.keyboard.press('Alt+F2');
+      await keysCard(page).locator('dd', { hasText: 'F2' }).waitFor();
+      assert.equal(settingsFile(host).Beacon, 'Alt+F2');
+
+      await page.getByRole('button', { name: 'Сбросить' }).click();
+      await page.waitForFunction(() => document.querySelector('#keys').textContent.includes('F8'));
+      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Alt+F8', 'Ctrl+Alt+F9']);
+      assert.equal(await page.getByRole('button', { name: 'Сбросить' }).isDisabled(), true);
+    });
+  });
+
+  test('a combination that another program holds is named in the alert line', async () => {
+    await withHostEnv({ VELTRANE_HOST_TAKEN: 'Ctrl+Alt+K' }, () => runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Изменить: Показать или скрыть' }).click();
+      await page.keyboard.press('Control+Alt+KeyK');
+      await alertLine(page).filter({ hasText: 'Ctrl+Alt+K занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
+    }));
+  });
+});
+
+describe('the output page', () => {
+  test('the autostart switch shows the Run value, and a moved copy with a hint', async () => {
+    await withHostEnv({ VELTRANE_HOST_MOVED: 'C:\\old\\Veltrane.exe' }, () => runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Экран и вывод' }).click();
+      const autostart = page.getByRole('checkbox', { name: 'Запускать вместе с Windows' });
+      assert.equal(await autostart.isChecked(), false);
+      await page.getByText('Автозапуск настроен для другой копии Велтрейна: C:\\old\\Veltrane.exe').waitFor();
+      await autostart.check();
+      await page.waitForFunction(() => !document.querySelector('#screen').textContent.includes('другой копии'));
+      assert.equal((await callAPI(host, 'GET', 'settings')).Autostart.On, true);
+      assert.equal(await autostart.isChecked(), true);
+      await autostart.uncheck();
+      await until(async () => !(await callAPI(host, 'GET', 'settings')).Autostart.On);
+    }));
+  });
+
+  test('aiming choices are saved to the settings file', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Экран и вывод' }).click();
+      const aiming = page.getByRole('combobox', { name: 'Прицеливание' });
+      assert.equal(await aiming.inputValue(), '');
+      assert.deepEqual(await aiming.locator('option').allTextContents(),
+        ['Не прятать', 'Прятать, пока зажата кнопка мыши', 'Показывать, только пока зажата кнопка мыши']);
+      const button = page.getByRole('combobox', { name: 'Кнопка мыши' });
+      assert.deepEqual(await button.locator('option').allTextContents(), ['правая', 'средняя', 'боковая 1', 'боковая 2']);
+      await aiming.selectOption('hide');
+      await until(async () => (await callAPI(host, 'GET', 'settings')).Settings.Aim === 'hide');
+      await page.getByRole('combobox', { name: 'Кнопка мыши' }).selectOption('x2');
+      await until(async () => (await callAPI(host, 'GET', 'settings')).Settings.AimButton === 'x2');
+      assert.deepEqual([settingsFile(host).Aim, settingsFile(host).AimButton], ['hide', 'x2']);
+      assert.equal((await callAPI(host, 'GET', 'state')).State.Visible, true);
+    });
+  });
+
+  test('game rules: added from the running programs or by name, broken when the profile goes, removed', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Экран и вывод' }).click();
+      await page.locator('#screen-status', { hasText: 'Сейчас на экране активный профиль «Простая точка».' }).waitFor();
+      const running = page.getByRole('combobox', { name: 'Запущенная программа' });
+      await running.locator('option', { hasText: 'game.exe' }).waitFor({ state: 'attached' });
+      await running.selectOption('game.exe');
+      await page.getByRole('combobox', { name: 'Профиль' }).selectOption('Орбита');
+      await page.getByRole('button', { name: 'Добавить правило' }).click();
+      await page.locator('.rule', { hasText: 'game.exe → «Орбита»' }).waitFor();
+
+      await page.getByRole('textbox', { name: 'Или имя файла' }).fill('notepad');
+      await page.getByRole('button', { name: 'Добавить правило' }).click();
+      await alertLine(page).filter({ hasText: 'Укажите имя файла программы, например game.exe.' }).waitFor();
+      await page.getByRole('textbox', { name: 'Или имя файла' }).fill('C:\\Games\\Шутер.exe');
+      await page.getByRole('combobox', { name: 'Профиль' }).selectOption('Импульс');
+      await page.getByRole('button', { name: 'Добавить правило' }).click();
+      await page.locator('.rule', { hasText: 'Шутер.exe → «Импульс»' }).waitFor();
+      assert.deepEqual(settingsFile(host).Rules, [{ Program: 'game.exe', Profile: 'Орбита' }, { Program: 'Шутер.exe', Profile: 'Импульс' }]);
+
+      // Renaming "Орбита" in the editor carries its rule; deleting "Импульс" breaks the other.
+      await page.locator('.profile', { hasText: 'Орбита' }).click();
+      await page.getByRole('button', { name: 'Переименовать профиль' }).click();
+      await page.locator('#naming-name').fill('Орбита 2');
+      await page.locator('#naming-save').click();
+      // The rename is saved on its own (a write that also deletes a profile reads as a deletion).
+      await until(async () => (await callAPI(host, 'GET', 'settings')).Settings.Rules[0].Profile === 'Орбита 2');
+      await page.locator('.profile', { hasText: 'Импульс' }).click();
+      await page.getByRole('tab', { name: 'Стиль' }).click();
+      page.once('dialog', (dialog) => dialog.accept());
+      await page.getByRole('button', { name: 'Удалить профиль' }).click();
+      await page.getByRole('button', { name: 'Экран и вывод' }).click();
+      await page.locator('.rule', { hasText: 'game.exe → «Орбита 2»' }).waitFor({ timeout: 5000 });
+      await page.locator('.rule.broken', { hasText: 'Шутер.exe → «Импульс» · профиль удалён, правило не действует' }).waitFor();
+
+      await page.getByRole('button', { name: 'Удалить правило для Шутер.exe' }).click();
+      await page.locator('.rule.broken').waitFor({ state: 'detached' });
+      assert.deepEqual(settingsFile(host).Rules, [{ Program: 'game.exe', Profile: 'Орбита 2' }]);
+      const state = (await callAPI(host, 'GET', 'state')).State;
+      assert.equal(state.Profiles.length, 3);
+    });
+  });
+});
