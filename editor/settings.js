@@ -130,9 +130,11 @@ async function savePlayer(change) {
 /** Fills the card "Горячие клавиши" with the combinations, "Изменить" and "Сбросить". */
 function drawKeys() {
   const list = $('keys');
+  const tools = $('keys-tools');
   if (!P) return;
-  keepFocus(list, () => {
+  keepFocus(list.parentElement || list, () => {
     list.replaceChildren();
+    tools.replaceChildren();
     for (const [name, title] of /** @type {Array<['Toggle'|'Beacon', string]>} */ ([['Toggle', T.keysToggle], ['Beacon', T.keysBeacon]])) {
       const row = el('div', 'key-row');
       const keys = el('dd');
@@ -146,7 +148,10 @@ function drawKeys() {
       change.setAttribute('aria-label', T.change + ': ' + title);
       change.setAttribute('aria-pressed', String(waiting));
       change.setAttribute('aria-describedby', 'keys-hint');
-      row.append(el('dt', '', title), keys, change);
+      const shown = el('span', 'combination');
+      shown.append(...keys.childNodes);
+      keys.append(shown, change);
+      row.append(el('dt', '', title), keys);
       list.append(row);
     }
     const reset = btn(T.resetKeys, 'quiet small', resetKeys);
@@ -154,7 +159,7 @@ function drawKeys() {
     const hint = el('p', 'field-hint', keysHint);
     hint.id = 'keys-hint';
     hint.setAttribute('aria-live', 'polite');
-    list.append(reset, hint);
+    tools.append(reset, hint);
   });
 }
 
@@ -209,6 +214,7 @@ function drawPlayer(box) {
     box.append(start);
   }
   const aim = group(T.aiming);
+  aim.classList.add('stacked');
   aim.append(choice(T.aiming, [['', 'Не прятать'], ['hide', 'Прятать, пока зажата кнопка мыши'], ['show', 'Показывать, только пока зажата кнопка мыши']],
     P.Settings.Aim, (v) => { savePlayer((s) => { s.Aim = v; }); }, quietly));
   aim.append(choice(T.aimButton, [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
@@ -219,6 +225,7 @@ function drawPlayer(box) {
 /** Section "Профили для игр": what is on screen, the rules and the form for a new one. @returns {HTMLElement} */
 function gamesGroup() {
   const games = group(T.games);
+  games.classList.add('stacked');
   games.append(el('p', 'hint-text', T.gamesHint));
   const shown = P && P.Screen.Profile >= 0 && S.Profiles[P.Screen.Profile];
   const status = el('p', 'screen-status', shown ? T.onScreenRule(shown.Name, P.Screen.Program) : T.onScreenActive(selected().Name));
