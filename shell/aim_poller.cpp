@@ -38,15 +38,15 @@ void AimPoller::run(HWND window, int virtualKey) {
     if (!timer) return;
     const HANDLE waits[] = {stopEvent_.get(), timer.get()};
     AimTracker tracker;
-    // Relative due times in 100 ns units; each wait re-arms the timer once.
+    // One periodic timer: each poll costs one wait and one key-state read, nothing more.
     LARGE_INTEGER due;
-    due.QuadPart = -static_cast<LONGLONG>(kPeriodMs) * 10000;
-    for (;;) {
-        if (!SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) return;
-        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) break;
+    due.QuadPart = -static_cast<LONGLONG>(kPeriodMs) * 10000;  // relative, in 100 ns units
+    if (!SetWaitableTimer(timer.get(), &due, kPeriodMs, nullptr, nullptr, FALSE)) return;
+    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
         const bool down = (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
         if (const auto change = tracker.sample(down)) PostMessageW(window, kAimMessage, *change ? 1 : 0, 0);
     }
+    CancelWaitableTimer(timer.get());
     // The button counts as released once polling ends.
     if (tracker.held()) PostMessageW(window, kAimMessage, 0, 0);
 }

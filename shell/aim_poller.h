@@ -14,7 +14,8 @@ namespace veltrane {
 
 class AimPoller {
 public:
-    static constexpr int kPeriodMs = 4;
+    // A press is seen within 8 ms; 125 polls a second keep the cost of the option small.
+    static constexpr int kPeriodMs = 8;
 
     AimPoller() = default;
     AimPoller(const AimPoller&) = delete;

@@ -1,7 +1,8 @@
-// aim_latency.exe PRESSES BUTTON: measures how soon the overlay window hides after a press
-// of the aiming button. For each press: wait until the overlay shows, press the button with
-// SendInput, time until the window is hidden, release, wait until it shows again. Prints one
-// line per press with the milliseconds from press to hidden ("-1" when it never hid in 1 s).
+// aim_latency.exe PRESSES BUTTON [release]: measures how soon the overlay window hides after
+// the aiming button changes. For each press: wait until the overlay shows, press the button
+// with SendInput, time until the window is hidden, release. With "release" (for the option
+// "show only while held"): press, wait until the overlay shows, release and time until it is
+// hidden. Prints one line per press with the milliseconds ("-1" when it never hid in 1 s).
 #include <windows.h>
 
 #include <cstdio>
@@ -43,17 +44,24 @@ int main(int argc, char** argv) {
     const DWORD down = x1 ? MOUSEEVENTF_XDOWN : MOUSEEVENTF_RIGHTDOWN;
     const DWORD up = x1 ? MOUSEEVENTF_XUP : MOUSEEVENTF_RIGHTUP;
     const DWORD data = x1 ? XBUTTON1 : 0;
+    const bool onRelease = argc > 3 && !std::strcmp(argv[3], "release");
     HWND window = FindWindowW(L"Veltrane_Overlay_v1", nullptr);
     if (!window) return 2;
     for (int i = 0; i < presses; ++i) {
-        if (waitVisible(window, true, 2000) < 0) return 3;
-        Sleep(30 + (i * 37) % 70);  // presses out of step with the poller
-        const double pressed = now();
-        send(down, data);
+        if (onRelease) {
+            if (waitVisible(window, false, 2000) < 0) return 3;
+            send(down, data);
+            if (waitVisible(window, true, 2000) < 0) return 4;
+        } else if (waitVisible(window, true, 2000) < 0) {
+            return 3;
+        }
+        Sleep(30 + (i * 37) % 70);  // changes out of step with the poller
+        const double changed = now();
+        send(onRelease ? up : down, data);
         const bool hid = waitVisible(window, false, 1000) >= 0;
-        std::printf("%.3f\n", hid ? now() - pressed : -1.0);
+        std::printf("%.3f\n", hid ? now() - changed : -1.0);
         std::fflush(stdout);
-        send(up, data);
+        if (!onRelease) send(up, data);
     }
     return 0;
 }

@@ -6,8 +6,9 @@ SendInput, and per-game profiles with a stand-in game window in the foreground.
     player_e2e.py --exe build/windows/shell/Veltrane.exe --helpers build/windows/tests/shell
                   [--measure] [--idle-seconds 60] [--keep]
 
-With --measure it also prints the table of aiming figures: press to hidden over 50 presses
-and the CPU time of Veltrane.exe and of the Wine server with the option on and off.
+With --measure it also prints the table of aiming figures: press to hidden (and, with the
+option "show", release to hidden) over 50 changes each, and the CPU time of Veltrane.exe and
+of the Wine server with the option on and off.
 Standard library only; shares the world and the screen checks with wine_e2e.py.
 """
 import argparse
@@ -298,7 +299,7 @@ def cpu_seconds(pid):
 
 
 def wineserver_pid(world):
-    found = subprocess.run(["pgrep", "-f", "-n", "wineserver"], capture_output=True, text=True).stdout.split()
+    found = subprocess.run(["pgrep", "-f", "wineserver"], capture_output=True, text=True).stdout.split()
     for pid in found:  # the one serving this prefix: its environment names it
         try:
             with open(f"/proc/{pid}/environ", "rb") as f:
@@ -309,21 +310,24 @@ def wineserver_pid(world):
     return None
 
 
-def measure(world, program, seconds):
-    program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
+def latency_rows(world, program, aim, direction):
+    program.put_settings(lambda s: s.update(Aim=aim, AimButton="right"))
     time.sleep(1)
-    result = world.run_helper("aim_latency", 50, "right", timeout=300)
-    times = sorted(float(line) for line in result.stdout.decode().split())
-    misses = sum(1 for t in times if t < 0)
-    hits = [t for t in times if t >= 0]
+    result = world.run_helper("aim_latency", 50, "right", direction, timeout=300)
+    times = [float(line) for line in result.stdout.decode().split()]
+    hits = sorted(t for t in times if t >= 0)
 
-    def percentile(p):
-        return hits[min(len(hits) - 1, int(round(p / 100 * len(hits) + 0.5)) - 1)]
-    print("# measure | press to hidden (50 presses, SendInput) | ms |")
-    print(f"# measure | median | {percentile(50):.1f} |")
-    print(f"# measure | 90th percentile | {percentile(90):.1f} |")
-    print(f"# measure | worst | {hits[-1]:.1f} |")
-    print(f"# measure | presses never hidden | {misses} |")
+    def percentile(p):  # nearest rank
+        return hits[max(0, min(len(hits) - 1, -(-p * len(hits) // 100) - 1))]
+    return [f"{percentile(50):.1f}", f"{percentile(90):.1f}", f"{hits[-1]:.1f}", str(len(times) - len(hits))]
+
+
+def measure(world, program, seconds):
+    rows = [("press to hidden (option \"hide\")", latency_rows(world, program, "hide", "press")),
+            ("release to hidden (option \"show\")", latency_rows(world, program, "show", "release"))]
+    print("# measure | 50 changes driven by SendInput | median ms | 90th percentile ms | worst ms | never hidden |")
+    for name, values in rows:
+        print(f"# measure | {name} | " + " | ".join(values) + " |")
     server = wineserver_pid(world)
     rows = []
     for aim in ("hide", ""):
