@@ -8,6 +8,8 @@
 #include "server/player_api.h"
 #include "server_fixture.h"
 
+#include <mutex>
+
 namespace veltrane::testing {
 namespace {
 
@@ -15,11 +17,17 @@ std::string settingsWrite(const Settings& settings, std::int64_t revision) {
     return "{\"Settings\":" + settingsJSON(settings) + ",\"Revision\":" + std::to_string(revision) + "}";
 }
 
+// The Run value stand-in is read and written on the service's threads and checked by the
+// test, so it keeps its own lock.
 struct PlayerService : ServiceFixture {
     PlayerService() {
         app.player.path = dir.path() / "Veltrane" / "settings.json";
-        app.player.host.readAutostart = [this] { return AutostartStatus{true, runValue, other}; };
+        app.player.host.readAutostart = [this] {
+            std::lock_guard guard(lock);
+            return AutostartStatus{true, runValue, other};
+        };
         app.player.host.writeAutostart = [this](bool on) -> Status {
+            std::lock_guard guard(lock);
             if (failWrite) return Error{"Отказано в доступе."};
             runValue = on;
             other.clear();
@@ -27,6 +35,15 @@ struct PlayerService : ServiceFixture {
         };
         app.player.host.programs = [] { return std::vector<std::string>{"a.exe", "Игра \"2\".exe"}; };
     }
+    bool running() {
+        std::lock_guard guard(lock);
+        return runValue;
+    }
+    void failWrites() {
+        std::lock_guard guard(lock);
+        failWrite = true;
+    }
+    std::mutex lock;
     bool runValue = false;
     bool failWrite = false;
     std::string other = "D:\\old\\Veltrane.exe";
@@ -128,8 +145,8 @@ TEST(ApiSettings, RunValueAndProgramsGoThroughTheHost) {
     ASSERT_TRUE(on);
     EXPECT_EQ(on->status, 200);
     EXPECT_EQ(on->body, "{\"Available\":true,\"On\":true,\"Other\":\"\"}\n");
-    EXPECT_TRUE(service.runValue);
-    service.failWrite = true;
+    EXPECT_TRUE(service.running());
+    service.failWrites();
     auto failed = service.api("PUT", "/api/autostart", R"({"On":false})");
     EXPECT_EQ(failed->status, 500);
     EXPECT_EQ(failed->body, "Не удалось изменить автозапуск: Отказано в доступе.\n");
@@ -153,7 +170,7 @@ TEST(ApiSettings, WrongMethodsAndMissingKeyAreRefused) {
                            R"({"On":true})");
     ASSERT_TRUE(foreign);
     EXPECT_EQ(foreign->status, 403);
-    EXPECT_FALSE(service.runValue);
+    EXPECT_FALSE(service.running());
 }
 
 TEST(ApiSettings, RulesFollowARenameMadeByAStateWrite) {
