@@ -107,7 +107,7 @@ describe('crosshair codes', () => {
       await page.locator('.profile').first().click();
       assert.equal(await page.locator('#code-notice').textContent(), '');
       await submitCode(page, '0', false);
-      await page.getByRole('button', { name: 'Скрыть' }).click();
+      await page.getByRole('button', { name: 'Скрыть', exact: true }).click();
       assert.equal(await page.locator('#code-notice').textContent(), '');
       assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-current')), 'true');
     });

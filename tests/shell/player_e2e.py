@@ -19,8 +19,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_e2e import (SCREEN_W, SCREEN_H, Checks, Screen, Veltrane, World, active_profile,  # noqa: E402
-                      centre_of, compare_frame, wait_for)
+from wine_e2e import (Checks, Screen, Veltrane, World, active_profile, centre_of, compare_frame,  # noqa: E402
+                      menu_closed, open_tray_menu, wait_for)
 
 WM_HOTKEY = 0x312
 WM_CLOSE = 0x10
@@ -138,6 +138,21 @@ def autostart_checks(world, checks, program):
         assert world.url_count() == before, "the running copy opened the editor"
         assert program.process.poll() is None
     checks.check("a second launch with the argument does nothing visible", quiet_second_launch)
+
+    def tray_item():
+        def choose():
+            menu = open_tray_menu(world, 300, 300)
+            # Five items of equal height: the fourth is "Запускать вместе с Windows".
+            world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 7 / 10))
+            world.xdotool("click", 1)
+            assert menu_closed(world), "the menu stayed open after a choice"
+        assert reg_query(world) is not None
+        choose()
+        assert wait_for(lambda: reg_query(world) is None, 5), "the tray item did not remove the Run value"
+        choose()
+        assert wait_for(lambda: reg_query(world) == f'"{exe["path"]}" --autostart', 5), "not written back"
+        assert program.process.poll() is None
+    checks.check("the tray's check item switches the Run value off and on", tray_item)
 
 
 def autostarted_run(world, checks):
