@@ -1,322 +1,212 @@
 'use strict';
-// The player's own settings beside the profiles: the hotkeys with "Изменить" and "Сбросить",
-// "start with Windows", hiding while aiming and the per-game profile rules. They live in the
-// program's settings.json and go through /api/settings with a revision of their own.
-// Shares the page's global scope with app.js.
+// Hotkeys, start with Windows, aiming and game rules: settings.json through /api/settings.
 
-/** Texts of these controls, kept with the page's table. */
 Object.assign(T, {
-  keysToggle: 'Показать или скрыть',
-  keysBeacon: 'Подсветить на 5 секунд',
-  change: 'Изменить',
+  keys: { Toggle: 'Показать или скрыть', Beacon: 'Подсветить на 5 секунд' },
   pressKeys: 'Нажмите сочетание…',
-  captureHint: 'Нажмите новое сочетание: Ctrl, Alt, Shift или Win вместе с клавишей. Esc — отмена.',
+  captureHint: 'Нажмите сочетание с Ctrl, Alt, Shift или Win. Esc — отмена.',
   needModifier: 'Нужна хотя бы одна из клавиш Ctrl, Alt, Shift, Win.',
   sameAsOther: 'Это сочетание уже назначено другому действию.',
-  unknownKey: 'Эту клавишу назначить нельзя. Выберите другую.',
-  resetKeys: 'Сбросить',
-  autostart: 'Запускать вместе с Windows',
-  autostartOther: (/** @type {string} */ path) => 'Автозапуск настроен для другой копии Велтрейна: ' + path +
-    '. Включите переключатель, чтобы запускать эту.',
-  aiming: 'Прицеливание',
-  aimButton: 'Кнопка мыши',
-  games: 'Профили для игр',
-  gamesHint: 'Пока программа на переднем плане, показывается выбранный профиль. Активный профиль при этом не меняется.',
-  onScreenRule: (/** @type {string} */ name, /** @type {string} */ program) => 'Сейчас на экране «' + name + '»: на переднем плане ' + program + '.',
-  onScreenActive: (/** @type {string} */ name) => 'Сейчас на экране активный профиль «' + name + '».',
-  rule: (/** @type {string} */ program, /** @type {string} */ name) => program + ' → «' + name + '»',
-  broken: ' · профиль удалён, правило не действует',
-  removeRule: (/** @type {string} */ program) => 'Удалить правило для ' + program,
-  runningPrograms: 'Запущенная программа',
-  choosePrograms: 'Выберите из открытых окон…',
-  typedProgram: 'Или имя файла',
-  ruleProfile: 'Профиль',
-  addRule: 'Добавить правило',
-  refreshPrograms: 'Обновить список',
+  unknownKey: 'Эту клавишу назначить нельзя.',
+  autostartOther: (p) => 'Автозапуск указывает на другую копию: ' + p + '. Включите, чтобы запускать эту.',
+  onRule: (n, p) => 'На экране «' + n + '»: в фокусе ' + p + '.',
+  onActive: (n) => 'На экране активный профиль «' + n + '».',
+  broken: ' · профиль удалён',
   badProgram: 'Укажите имя файла программы, например game.exe.',
   tooManyRules: 'Можно задать до 64 правил.',
-  settingsStale: 'Настройки изменились в другом окне. Загружена актуальная версия.',
+  settingsStale: T.stale,
 });
 
-/** @type {{Settings:any, Revision:number, Screen:{Profile:number, Program:string}, Autostart:{Available:boolean, On:boolean, Other:string}}|null} */
-let P = null;
-/** @type {string[]} programs with visible windows, for a new rule */
+let P = null; // the last GET /api/settings
 let programs = [];
-/** @type {'Toggle'|'Beacon'|null} the hotkey waiting for a combination */
-let capturing = null;
+let capturing = null; // 'Toggle' or 'Beacon' while it waits for a combination
 let keysHint = '';
-const MAX_RULES = 64;
 const DEFAULT_KEYS = { Toggle: 'Ctrl+Alt+F8', Beacon: 'Ctrl+Alt+F9' };
-
-/** KeyboardEvent.code → the program's key name; keys outside this table cannot be chosen. */
 const KEY_NAMES = {
-  Space: 'Space', PageUp: 'PageUp', PageDown: 'PageDown', End: 'End', Home: 'Home', Insert: 'Insert',
-  Delete: 'Delete', Pause: 'Pause', Tab: 'Tab', Enter: 'Enter', Backspace: 'Backspace', PrintScreen: 'PrintScreen',
-  ArrowLeft: 'Left', ArrowUp: 'Up', ArrowRight: 'Right', ArrowDown: 'Down',
-  NumpadMultiply: 'Num*', NumpadAdd: 'Num+', NumpadSubtract: 'Num-', NumpadDecimal: 'Num.', NumpadDivide: 'Num/',
-  Semicolon: ';', Equal: '=', Comma: ',', Minus: '-', Period: '.', Slash: '/', Backquote: '`',
-  BracketLeft: '[', Backslash: '\\', BracketRight: ']', Quote: "'",
+  ArrowLeft: 'Left', ArrowUp: 'Up', ArrowRight: 'Right', ArrowDown: 'Down', NumpadMultiply: 'Num*', NumpadAdd: 'Num+',
+  NumpadSubtract: 'Num-', NumpadDecimal: 'Num.', NumpadDivide: 'Num/', Semicolon: ';', Equal: '=', Comma: ',',
+  Minus: '-', Period: '.', Slash: '/', Backquote: '`', BracketLeft: '[', Backslash: '\\', BracketRight: ']', Quote: "'",
 };
 
-/** The program's name of a key code, or '' for keys it does not take. @param {string} code @returns {string} */
+/** The program's name of a key code, or ''. @param {string} code @returns {string} */
 function keyName(code) {
-  let m;
-  if ((m = /^Key([A-Z])$/.exec(code))) return m[1];
-  if ((m = /^Digit([0-9])$/.exec(code))) return m[1];
-  if ((m = /^Numpad([0-9])$/.exec(code))) return 'Num' + m[1];
-  if ((m = /^F([1-9]|1[0-9]|2[0-4])$/.exec(code))) return code;
-  return Object.prototype.hasOwnProperty.call(KEY_NAMES, code) ? /** @type {any} */ (KEY_NAMES)[code] : '';
+  const m = /^(?:Key([A-Z])|Digit([0-9])|Numpad([0-9])|(F(?:[1-9]|1[0-9]|2[0-4])|Space|Page(?:Up|Down)|End|Home|Insert|Delete|Pause|Tab|Enter|Backspace|PrintScreen))$/.exec(code);
+  if (m) return m[1] || m[2] || (m[3] ? 'Num' + m[3] : m[4]);
+  return Object.hasOwn(KEY_NAMES, code) ? KEY_NAMES[code] : '';
 }
 
-/**
- * The combination of a key press as the program writes it ("Ctrl+Alt+F8"): '' while only
- * modifiers are down, 'modifier' without Ctrl, Alt, Shift or Win, 'unknown' for a key that
- * cannot be registered.
- * @param {{code:string, ctrlKey:boolean, altKey:boolean, shiftKey:boolean, metaKey:boolean}} e @returns {string}
- */
+/** "Ctrl+Alt+F8", or '' (modifiers only), 'modifier' (none), 'unknown'. @param {KeyboardEvent} e @returns {string} */
 function combination(e) {
   if (/^(Control|Alt|Shift|Meta|OS)(Left|Right)?$/.test(e.code)) return '';
   const mods = [e.ctrlKey && 'Ctrl', e.altKey && 'Alt', e.shiftKey && 'Shift', e.metaKey && 'Win'].filter(Boolean);
   const name = keyName(e.code);
   if (!name) return 'unknown';
-  if (!mods.length) return 'modifier';
-  return mods.join('+') + '+' + name;
+  return mods.length ? mods.join('+') + '+' + name : 'modifier';
 }
 
-/** Reads the settings; redraws what shows them when they changed. @returns {Promise<void>} */
+/** A typed program's file name, or ''. @param {string} text @returns {string} */
+function programName(text) {
+  const name = text.trim().split(/[\\/]/).pop() || '';
+  return name.length > 4 && name.length <= 260 && /\.exe$/i.test(name) && !/[:*?"<>|]/.test(name) ? name : '';
+}
+
+/** Reads the settings; redraws on a change. */
 async function readPlayer() {
   if (stopped) return;
   try {
     const answer = await api('settings');
-    const changed = JSON.stringify(answer) !== JSON.stringify(P);
+    if (JSON.stringify(answer) === JSON.stringify(P)) return;
     P = answer;
-    if (changed) {
-      drawKeys();
-      drawScreen();
-    }
-  } catch (error) {
-    // The state's own read reports a lost connection; nothing to add here.
-  }
+    drawKeys();
+    drawScreen();
+  } catch (error) { /* the state's read reports a lost connection */ }
 }
 
-/**
- * Changes the settings on the latest copy and writes them under its revision; a write that
- * crossed another (a rename that moved rules, another tab) is tried again on the newer copy.
- * @param {(settings:any) => void} change @returns {Promise<boolean>}
- */
+/** Changes the latest settings and writes them; again after a 409. @param {(s:any) => void} change */
 async function savePlayer(change) {
   for (let attempt = 0; attempt < 3 && !stopped; ++attempt) {
     try {
       const current = await api('settings');
-      const settings = copy(current.Settings);
-      change(settings);
-      await api('settings', 'PUT', { Settings: settings, Revision: current.Revision });
-      await readPlayer();
-      return true;
+      change(current.Settings);
+      await api('settings', 'PUT', { Settings: current.Settings, Revision: current.Revision });
+      return readPlayer();
     } catch (error) {
-      const refusal = /** @type {Failure} */ (error);
-      if (refusal.status === 409) continue;
-      alertText(refusal.message);
-      return false;
+      if (error.status !== 409) return alertText(error.message);
     }
   }
   await readPlayer();
   alertText(T.settingsStale);
-  return false;
 }
 
-// ---------------------------------------------------------------- hotkeys card
-
-/** Fills the card "Горячие клавиши" with the combinations, "Изменить" and "Сбросить". */
+/** The card "Горячие клавиши". */
 function drawKeys() {
   const list = $('keys');
-  const tools = $('keys-tools');
   if (!P) return;
-  keepFocus(list.parentElement || list, () => {
+  keepFocus(list.parentElement, () => {
     list.replaceChildren();
-    tools.replaceChildren();
-    for (const [name, title] of /** @type {Array<['Toggle'|'Beacon', string]>} */ ([['Toggle', T.keysToggle], ['Beacon', T.keysBeacon]])) {
-      const row = el('div', 'key-row');
-      const keys = el('dd');
-      String(P.Settings[name]).split(/\+(?=.)/).forEach((part, i) => {
-        if (i) keys.append(' + ');
-        keys.append(el('kbd', '', part));
+    for (const name of ['Toggle', 'Beacon']) {
+      const shown = el('span');
+      String(P.Settings[name]).split(/\+(?=.)/).forEach((part, i) => shown.append(i ? ' + ' : '', el('kbd', '', part)));
+      const change = btn(capturing === name ? T.pressKeys : 'Изменить', 'quiet small', () => {
+        capturing = name;
+        keysHint = T.captureHint;
+        drawKeys();
       });
-      const waiting = capturing === name;
-      const change = btn(waiting ? T.pressKeys : T.change, 'quiet small', () => startCapture(name));
       change.dataset.key = 'change:' + name;
-      change.setAttribute('aria-label', T.change + ': ' + title);
-      change.setAttribute('aria-pressed', String(waiting));
-      change.setAttribute('aria-describedby', 'keys-hint');
-      const shown = el('span', 'combination');
-      shown.append(...keys.childNodes);
+      change.setAttribute('aria-label', 'Изменить: ' + T.keys[name]);
+      change.setAttribute('aria-pressed', String(capturing === name));
+      const keys = el('dd');
+      const row = el('div');
       keys.append(shown, change);
-      row.append(el('dt', '', title), keys);
+      row.append(el('dt', '', T.keys[name]), keys);
       list.append(row);
     }
-    const reset = btn(T.resetKeys, 'quiet small', resetKeys);
+    const reset = btn('Сбросить', 'quiet small', () => {
+      capturing = null;
+      keysHint = '';
+      savePlayer((s) => Object.assign(s, DEFAULT_KEYS));
+    });
     reset.disabled = stopped || (P.Settings.Toggle === DEFAULT_KEYS.Toggle && P.Settings.Beacon === DEFAULT_KEYS.Beacon);
     const hint = el('p', 'field-hint', keysHint);
     hint.id = 'keys-hint';
     hint.setAttribute('aria-live', 'polite');
-    tools.append(reset, hint);
+    $('keys-tools').replaceChildren(reset, hint);
   });
 }
 
-/** Waits for the next combination pressed in the page. @param {'Toggle'|'Beacon'} name */
-function startCapture(name) {
-  if (!P || stopped) return;
-  capturing = name;
-  keysHint = T.captureHint;
-  drawKeys();
-}
-
-/** Ends the wait, with a hint line or none. @param {string} hint */
-function endCapture(hint) {
-  capturing = null;
-  keysHint = hint;
-  drawKeys();
-}
-
-/** A key press while a hotkey waits for its combination. @param {KeyboardEvent} e */
+/** A key press while a hotkey waits. @param {KeyboardEvent} e */
 function captureKey(e) {
-  if (!capturing || e.repeat) return;
+  const name = capturing;
+  if (!name || e.repeat) return;
   e.preventDefault();
   e.stopPropagation();
-  if (e.key === 'Escape' || e.code === 'Escape') return endCapture('');
-  const text = combination(e);
+  const text = e.code === 'Escape' ? 'cancel' : combination(e);
+  const other = P.Settings[name === 'Toggle' ? 'Beacon' : 'Toggle'].toLowerCase();
+  const hint = { cancel: '', modifier: T.needModifier, unknown: T.unknownKey }[text] ?? (text.toLowerCase() === other ? T.sameAsOther : null);
   if (!text) return;
-  if (text === 'modifier') { keysHint = T.needModifier; drawKeys(); return; }
-  if (text === 'unknown') { keysHint = T.unknownKey; drawKeys(); return; }
-  const name = capturing;
-  const other = name === 'Toggle' ? 'Beacon' : 'Toggle';
-  if (P && P.Settings[other].toLowerCase() === text.toLowerCase()) { keysHint = T.sameAsOther; drawKeys(); return; }
-  endCapture('');
-  savePlayer((s) => { s[name] = text; });
+  if (hint === null || text === 'cancel') capturing = null;
+  keysHint = hint || '';
+  drawKeys();
+  if (hint === null) savePlayer((s) => { s[name] = text; });
 }
 
-function resetKeys() {
-  capturing = null;
-  keysHint = '';
-  savePlayer((s) => { s.Toggle = DEFAULT_KEYS.Toggle; s.Beacon = DEFAULT_KEYS.Beacon; });
-}
-
-// ---------------------------------------------------------------- output page
-
-/** The player's sections of the output card, added by drawScreen. @param {HTMLElement} box */
+/** The player's sections of the output card. @param {HTMLElement} box */
 function drawPlayer(box) {
   if (!P) return;
-  const quietly = () => {};
+  const none = () => {};
   if (P.Autostart.Available) {
     const start = group();
-    start.append(sw(T.autostart, P.Autostart.On, false, (on) => setAutostart(on)));
+    start.append(sw('Запускать вместе с Windows', P.Autostart.On, false, setAutostart));
     if (!P.Autostart.On && P.Autostart.Other) start.append(el('p', 'hint-text', T.autostartOther(P.Autostart.Other)));
     box.append(start);
   }
-  const aim = group(T.aiming);
+  const aim = group();
   aim.classList.add('stacked');
-  aim.append(choice(T.aiming, [['', 'Не прятать'], ['hide', 'Прятать, пока зажата кнопка мыши'], ['show', 'Показывать, только пока зажата кнопка мыши']],
-    P.Settings.Aim, (v) => { savePlayer((s) => { s.Aim = v; }); }, quietly));
-  aim.append(choice(T.aimButton, [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
-    P.Settings.AimButton, (v) => { savePlayer((s) => { s.AimButton = v; }); }, quietly));
-  box.append(aim, gamesGroup());
-}
+  aim.append(choice('Прицеливание', [['', 'Не прятать'], ['hide', 'Прятать, пока зажата кнопка мыши'], ['show', 'Показывать, только пока зажата кнопка мыши']],
+    P.Settings.Aim, (v) => savePlayer((s) => { s.Aim = v; }), none));
+  aim.append(choice('Кнопка мыши', [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
+    P.Settings.AimButton, (v) => savePlayer((s) => { s.AimButton = v; }), none));
 
-/** Section "Профили для игр": what is on screen, the rules and the form for a new one. @returns {HTMLElement} */
-function gamesGroup() {
-  const games = group(T.games);
+  const games = group('Профили для игр');
   games.classList.add('stacked');
-  games.append(el('p', 'hint-text', T.gamesHint));
-  const shown = P && P.Screen.Profile >= 0 && S.Profiles[P.Screen.Profile];
-  const status = el('p', 'screen-status', shown ? T.onScreenRule(shown.Name, P.Screen.Program) : T.onScreenActive(selected().Name));
-  status.id = 'screen-status';
-  games.append(status);
+  const shown = P.Screen.Profile >= 0 && S.Profiles[P.Screen.Profile];
+  const status = el('p', 'screen-status', shown ? T.onRule(shown.Name, P.Screen.Program) : T.onActive(selected().Name));
   const list = el('ul', 'rules');
-  list.setAttribute('aria-label', T.games);
-  /** @type {any[]} */ (P ? P.Settings.Rules : []).forEach((rule, i) => {
-    const broken = !S.Profiles.some((/** @type {any} */ p) => p.Name === rule.Profile);
-    const item = el('li', 'rule' + (broken ? ' broken' : ''));
-    item.append(el('span', 'rule-text', T.rule(rule.Program, rule.Profile) + (broken ? T.broken : '')));
+  P.Settings.Rules.forEach((rule, i) => {
+    const broken = !S.Profiles.some((p) => p.Name === rule.Profile);
+    const item = el('li', broken ? 'rule broken' : 'rule');
+    item.append(el('span', '', rule.Program + ' → «' + rule.Profile + '»' + (broken ? T.broken : '')));
     const remove = btn('Удалить', 'quiet small', () => savePlayer((s) => { s.Rules.splice(i, 1); }));
-    remove.dataset.key = 'remove-rule:' + i;
-    remove.setAttribute('aria-label', T.removeRule(rule.Program));
+    remove.setAttribute('aria-label', 'Удалить правило для ' + rule.Program);
     item.append(remove);
     list.append(item);
   });
-  games.append(list, newRuleForm());
-  return games;
-}
-
-/** The form that adds a rule: a running program or a typed file name, and a profile. @returns {HTMLElement} */
-function newRuleForm() {
-  const form = el('div', 'rule-form');
-  const running = choice(T.runningPrograms, [['', T.choosePrograms], ...programs.map((name) => /** @type {[string, string]} */ ([name, name]))],
-    '', () => {}, () => {});
-  const runningSelect = /** @type {HTMLSelectElement} */ (running.querySelector('select'));
+  const running = choice('Запущенная программа', [['', 'Выберите из открытых окон…'], ...programs.map((n) => [n, n])], '', none, none);
   const typed = el('label', 'choice');
-  const input = /** @type {HTMLInputElement} */ (el('input'));
-  input.type = 'text';
+  const input = el('input');
   input.placeholder = 'game.exe';
-  input.autocomplete = 'off';
-  input.spellcheck = false;
-  input.dataset.key = 'input:program';
-  typed.append(el('span', 'choice-text', T.typedProgram), input);
-  runningSelect.addEventListener('change', () => { if (runningSelect.value) input.value = runningSelect.value; });
-  const names = [...new Set(S.Profiles.map((/** @type {any} */ p) => p.Name))];
-  const profile = choice(T.ruleProfile, names.map((name) => /** @type {[string, string]} */ ([name, name])), selected().Name, () => {}, () => {});
-  const profileSelect = /** @type {HTMLSelectElement} */ (profile.querySelector('select'));
-  const add = btn(T.addRule, 'primary', () => {
-    const program = programName(input.value || runningSelect.value);
-    if (!program) { alertText(T.badProgram); input.focus(); return; }
-    if (P && P.Settings.Rules.length >= MAX_RULES) { alertText(T.tooManyRules); return; }
-    const chosen = profileSelect.value;
+  typed.append(el('span', 'choice-text', 'Или имя файла'), input);
+  const pick = running.querySelector('select');
+  pick.addEventListener('change', () => { if (pick.value) input.value = pick.value; });
+  const names = [...new Set(S.Profiles.map((p) => p.Name))];
+  const profile = choice('Профиль', names.map((n) => [n, n]), selected().Name, none, none);
+  const add = btn('Добавить правило', 'primary', () => {
+    const program = programName(input.value || pick.value);
+    if (!program) return alertText(T.badProgram);
+    if (P.Settings.Rules.length >= 64) return alertText(T.tooManyRules);
+    const chosen = profile.querySelector('select').value;
     savePlayer((s) => { s.Rules.push({ Program: program, Profile: chosen }); });
   });
-  const refresh = btn(T.refreshPrograms, 'quiet small', () => loadPrograms());
-  form.append(running, refresh, typed, profile, add);
-  return form;
+  games.append(status, list, running, typed, profile, add);
+  box.append(aim, games);
 }
 
-/**
- * A program's file name from what the player typed: folders dropped, ".exe" required.
- * @param {string} text @returns {string} '' when it is not a program file name
- */
-function programName(text) {
-  const name = text.trim().split(/[\\/]/).pop() || '';
-  if (name.length <= 4 || name.length > 260 || !/\.exe$/i.test(name) || /[:*?"<>|]/.test(name)) return '';
-  return name;
-}
-
-/** Reads the programs with visible windows and redraws the output card. @returns {Promise<void>} */
+/** Reads the programs with visible windows. */
 async function loadPrograms() {
-  if (stopped) return;
   try {
     programs = await api('programs');
     drawScreen();
   } catch (error) {
-    alertText(/** @type {Error} */ (error).message);
+    alertText(error.message);
   }
 }
 
 /** Writes or removes the Run value. @param {boolean} on */
 async function setAutostart(on) {
   try {
-    const status = await api('autostart', 'PUT', { On: on });
-    if (P) P.Autostart = status;
+    await api('autostart', 'PUT', { On: on });
   } catch (error) {
-    alertText(/** @type {Error} */ (error).message);
+    alertText(error.message);
   }
   await readPlayer();
-  drawScreen();
 }
 
-/** Starts reading the settings with the page's poll, and the key capture. */
+/** Starts the key capture and the poll. */
 function setupPlayer() {
   document.addEventListener('keydown', captureKey, true);
-  const screen = document.querySelector('.nav[data-page="screen"]');
-  if (screen) screen.addEventListener('click', () => { loadPrograms(); });
+  document.querySelector('.nav[data-page="screen"]')?.addEventListener('click', loadPrograms);
   readPlayer();
-  setInterval(() => { if (document.visibilityState === 'visible' && !stopped) readPlayer(); }, POLL_PERIOD);
+  setInterval(() => { if (document.visibilityState === 'visible') readPlayer(); }, POLL_PERIOD);
 }
 
 if (typeof module !== 'undefined') module.exports = { keyName, combination, programName };

@@ -127,9 +127,9 @@ describe('the output page', () => {
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
       const autostart = page.getByRole('checkbox', { name: 'Запускать вместе с Windows' });
       assert.equal(await autostart.isChecked(), false);
-      await page.getByText('Автозапуск настроен для другой копии Велтрейна: C:\\old\\Veltrane.exe').waitFor();
+      await page.getByText('Автозапуск указывает на другую копию: C:\\old\\Veltrane.exe').waitFor();
       await autostart.check();
-      await page.waitForFunction(() => !document.querySelector('#screen').textContent.includes('другой копии'));
+      await page.waitForFunction(() => !document.querySelector('#screen').textContent.includes('другую копию'));
       assert.equal((await callAPI(host, 'GET', 'settings')).Autostart.On, true);
       assert.equal(await autostart.isChecked(), true);
       await autostart.uncheck();
@@ -160,7 +160,7 @@ describe('the output page', () => {
     await runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
-      await page.locator('#screen-status', { hasText: 'Сейчас на экране активный профиль «Простая точка».' }).waitFor();
+      await page.locator('#screen .screen-status', { hasText: 'На экране активный профиль «Простая точка».' }).waitFor();
       const running = page.getByRole('combobox', { name: 'Запущенная программа' });
       await running.locator('option', { hasText: 'game.exe' }).waitFor({ state: 'attached' });
       await running.selectOption('game.exe');
@@ -190,7 +190,7 @@ describe('the output page', () => {
       await page.getByRole('button', { name: 'Удалить профиль' }).click();
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
       await page.locator('.rule', { hasText: 'game.exe → «Орбита 2»' }).waitFor({ timeout: 5000 });
-      await page.locator('.rule.broken', { hasText: 'Шутер.exe → «Импульс» · профиль удалён, правило не действует' }).waitFor();
+      await page.locator('.rule.broken', { hasText: 'Шутер.exe → «Импульс» · профиль удалён' }).waitFor();
 
       await page.getByRole('button', { name: 'Удалить правило для Шутер.exe' }).click();
       await page.locator('.rule.broken').waitFor({ state: 'detached' });
