@@ -382,14 +382,18 @@ def open_tray_menu(world, x, y):
     menu = None
     # Under Wine the very first menu of a process whose window is not yet the foreground one
     # closes at once when SetForegroundWindow moves the X focus (a click on Wine's own tray
-    # window grants the foreground first and does not meet this). One more release then shows
-    # it; a menu that never opens still fails.
-    for attempt in range(2):
+    # window grants the foreground first and does not meet this). It may be seen for a moment
+    # before it closes, so a menu counts only once it has stayed open; one more release then
+    # shows it. A menu that never stays open still fails.
+    for attempt in range(3):
         world.post(TRAY, 0, WM_RBUTTONUP)
         menu = wait_for(lambda: tray_menu(world), 5, 0.2)
         if menu:
+            time.sleep(0.7)
+            menu = tray_menu(world)
+        if menu:
             break
-        print(f"#   no menu after release {attempt + 1}")
+        print(f"#   no menu stayed open after release {attempt + 1}")
     if not menu:
         Screen(world.display).save(os.path.join(world.root, "no-menu.png"), world.display)
         raise AssertionError("no menu opened")
