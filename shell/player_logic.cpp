@@ -63,7 +63,14 @@ std::vector<std::string> programList(std::vector<std::string> names) {
 }
 
 std::string runValueData(std::string_view exePath) {
-    return "\"" + std::string(exePath) + "\" " + kAutostartArgument;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string(...).
+    std::string data;
+    data.reserve(exePath.size() + 3 + std::string_view(kAutostartArgument).size());
+    data += '"';
+    data += exePath;
+    data += "\" ";
+    data += kAutostartArgument;
+    return data;
 }
 
 std::string runValuePath(std::string_view data) {
