@@ -1,67 +1,17 @@
 // Lenient reading of the records: a JSON document is parsed into a tree (key order kept),
 // then each object's members are matched to fields without regard to letter case, in
 // document order, so a later duplicate wins.
-#include <nlohmann/json.hpp>
-
 #include <cstring>
 #include <sstream>
-#include <stdexcept>
 
 #include "model/json.h"
+#include "model/json_reader.h"
 
 namespace veltrane {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-struct TypeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-bool sameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// JSON null leaves a field as it was.
-void read(const Json& j, bool& out) {
-    if (j.is_null()) return;
-    if (!j.is_boolean()) throw TypeError("expected a boolean");
-    out = j.get<bool>();
-}
-
-void read(const Json& j, double& out) {
-    if (j.is_null()) return;
-    if (!j.is_number()) throw TypeError("expected a number");
-    out = j.get<double>();
-}
-
-// Only integer literals fit an integer field: 1.0 or 1e2 are refused.
-void read(const Json& j, std::int64_t& out) {
-    if (j.is_null()) return;
-    if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<std::uint64_t>() > INT64_MAX))
-        throw TypeError("expected an integer");
-    out = j.get<std::int64_t>();
-}
-
-void read(const Json& j, std::string& out) {
-    if (j.is_null()) return;
-    if (!j.is_string()) throw TypeError("expected a string");
-    out = j.get<std::string>();
-}
-
-template <class Fields>
-void readObject(const Json& j, Fields&& fields) {
-    if (j.is_null()) return;
-    if (!j.is_object()) throw TypeError("expected an object");
-    for (auto it = j.begin(); it != j.end(); ++it) fields(it.key(), it.value());
-}
+using namespace json_reader;
+using json_reader::read;  // one overload set with the record readers below
 
 void read(const Json& j, Arm& a) {
     readObject(j, [&](const std::string& k, const Json& v) {
@@ -159,30 +109,10 @@ void read(const Json& j, StringMember& m) {
     });
 }
 
-// Parses one JSON value; with Trailing::Ignore anything after it is left unread.
-Result<Json> parseDocument(std::string_view text, Trailing trailing) {
-    // The parser would skip a byte-order mark; JSON text has none.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") return Result<Json>::fail("invalid character at the start of the text");
-    try {
-        if (trailing == Trailing::Reject) return {Json::parse(text.begin(), text.end()), {}};
-        std::istringstream in{std::string(text)};
-        Json j;
-        in >> j;
-        return {std::move(j), {}};
-    } catch (const std::exception& e) {
-        return Result<Json>::fail(e.what());
-    }
-}
-
 template <class T>
 Result<T> parseRecord(std::string_view text, Trailing trailing, T value = {}) {
-    auto doc = parseDocument(text, trailing);
-    if (!doc) return Result<T>::fail(*doc.error);
-    try {
-        read(doc.value, value);
-    } catch (const std::exception& e) {
-        return Result<T>::fail(e.what());
-    }
+    if (Status error = readDocument(text, trailing, [&](const Json& j) { read(j, value); }))
+        return Result<T>::fail(*error);
     return {std::move(value), {}};
 }
 
@@ -206,4 +136,25 @@ Result<std::string> parseStringMember(std::string_view text, std::string_view na
 
 Result<std::string> parseAction(std::string_view text) { return parseStringMember(text, "Action"); }
 
+namespace json_reader {
+
+Status readDocument(std::string_view text, Trailing trailing, const std::function<void(const Json&)>& fill) {
+    // The parser would skip a byte-order mark; JSON text has none.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return Error{"invalid character at the start of the text"};
+    try {
+        Json j;
+        if (trailing == Trailing::Reject) {
+            j = Json::parse(text.begin(), text.end());
+        } else {
+            std::istringstream in{std::string(text)};
+            in >> j;
+        }
+        fill(j);
+    } catch (const std::exception& e) {
+        return Error{e.what()};
+    }
+    return std::nullopt;
+}
+
+}  // namespace json_reader
 }  // namespace veltrane

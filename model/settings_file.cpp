@@ -1,17 +1,14 @@
 #include "model/settings_file.h"
 
-#include <nlohmann/json.hpp>
-
-#include <sstream>
-#include <stdexcept>
-
 #include "model/files.h"
 #include "model/json.h"
+#include "model/json_reader.h"
 
 namespace veltrane {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using namespace json_reader;
+using json_reader::read;  // one overload set with the record readers below
 
 constexpr char kDamaged[] = "Файл настроек %s повреждён";
 constexpr char kNewer[] = "Файл настроек %s записан более новой версией Велтрейна";
@@ -25,37 +22,6 @@ std::string withPath(std::string_view pattern, const std::filesystem::path& path
     return text.replace(text.find("%s"), 2, pathToUtf8(path));
 }
 
-bool sameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-template <class Fields>
-void readObject(const Json& j, Fields&& fields) {
-    if (j.is_null()) return;
-    if (!j.is_object()) throw std::runtime_error("expected an object");
-    for (auto it = j.begin(); it != j.end(); ++it) fields(it.key(), it.value());
-}
-
-void read(const Json& j, std::string& out) {
-    if (j.is_null()) return;
-    if (!j.is_string()) throw std::runtime_error("expected a string");
-    out = j.get<std::string>();
-}
-
-void read(const Json& j, std::int64_t& out) {
-    if (j.is_null()) return;
-    if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<std::uint64_t>() > INT64_MAX))
-        throw std::runtime_error("expected an integer");
-    out = j.get<std::int64_t>();
-}
-
 void read(const Json& j, GameRule& rule) {
     readObject(j, [&](const std::string& k, const Json& v) {
         if (sameKey(k, "Program")) read(v, rule.Program);
@@ -65,7 +31,7 @@ void read(const Json& j, GameRule& rule) {
 
 void read(const Json& j, std::vector<GameRule>& rules) {
     if (j.is_null()) return;
-    if (!j.is_array()) throw std::runtime_error("expected an array");
+    if (!j.is_array()) throw TypeError("expected an array");
     std::vector<GameRule> result(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) read(j[i], result[i]);
     rules = std::move(result);
@@ -95,27 +61,15 @@ struct AutostartWrite {
 
 void read(const Json& j, AutostartWrite& w) {
     readObject(j, [&](const std::string& k, const Json& v) {
-        if (!sameKey(k, "On") || v.is_null()) return;
-        if (!v.is_boolean()) throw std::runtime_error("expected a boolean");
-        w.on = v.get<bool>();
+        if (sameKey(k, "On")) read(v, w.on);
     });
 }
 
 template <class T>
 Result<T> parseRecord(std::string_view text, T value, bool ignoreTrailing) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") return Result<T>::fail("invalid character at the start of the text");
-    try {
-        Json j;
-        if (ignoreTrailing) {
-            std::istringstream in{std::string(text)};
-            in >> j;  // reads one value and leaves the rest
-        } else {
-            j = Json::parse(text.begin(), text.end());
-        }
-        read(j, value);
-    } catch (const std::exception& e) {
-        return Result<T>::fail(e.what());
-    }
+    Trailing trailing = ignoreTrailing ? Trailing::Ignore : Trailing::Reject;
+    if (Status error = readDocument(text, trailing, [&](const Json& j) { read(j, value); }))
+        return Result<T>::fail(*error);
     return {std::move(value), {}};
 }
 
