@@ -49,6 +49,12 @@ struct FileCloser {
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// Writes bytes to target in one step: a temporary file "<tempPrefix>*.tmp" in the target's
+// folder (created when missing), flushed to stable storage, then renamed over the target.
+// The temporary name is removed on every way out.
+Status saveFileAtomically(const std::filesystem::path& target, std::string_view tempPrefix,
+                          std::string_view bytes);
+
 // Opens a file for reading (binary). While it is open, the file may be renamed over or
 // deleted: on Windows it is opened with delete sharing, so that storing the same file again
 // meanwhile is not refused because of this reader. Null when it cannot be opened.

@@ -2,6 +2,21 @@
 
 namespace veltrane {
 
+Status saveFileAtomically(const std::filesystem::path& target, std::string_view tempPrefix,
+                          std::string_view bytes) {
+    const auto folder = target.parent_path();
+    if (auto error = createFolders(folder)) return error;
+    auto temp = TempFile::create(folder, tempPrefix, ".tmp");
+    if (!temp) return temp.error;
+    // From here the temporary name is removed on every way out (TempFile's destructor).
+    Status failure = temp.value.write(bytes);
+    if (!failure) failure = temp.value.flush();
+    Status closed = temp.value.close();
+    if (failure) return failure;
+    if (closed) return closed;
+    return temp.value.renameTo(target);
+}
+
 std::filesystem::path pathFromUtf8(std::string_view text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }

@@ -129,17 +129,7 @@ SettingsRead readSettings(const std::filesystem::path& path) {
 }
 
 Status saveSettings(const std::filesystem::path& path, const Settings& settings) {
-    const auto folder = path.parent_path();
-    if (auto error = createFolders(folder)) return error;
-    auto temp = TempFile::create(folder, "settings-", ".tmp");
-    if (!temp) return temp.error;
-    // From here the temporary name is removed on every way out (TempFile's destructor).
-    Status failure = temp.value.write(settingsJSON(settings) + '\n');
-    if (!failure) failure = temp.value.flush();
-    Status closed = temp.value.close();
-    if (failure) return failure;
-    if (closed) return closed;
-    return temp.value.renameTo(path);
+    return saveFileAtomically(path, "settings-", settingsJSON(settings) + '\n');
 }
 
 }  // namespace veltrane

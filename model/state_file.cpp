@@ -17,19 +17,7 @@ Result<State> readState(const std::filesystem::path& path) {
 }
 
 Status saveState(const std::filesystem::path& path, const State& state) {
-    const auto folder = path.parent_path();
-    if (auto error = createFolders(folder)) return error;
-    auto temp = TempFile::create(folder, "state-", ".tmp");
-    if (!temp) return temp.error;
-    // From here the temporary name is removed on every way out (TempFile's destructor).
-    std::string text = toJSON(state);
-    text += '\n';
-    Status failure = temp.value.write(text);
-    if (!failure) failure = temp.value.flush();
-    Status closed = temp.value.close();
-    if (failure) return failure;
-    if (closed) return closed;
-    return temp.value.renameTo(path);
+    return saveFileAtomically(path, "state-", toJSON(state) + '\n');
 }
 
 }  // namespace veltrane
