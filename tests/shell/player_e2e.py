@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_e2e import (Checks, Screen, Veltrane, World, active_profile, centre_of, compare_frame,  # noqa: E402
-                      menu_closed, open_tray_menu, wait_for)
+                      menu_closed, open_tray_menu, wait_for, widget_family)
 
 WM_HOTKEY = 0x312
 WM_CLOSE = 0x10
@@ -372,9 +372,7 @@ def main():
     args.exe = os.path.abspath(args.exe)
     args.helpers = os.path.abspath(args.helpers)
     if args.family is None:
-        header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "package_family.h")
-        with open(header) as f:
-            args.family = f.read().split('kWidgetPackageFamily[] = L"', 1)[1].split('"', 1)[0]
+        args.family = widget_family()
 
     world = World(args)
     checks = Checks()

@@ -1039,6 +1039,13 @@ def measure(world, seconds):
 
 # ---------------------------------------------------------------------------- main
 
+def widget_family():
+    """The widget package's family name, as Veltrane.exe has it."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "package_family.h")
+    with open(header) as f:
+        return f.read().split('kWidgetPackageFamily[] = L"', 1)[1].split('"', 1)[0]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -1055,9 +1062,7 @@ def main():
     args.exe = os.path.abspath(args.exe)
     args.helpers = os.path.abspath(args.helpers)
     if args.family is None:
-        header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "package_family.h")
-        with open(header) as f:
-            args.family = f.read().split('kWidgetPackageFamily[] = L"', 1)[1].split('"', 1)[0]
+        args.family = widget_family()
 
     scenarios = [  # name for --only, what it checks, the run
         ("main", None, main_run),
