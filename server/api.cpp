@@ -28,12 +28,6 @@ bool sameKey(const std::string& expected, const std::string* given) {
     return difference == 0;
 }
 
-void json(Response& response, std::string body) {
-    response.status = 200;
-    response.set("Content-Type", "application/json");
-    response.body = std::move(body);
-}
-
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string trim(std::string_view text) {

@@ -24,12 +24,6 @@ void writeLost(std::string& out, const std::vector<std::string>& lost) {
     out += ']';
 }
 
-void json(Response& response, std::string body) {
-    response.status = 200;
-    response.set("Content-Type", "application/json");
-    response.body = std::move(body);
-}
-
 }  // namespace
 
 void importCode(App& app, const Request& request, Response& response) {

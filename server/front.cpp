@@ -89,6 +89,12 @@ void plainText(Response& response, int status, std::string_view message) {
     response.body += '\n';
 }
 
+void json(Response& response, std::string body) {
+    response.status = 200;
+    response.set("Content-Type", "application/json");
+    response.body = std::move(body);
+}
+
 namespace {
 
 Response respond(App& app, const Site& site, const Request& request) {

@@ -40,6 +40,9 @@ std::optional<std::string> urlPath(std::string_view target);
 // A plain-text error: the status, the text types, the message and one line feed.
 void plainText(Response& response, int status, std::string_view message);
 
+// A 200 answer with a JSON body, sent as given.
+void json(Response& response, std::string body);
+
 // The three protective headers that every response carries.
 void protect(Response& response);
 

@@ -8,12 +8,6 @@
 namespace veltrane {
 namespace {
 
-void json(Response& response, std::string body) {
-    response.status = 200;
-    response.set("Content-Type", "application/json");
-    response.body = std::move(body) + '\n';
-}
-
 std::string autostartJSON(const AutostartStatus& status) {
     std::string out = "{\"Available\":";
     out += status.available ? "true" : "false";
@@ -35,7 +29,7 @@ void readPlayerSettings(App& app, const Request&, Response& response) {
     out += ",\"Program\":";
     writeJSON(out, std::string_view(app.player.screenProgram));
     out += "},\"Autostart\":" + autostart + '}';
-    json(response, std::move(out));
+    json(response, std::move(out) + '\n');
 }
 
 void writePlayerSettings(App& app, const Request& request, Response& response) {
@@ -58,7 +52,7 @@ void writePlayerSettings(App& app, const Request& request, Response& response) {
     app.send("settings");
     std::string body;
     writeJSON(body, app.player.revision);
-    json(response, std::move(body));
+    json(response, std::move(body) + '\n');
 }
 
 void switchAutostart(App& app, const Request& request, Response& response) {
@@ -71,7 +65,7 @@ void switchAutostart(App& app, const Request& request, Response& response) {
         plainText(response, 500, std::string(kTextAutostartFailed) + error->text);
         return;
     }
-    json(response, autostartJSON(app.player.host.readAutostart()));
+    json(response, autostartJSON(app.player.host.readAutostart()) + '\n');
 }
 
 void listPrograms(App& app, const Request&, Response& response) {
@@ -80,7 +74,7 @@ void listPrograms(App& app, const Request&, Response& response) {
         if (out.size() > 1) out += ',';
         writeJSON(out, std::string_view(program));
     }
-    json(response, out + ']');
+    json(response, out + "]\n");
 }
 
 void followProfileRenames(App& app, const State& before) {
