@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   chromium python3 nsis
+  libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev
+  xcompmgr picom dbus-daemon
 )
 
 missing=()
