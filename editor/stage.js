@@ -4,6 +4,7 @@
 import { T } from './texts.js';
 import { $ } from './dom.js';
 import { api, failure } from './requests.js';
+import { firstPreview } from './opening.js';
 import { paintTerrain, FILLS } from './contours.js';
 import { working, selected, isStopped, viewOf, setView, setPreviewError, subscribe } from './state.js';
 
@@ -11,6 +12,7 @@ import { working, selected, isStopped, viewOf, setView, setPreviewError, subscri
 export function setupStage() {
   let wanted = 0;
   let rendering = false;
+  let openingUsed = false; // the opening module's preview, used for the first picture only
   let objectURL = '';
   let shownWidth = 0;
   /** @type {ResizeObserver|null} */
@@ -29,12 +31,21 @@ export function setupStage() {
     render();
   };
 
+  /** The opening module's picture when it shows `profile`, else null. @param {any} profile @returns {Promise<Blob|null>} */
+  const openingPicture = async (profile) => {
+    const first = await firstPreview;
+    return first && first.profile === JSON.stringify(profile) ? first.picture : null;
+  };
+
   const render = async () => {
     if (rendering || !working() || isStopped()) return;
     rendering = true;
     const id = wanted;
     try {
-      const blob = await api('preview', 'POST', selected(), 'blob');
+      const profile = selected();
+      let blob = openingUsed ? null : await openingPicture(profile);
+      openingUsed = true;
+      if (!blob) blob = await api('preview', 'POST', profile, 'blob');
       if (id === wanted) {
         const url = URL.createObjectURL(blob);
         const picture = new Image();

@@ -5,6 +5,7 @@
 // 'displays', 'player', 'view', 'status', 'alert'.
 import { T, MAX_PROFILES } from './texts.js';
 import { api, failure, liveSender } from './requests.js';
+import { firstState } from './opening.js';
 import { copy, sleep, freeName, sameProfile } from './helpers.js';
 
 const SAVE_DELAY = 180;
@@ -21,6 +22,8 @@ let stopped = false;
 let offline = false;
 let polling = false;
 let readID = 0;
+/** whether the first read, which the opening module started early, was taken */
+let openingRead = false;
 let warning = '';
 /** @type {any} */
 let timer = null;
@@ -132,7 +135,9 @@ export async function sync(force = false, fresh = force) {
   polling = true;
   const before = revision;
   try {
-    const answer = await api('state');
+    const reading = openingRead ? api('state') : firstState;
+    openingRead = true;
+    const answer = await reading;
     if (stopped || id !== readID) return false;
     if (!force && (dirty || saving || revision !== before)) return true;
     const first = S === null;

@@ -490,6 +490,10 @@ void Service::accept() {
             });
             return;
         }
+        // An answer goes out in as many writes as its parts; without this, Nagle's algorithm holds
+        // the last part back until the browser's delayed acknowledgement of the first one.
+        beast::error_code noDelayError;
+        socket.set_option(tcp::no_delay(true), noDelayError);
         auto connection = std::make_shared<Connection>(*this, strand, std::move(socket));
         if (enlist(connection)) asio::dispatch(connection->strand(), [connection] { connection->start(); });
         accept();

@@ -261,7 +261,7 @@ test('the editor files: all embedded, every module reached from the page, mutabl
   const present = readdirSync(folder).filter((name) => name !== 'CMakeLists.txt');
   assert.deepEqual([...listed].sort(), [...present].sort(), 'every file of the folder is embedded');
   const page = readFileSync(new URL('index.html', folder), 'utf8');
-  assert.deepEqual([...page.matchAll(/<script[^>]*>/g)].map((m) => m[0]), ['<script type="module" src="app.js">']);
+  assert.deepEqual([...page.matchAll(/<script[^>]*>/g)].map((m) => m[0]), ['<script type="module" async src="opening.js">', '<script type="module" src="app.js">']);
   const reached = new Set();
   const visit = (name) => {
     if (reached.has(name)) return;
