@@ -51,7 +51,9 @@ async function reliefRedraw(page) {
 
 /**
  * Time from a slider's input event to the new preview on screen: the stage picture's address
- * changes and the next frame has been painted. Changes are 600 ms apart so that each stands alone.
+ * changes and the frame that shows it has been painted (a task queued from that frame's
+ * animation callback runs after its paint), and, for comparison with earlier figures, the start
+ * of the frame after that one. Changes are 600 ms apart so that each stands alone.
  */
 async function inputToPreview(page, changes) {
   await page.getByRole('tab', { name: 'Лучи' }).click();
@@ -59,23 +61,29 @@ async function inputToPreview(page, changes) {
   return page.evaluate(async (count) => {
     const slider = document.querySelector('input[type=range][aria-label^="Длина"]');
     const shot = document.querySelector('#shot');
-    const times = [];
+    const painted = [];
+    const next = [];
     for (let i = 0; i < count; i++) {
+      /** @type {number} */
+      let start = 0;
       const shown = new Promise((resolve) => {
         const observer = new MutationObserver(() => {
           observer.disconnect();
-          requestAnimationFrame(() => requestAnimationFrame(resolve));
+          requestAnimationFrame(() => {
+            setTimeout(() => painted.push(performance.now() - start));
+            requestAnimationFrame(resolve);
+          });
         });
         observer.observe(shot, { attributes: true, attributeFilter: ['src'] });
       });
-      const start = performance.now();
+      start = performance.now();
       slider.value = String(10 + (i % 10) * 2 + (i % 2) * 0.5);
       slider.dispatchEvent(new Event('input', { bubbles: true }));
       await shown;
-      times.push(performance.now() - start);
+      next.push(performance.now() - start);
       await new Promise((resolve) => setTimeout(resolve, 600));
     }
-    return times;
+    return { painted, next };
   }, changes);
 }
 
@@ -86,12 +94,15 @@ try {
   const { page, cold, warm } = await firstPreview(context, host, 4);
   await page.waitForTimeout(1500);
   const relief = spread(await reliefRedraw(page));
-  const latency = spread(await inputToPreview(page, 20));
+  const latency = await inputToPreview(page, 30);
+  const painted = spread(latency.painted);
+  const next = spread(latency.next);
   const rows = [
     ['navigation → first preview, cold', cold.toFixed(0), '', 1],
     ['navigation → first preview, warm', warm.median.toFixed(0), warm.p90.toFixed(0), warm.n],
     ['relief redraw 900×700 at DPR 2', relief.median.toFixed(1), relief.p90.toFixed(1), relief.n],
-    ['input change → new preview shown', latency.median.toFixed(1), latency.p90.toFixed(1), latency.n],
+    ['input change → new preview painted', painted.median.toFixed(1), painted.p90.toFixed(1), painted.n],
+    ['input change → the frame after it begins', next.median.toFixed(1), next.p90.toFixed(1), next.n],
   ];
   console.log('| measurement | median ms | p90 ms | runs |\n|---|---|---|---|');
   for (const row of rows) console.log(`| ${row.join(' | ')} |`);

@@ -194,8 +194,9 @@ export function edit(repaint = true) {
   clearTimeout(timer);
   timer = setTimeout(persist, SAVE_DELAY);
   if (repaint) {
-    live(selected());
+    // The stage's preview request goes out first: the program answers requests in turn.
     notify('profile');
+    live(selected());
   }
 }
 
