@@ -4,6 +4,28 @@ import { $, el, btn, icon, keepFocus } from './dom.js';
 import { profileGlyph } from './helpers.js';
 import { working, isStopped, setView, change, subscribe } from './state.js';
 
+/** The coloured sign of a profile's look. @param {any} profile */
+function swatch(profile) {
+  const glyph = profileGlyph(profile);
+  const sign = el('span', 'swatch');
+  sign.style.color = glyph.color;
+  sign.dataset.glyph = glyph.color + ' ' + glyph.icon;
+  sign.append(icon(glyph.icon));
+  return sign;
+}
+
+/**
+ * After an edit of the active profile's look, which comes with every step of a drag: only its
+ * sign can have changed, and only that is drawn again.
+ */
+function drawActiveSign() {
+  const S = working();
+  const shown = $('profiles').querySelector('[aria-current="true"] .swatch');
+  if (!S || !shown) return drawProfiles();
+  const sign = swatch(S.Profiles[S.Active]);
+  if (sign.dataset.glyph !== /** @type {HTMLElement} */ (shown).dataset.glyph) shown.replaceWith(sign);
+}
+
 /** Fills the list; focus stays on the profile that had it. */
 function drawProfiles() {
   const S = working();
@@ -12,11 +34,7 @@ function drawProfiles() {
   keepFocus(list, () => {
     list.replaceChildren();
     S.Profiles.forEach((/** @type {any} */ p, /** @type {number} */ i) => {
-      const glyph = profileGlyph(p);
-      const swatch = el('span', 'swatch');
-      swatch.style.color = glyph.color;
-      swatch.append(icon(glyph.icon));
-      const button = btn(swatch, 'profile' + (i === S.Active ? ' active' : ''), () => choose(i), p.Name);
+      const button = btn(swatch(p), 'profile' + (i === S.Active ? ' active' : ''), () => choose(i), p.Name);
       button.append(el('span', 'profile-name', p.Name));
       if (i === S.Active) {
         button.setAttribute('aria-current', 'true');
@@ -40,5 +58,5 @@ function choose(i) {
 
 export function setupProfiles() {
   subscribe('state', drawProfiles);
-  subscribe('profile', drawProfiles);
+  subscribe('profile', drawActiveSign);
 }
