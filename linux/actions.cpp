@@ -65,11 +65,13 @@ void refresh() {
     p.app.drawError = std::move(message);
 }
 
-void refreshDisplays() {
+bool refreshDisplays() {
     Program& p = program();
     std::vector<Display> displays = xMonitors(p.x);
     std::lock_guard lock(p.app.mu);
+    if (displays == p.app.displays) return false;
     p.app.displays = std::move(displays);
+    return true;
 }
 
 void checkCompositor() {

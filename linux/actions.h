@@ -7,8 +7,8 @@ namespace veltrane {
 // Renders and shows the crosshair as the state, the player's settings and a live frame say.
 void refresh();
 
-// Re-reads the monitors (start-up and every RandR change).
-void refreshDisplays();
+// Re-reads the monitors (start-up, RandR changes, the tick); true when the list changed.
+bool refreshDisplays();
 
 // Whether a compositing manager runs; re-read when the selection's owner changes.
 void checkCompositor();

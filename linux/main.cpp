@@ -88,10 +88,9 @@ void guarded(Work&& work) noexcept {
 }
 
 void handleXEvent(XEvent& event, int randrEvent, int fixesEvent) {
-    if (event.type == randrEvent + RRScreenChangeNotify) {
+    if (event.type == randrEvent + RRScreenChangeNotify || event.type == randrEvent + RRNotify) {
         XRRUpdateConfiguration(&event);
-        refreshDisplays();
-        refresh();
+        if (refreshDisplays()) refresh();
     } else if (event.type == fixesEvent + XFixesSelectionNotify) {
         checkCompositor();
         updateWarnings();
@@ -102,6 +101,9 @@ void handleXEvent(XEvent& event, int randrEvent, int fixesEvent) {
 
 void tick(Program& p) {
     collectEndedChildren();
+    // A monitor set or removed with xrandr --setmonitor sends no RandR event (checked with
+    // Xvfb), so the list is read again here; a change of outputs also arrives as an event.
+    if (refreshDisplays()) refresh();
     if (p.beacon.expire(Beacon::Clock::now())) refresh();
     // A window that came up since (a game going fullscreen) may lie over the crosshair.
     if (p.overlay->shown() && p.overlay->covered()) p.overlay->showOnTop();
@@ -209,7 +211,7 @@ int run(int argc, char** argv, Cleanups& cleanups) {
 
     int randrEvent = 0, randrError = 0, fixesEvent = 0, fixesError = 0;
     const Window root = RootWindow(p.x, p.screen);
-    if (XRRQueryExtension(p.x, &randrEvent, &randrError)) XRRSelectInput(p.x, root, RRScreenChangeNotifyMask);
+    if (XRRQueryExtension(p.x, &randrEvent, &randrError)) XRRSelectInput(p.x, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     XFixesQueryExtension(p.x, &fixesEvent, &fixesError);  // checked by Overlay::create
     const Atom compositorAtom = XInternAtom(p.x, compositorSelection(p.screen).c_str(), False);
     XFixesSelectSelectionInput(p.x, root, compositorAtom,
@@ -217,7 +219,7 @@ int run(int argc, char** argv, Cleanups& cleanups) {
                                    XFixesSelectionClientCloseNotifyMask);
 
     app.send = [&p](const std::string& action) { p.actions.post(action); };
-    refreshDisplays();
+    static_cast<void>(refreshDisplays());  // the first list: nothing shows yet
     checkCompositor();
     guarded(applySettings);
     p.trayWarning = startTrayIcon();
