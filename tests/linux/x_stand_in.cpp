@@ -123,9 +123,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "pattern" && argc > 2) return pattern(display, argv[2]);
-    if (mode == "monitors") return monitors(display);
-    if (mode == "overlay") return overlay(display);
-    std::fprintf(stderr, "usage: x_stand_in pattern <clicks-file> | monitors | overlay\n");
-    return 2;
+    int result = 2;
+    if (mode == "pattern" && argc > 2) result = pattern(display, argv[2]);
+    else if (mode == "monitors") result = monitors(display);
+    else if (mode == "overlay") result = overlay(display);
+    else std::fprintf(stderr, "usage: x_stand_in pattern <clicks-file> | monitors | overlay\n");
+    XCloseDisplay(display);
+    return result;
 }
