@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "desktop/refresh_logic.h"
 #include "model/profile.h"
 #include "render/raster.h"
-#include "shell/refresh_logic.h"
 #include "shell/widget_frame.h"
 
 namespace veltrane {

@@ -17,10 +17,15 @@ function drawScreen() {
   keepFocus(box, () => {
     box.replaceChildren();
     const mode = group();
-    mode.append(choice('Режим вывода', [['desktop', 'Обычное окно'], ['gamebar', 'Xbox Game Bar']], S.GameBar ? 'gamebar' : 'desktop',
-      (v) => { S.GameBar = v === 'gamebar'; }, () => { edit(false); drawScreen(); }));
+    const player = playerSettings();
+    // A program without the Game Bar output (Linux) says so; it then draws its own window.
+    const gameBar = !player || player.GameBar !== false;
+    if (gameBar) {
+      mode.append(choice('Режим вывода', [['desktop', 'Обычное окно'], ['gamebar', 'Xbox Game Bar']], S.GameBar ? 'gamebar' : 'desktop',
+        (v) => { S.GameBar = v === 'gamebar'; }, () => { edit(false); drawScreen(); }));
+    }
     box.append(mode);
-    if (S.GameBar) {
+    if (S.GameBar && gameBar) {
       mode.append(el('p', 'hint-text', T.gameBarHint));
     } else {
       mode.append(choice('Монитор прицела', monitorOptions(knownDisplays(), S.Monitor), S.Monitor, (v) => { S.Monitor = v; }, quiet));
@@ -32,7 +37,6 @@ function drawScreen() {
       box.append(offset);
     }
     const check = group('Проверка в игре');
-    const player = playerSettings();
     check.append(el('p', 'hint-text', T.beaconHint(shownKeys(player ? player.Settings.Beacon : DEFAULT_BEACON))));
     check.append(btn('Подсветить сейчас', 'primary', () => action('beacon')));
     const end = group();

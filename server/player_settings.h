@@ -36,6 +36,8 @@ struct PlayerHost {
     // Called without App::mu. The default stands for a system where every combination is free.
     std::function<Result<HotkeyMove>(const HotkeyPair& wanted)> moveHotkeys =
         [](const HotkeyPair& wanted) { return Result<HotkeyMove>{{wanted, {}}, {}}; };
+    // The platform has the Xbox Game Bar output (Windows); the editor offers it only then.
+    bool gameBar = true;
 };
 
 // Guarded by App::mu, except host and path, which start-up writes before the service runs,

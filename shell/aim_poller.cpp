@@ -1,7 +1,7 @@
 #include "shell/aim_poller.h"
 
+#include "desktop/player_logic.h"
 #include "shell/messages.h"
-#include "shell/player_logic.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "model/files.h"
-#include "shell/player_logic.h"
 #include "shell/startup_approved.h"
 #include "shell/win32/text.h"
+#include "shell/windows_player.h"
 
 namespace veltrane {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include "desktop/refresh_logic.h"
 #include "images/image.h"
 #include "model/error.h"
-#include "shell/refresh_logic.h"
 
 namespace veltrane {
 

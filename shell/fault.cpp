@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "shell/refresh_logic.h"
+#include "desktop/refresh_logic.h"
 #include "shell/shell.h"
 
 namespace veltrane {

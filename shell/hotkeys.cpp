@@ -1,6 +1,6 @@
 #include "shell/hotkeys.h"
 
-#include "shell/player_logic.h"
+#include "desktop/player_logic.h"
 
 namespace veltrane {
 namespace {

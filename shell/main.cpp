@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/player_logic.h"
+#include "desktop/refresh_logic.h"
 #include "model/files.h"
 #include "model/settings_file.h"
 #include "model/state_file.h"
@@ -19,9 +21,7 @@
 #include "shell/messages.h"
 #include "shell/overlay_window.h"
 #include "shell/player.h"
-#include "shell/player_logic.h"
 #include "shell/refresh.h"
-#include "shell/refresh_logic.h"
 #include "shell/shell.h"
 #include "shell/shell_paths.h"
 #include "shell/single_instance.h"

@@ -15,10 +15,6 @@ inline constexpr unsigned kSettingsMessage = 0x8006;  // the player's settings c
 inline constexpr unsigned kHotkeysMessage = 0x8007;   // a settings write waits for a hotkey move
 inline constexpr unsigned kCloseMessage = 0x0010;  // WM_CLOSE
 
-// Hotkey ids, whatever the combination the player chose.
-inline constexpr int kHotkeyToggle = 1;  // Ctrl+Alt+F8 by default
-inline constexpr int kHotkeyBeacon = 2;  // Ctrl+Alt+F9 by default
-
 inline constexpr unsigned kTimerId = 1;
 inline constexpr unsigned kTimerPeriodMs = 500;
 inline constexpr unsigned kRulesTimerId = 2;  // the game rules' look at the foreground program

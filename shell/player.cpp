@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "desktop/refresh_logic.h"
 #include "model/hotkey_pair.h"
 #include "server/limits.h"
 #include "shell/actions.h"
@@ -10,8 +11,8 @@
 #include "shell/messages.h"
 #include "shell/programs.h"
 #include "shell/refresh.h"
-#include "shell/refresh_logic.h"
 #include "shell/shell.h"
+#include "shell/windows_player.h"
 
 namespace veltrane {
 namespace {

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "desktop/player_logic.h"
 #include "model/profile.h"
 #include "server/hotkey_handoff.h"
 #include "server/player_settings.h"
 #include "shell/aim_access.h"
 #include "shell/aim_poller.h"
 #include "shell/hotkeys.h"
-#include "shell/player_logic.h"
 
 namespace veltrane {
 

@@ -1,6 +1,6 @@
 #include "shell/programs.h"
 
-#include "shell/player_logic.h"
+#include "desktop/player_logic.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/text.h"
 

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <optional>
 
+#include "desktop/live_view.h"
 #include "model/files.h"
 #include "render/raster.h"
 #include "shell/compose.h"
 #include "shell/fault_point.h"
-#include "shell/live_view.h"
 #include "shell/messages.h"
 #include "shell/player.h"
 #include "shell/shell.h"

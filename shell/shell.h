@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
+#include "desktop/refresh_logic.h"
 #include "server/app.h"
 #include "shell/player.h"
-#include "shell/refresh_logic.h"
 #include "shell/tray_icon.h"
 
 namespace veltrane {

@@ -1,6 +1,6 @@
 #include "shell/startup_approved.h"
 
-#include "shell/player_logic.h"
+#include "shell/windows_player.h"
 
 namespace veltrane {
 

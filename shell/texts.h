@@ -1,31 +1,16 @@
 #pragma once
-// Every text that the shell shows, in one place. Russian texts are byte-exact.
+// Every text that only the Windows program shows, in one place; those both programs show are in
+// desktop/texts.h. Russian texts are byte-exact.
+#include "desktop/texts.h"
+
 namespace veltrane::texts {
 
-inline constexpr char kCaption[] = "Велтрейн";
-inline constexpr char kTrayTip[] = "Велтрейн · открыть редактор";
-inline constexpr char kStarting[] = "Редактор уже запускается.";
 inline constexpr char kNoLocalAppData[] = "%LocalAppData% is not defined";
 inline constexpr char kClassFailed[] = "Не удалось зарегистрировать окно.";
 inline constexpr char kWindowFailed[] = "Не удалось создать окно прицела.";
 inline constexpr char kTrayMissing[] =
     "Значок в области уведомлений недоступен. Повторный запуск откроет редактор.";
-inline constexpr char kBrowserFailed[] = "Не удалось открыть браузер по умолчанию.";
 
-inline constexpr char kMenuOpen[] = "Открыть редактор";
-inline constexpr char kMenuToggle[] = "Показать / скрыть прицел";
-inline constexpr char kMenuBeacon[] = "Подсветить на 5 секунд";
-inline constexpr char kMenuExit[] = "Выход";
 inline constexpr char kMenuAutostart[] = "Запускать вместе с Windows";
-inline constexpr char kAutostartFailed[] = "Не удалось изменить автозапуск: ";
-
-inline constexpr char kWidgetMissing[] = "Установите виджет и откройте «Велтрейн» из меню Win + G.";
-inline constexpr char kWidgetFailed[] = "Не удалось обновить виджет: ";
-inline constexpr char kWidgetCleanup[] = "Не удалось очистить виджет: ";
-inline constexpr char kOutputFailed[] = "Ошибка вывода прицела: ";
-
-// A fault caught on the window thread, shown in the editor's warning line.
-inline constexpr char kOutOfMemory[] = "Недостаточно памяти.";
-inline constexpr char kInternalError[] = "Внутренняя ошибка";
 
 }  // namespace veltrane::texts

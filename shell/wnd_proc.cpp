@@ -1,5 +1,6 @@
 #include "shell/wnd_proc.h"
 
+#include "shell/action_message.h"
 #include "shell/actions.h"
 #include "shell/displays.h"
 #include "shell/fault.h"

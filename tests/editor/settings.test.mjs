@@ -178,6 +178,17 @@ describe('the settings page', () => {
     }));
   });
 
+  test('a program without the Game Bar output offers no output mode, only the monitor', async () => {
+    await withHostEnv({ VELTRANE_HOST_NO_GAMEBAR: '1' }, () => runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      assert.equal((await callAPI(host, 'GET', 'settings')).GameBar, false);
+      await page.getByRole('button', { name: 'Экран и вывод' }).click();
+      await page.getByRole('combobox', { name: 'Монитор прицела' }).waitFor();
+      await page.waitForFunction(() => !document.querySelector('[data-key="choice:Режим вывода"]'));
+      assert.equal(await page.getByText(/^Нажмите Win \+ G/).count(), 0);
+    }));
+  });
+
   test('an elevated game: the aiming card says so while aiming is on, the alert line once', async () => {
     const text = 'Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. Запустите Велтрейн тоже от имени администратора.';
     await withHostEnv({ VELTRANE_HOST_ELEVATED_GAME: '1' }, () => runEditor(browser, {}, async (host, context) => {

@@ -4,16 +4,19 @@
 #   cmake -DROOT=<source dir> -P layering.cmake
 #
 # Each program folder with the folders it may include besides itself. The two programs sit
-# on top and never use each other; the widget shares nothing with the rest.
+# on top and never use each other, sharing what they decide alike through desktop/; the
+# widget shares nothing with the rest.
 set(uses_model "")
 set(uses_codes model)
 set(uses_images model)
 set(uses_render model images)
 set(uses_library model images render)
 set(uses_server model codes images render library)
-set(uses_shell model codes images render library server)
+set(uses_desktop model images server)
+set(uses_shell model codes images render library server desktop)
+set(uses_linux model codes images render library server desktop)
 set(uses_gamebar "")
-set(program model codes images render library server shell gamebar)
+set(program model codes images render library server desktop shell linux gamebar)
 # Folders outside the program that may use every folder of it (and, for tests, their own
 # helpers under tests/), and folders without C++ of their own.
 set(outside tests bench fuzz)

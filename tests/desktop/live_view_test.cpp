@@ -1,6 +1,6 @@
 // Which profile the overlay draws while live frames come from the editor, and when the
 // stored one comes back.
-#include "shell/live_view.h"
+#include "desktop/live_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The refresh decisions against a recording stand-in for the window and the frame file.
-#include "shell/refresh_logic.h"
+#include "desktop/refresh_logic.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/cleanup_stack.h"
-#include "shell/messages.h"
-#include "shell/package_family.h"
-#include "shell/shell_paths.h"
 
 namespace veltrane {
 namespace {
@@ -69,41 +65,11 @@ TEST(Beacon, LastsFiveSecondsAndExpiresOnce) {
     EXPECT_FALSE(beacon.on(t0 + 7s));
 }
 
-TEST(Messages, ActionsMapToPrivateMessages) {
-    EXPECT_EQ(messageForAction("refresh"), 0x8001u);
-    EXPECT_EQ(messageForAction("beacon"), 0x8002u);
-    EXPECT_EQ(messageForAction("exit"), 0x10u);
-    for (const char* other : {"", "Refresh", "toggle", "exit ", "Settings"}) EXPECT_EQ(messageForAction(other), 0u) << other;
-}
-
 TEST(Warnings, JoinWithOneSpaceInOrder) {
     EXPECT_EQ(joinWarnings({}), "");
     EXPECT_EQ(joinWarnings({"Ctrl+Alt+F8 занята. Используйте кнопку редактора.",
                             "Ctrl+Alt+F9 занята. Используйте кнопку редактора."}),
               "Ctrl+Alt+F8 занята. Используйте кнопку редактора. Ctrl+Alt+F9 занята. Используйте кнопку редактора.");
-}
-
-TEST(ShellPaths, LiveUnderTheLocalApplicationDataFolder) {
-    const ShellPaths paths = shellPaths(std::filesystem::path("base"));
-    EXPECT_EQ(paths.frame, std::filesystem::path("base") / "Packages" / kWidgetPackageFamily /
-                               "LocalState" / "reticle.bin");
-    EXPECT_EQ(paths.state, std::filesystem::path("base") / "Veltrane" / "profiles.json");
-}
-
-TEST(CleanupStack, RunsInReverseOnceOnEveryWayOut) {
-    std::string order;
-    {
-        CleanupStack cleanups;
-        cleanups.push([&] { order += "a"; });
-        cleanups.push([&] { order += "b"; });
-        cleanups.push([&] { order += "c"; });
-    }
-    EXPECT_EQ(order, "cba");
-    CleanupStack early;
-    early.push([&] { order += "x"; });
-    early.runAll();
-    early.runAll();
-    EXPECT_EQ(order, "cbax");
 }
 
 // Records what a refresh asked of the world; answers from queues set up by the test.

@@ -1,34 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "desktop/player_logic.h"
 #include "model/hotkey.h"
 #include "model/hotkey_pair.h"
-#include "shell/messages.h"
-#include "shell/player_logic.h"
-#include "shell/refresh_logic.h"
 
 namespace veltrane {
 namespace {
 
-TEST(Aim, ModesAndButtons) {
+TEST(Aim, Modes) {
     EXPECT_EQ(aimMode(""), AimMode::Off);
     EXPECT_EQ(aimMode("hide"), AimMode::HideWhileHeld);
     EXPECT_EQ(aimMode("show"), AimMode::ShowWhileHeld);
     EXPECT_EQ(aimMode("Hide"), AimMode::Off);
-    EXPECT_EQ(aimButtonKey("right"), 0x02);
-    EXPECT_EQ(aimButtonKey("middle"), 0x04);
-    EXPECT_EQ(aimButtonKey("x1"), 0x05);
-    EXPECT_EQ(aimButtonKey("x2"), 0x06);
-}
-
-TEST(Aim, SwappedButtonsReadThePhysicalOne) {
-    // VK_LBUTTON 1, VK_RBUTTON 2, VK_MBUTTON 4, VK_XBUTTON1 5, VK_XBUTTON2 6.
-    const struct {
-        int key;
-        bool swapped;
-        int physical;
-    } cases[] = {{0x02, false, 0x02}, {0x02, true, 0x01}, {0x01, true, 0x02}, {0x01, false, 0x01},
-                 {0x04, true, 0x04},  {0x05, true, 0x05}, {0x06, true, 0x06}, {0x04, false, 0x04}};
-    for (const auto& c : cases) EXPECT_EQ(physicalButtonKey(c.key, c.swapped), c.physical) << c.key << ' ' << c.swapped;
 }
 
 TEST(Aim, TrackerReportsEachChangeOnce) {
@@ -84,20 +67,6 @@ TEST(Rules, ProgramNamesFromPathsAndWindows) {
               (std::vector<std::string>{"a.exe", "B.exe", "notepad.exe"}));
 }
 
-TEST(Autostart, RunValueData) {
-    const std::string exe = "C:\\Program Files\\Велтрейн\\Veltrane.exe";
-    const std::string data = runValueData(exe);
-    EXPECT_EQ(data, "\"C:\\Program Files\\Велтрейн\\Veltrane.exe\" --autostart");
-    EXPECT_EQ(runValuePath(data), exe);
-    EXPECT_TRUE(runValueStarts(data, exe));
-    EXPECT_TRUE(runValueStarts(data, "c:\\program files\\Велтрейн\\VELTRANE.EXE"));
-    EXPECT_FALSE(runValueStarts(data, "D:\\Veltrane.exe"));  // the program was moved
-    EXPECT_EQ(runValuePath("C:\\old\\Veltrane.exe --autostart"), "C:\\old\\Veltrane.exe");
-    EXPECT_EQ(runValuePath("\"C:\\unterminated"), "");
-    EXPECT_FALSE(runValueStarts("", exe));
-    EXPECT_FALSE(runValueStarts("\"\"", ""));
-}
-
 TEST(Autostart, ArgumentIsLookedForAfterTheProgramName) {
     EXPECT_TRUE(startedByRun({"Veltrane.exe", "--autostart"}));
     EXPECT_FALSE(startedByRun({"Veltrane.exe"}));
@@ -113,7 +82,6 @@ TEST(Hotkeys, EachActionHasOneId) {
     EXPECT_EQ(hotkeyId(kToggleSlot), 1);
     EXPECT_EQ(hotkeyId(kBeaconSlot), 2);
     EXPECT_EQ(combinationTakenWarning(hotkeyName(kDefaultToggle)), "Ctrl+Alt+F8 занята. Используйте кнопку редактора.");
-    EXPECT_EQ(messageForAction("settings"), kSettingsMessage);
 }
 
 }  // namespace

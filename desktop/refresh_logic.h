@@ -1,17 +1,16 @@
 #pragma once
-// The decisions of the refresh cycle, apart from the Win32 calls that carry them out: which
+// The decisions of the refresh cycle, apart from the platform calls that carry them out: which
 // monitor, where the frame goes, when to render again, what the editor's warning line says.
 #include <chrono>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "images/image.h"
-#include "model/error.h"
 #include "model/displays.h"
+#include "model/error.h"
 #include "model/profile.h"
 
 namespace veltrane {
@@ -27,7 +26,7 @@ struct ScreenPoint {
 ScreenPoint frameCentre(const Display& display, std::int64_t offsetX, std::int64_t offsetY);
 
 // Top-left corner of a width × height frame centred on centre, as the 32-bit values that
-// UpdateLayeredWindow takes.
+// window positions take (UpdateLayeredWindow, XMoveWindow).
 struct WindowOrigin {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -58,7 +57,7 @@ private:
     Clock::time_point until_{};
 };
 
-// What a refresh does to the world; the Win32 shell and the tests each provide one.
+// What a refresh does to the world; each program and the tests provide one.
 class RefreshOutput {
 public:
     virtual ~RefreshOutput() = default;
@@ -73,7 +72,7 @@ public:
 };
 
 // The refresh cycle's memory: the last frame with what it was rendered from, and the
-// frame-file flags. Lives on the window thread for the whole run.
+// frame-file flags. Lives on the thread that owns the overlay for the whole run.
 class RefreshCycle {
 public:
     // One refresh over a copy of the state; returns the text for App.drawError.
@@ -94,10 +93,6 @@ private:
     bool frameWritten_ = true;  // a frame file from an earlier run may still exist
     bool widgetFailed_ = false;
 };
-
-// The private window message for an action that another thread asks for ("refresh",
-// "beacon", "exit", "settings"); 0 for none.
-unsigned messageForAction(std::string_view action);
 
 // The start-up warnings joined by one space.
 std::string joinWarnings(const std::vector<std::string>& warnings);

@@ -1,9 +1,8 @@
-#include "shell/refresh_logic.h"
+#include "desktop/refresh_logic.h"
 
 #include <new>
 
-#include "shell/messages.h"
-#include "shell/texts.h"
+#include "desktop/texts.h"
 
 namespace veltrane {
 
@@ -90,14 +89,6 @@ std::string RefreshCycle::toOverlay(const Image* image, ScreenPoint centre, Refr
     if (const Status composed = output.compose(*image, centre)) return texts::kOutputFailed + composed->text;
     output.showOnTop();
     return message;
-}
-
-unsigned messageForAction(std::string_view action) {
-    if (action == "refresh") return kRefreshMessage;
-    if (action == "beacon") return kBeaconMessage;
-    if (action == "exit") return kCloseMessage;
-    if (action == "settings") return kSettingsMessage;
-    return 0;
 }
 
 std::string joinWarnings(const std::vector<std::string>& warnings) {

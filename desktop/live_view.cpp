@@ -1,4 +1,4 @@
-#include "shell/live_view.h"
+#include "desktop/live_view.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
-// The decisions behind the player's own settings, apart from the Win32 calls that carry them
-// out: hiding while aiming, the profile that a game rule puts on screen, the Run value of
-// "start with Windows", and which hotkey id belongs to which action.
+// The decisions behind the player's own settings that both programs make alike, apart from the
+// platform calls that carry them out: hiding while aiming, the profile that a game rule puts on
+// screen, the argument of a start with the system, and which hotkey id belongs to which action.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,17 +16,6 @@ enum class AimMode { Off, HideWhileHeld, ShowWhileHeld };
 
 // "hide" and "show" of Settings.Aim; anything else is Off.
 AimMode aimMode(std::string_view word);
-
-// The virtual-key code of Settings.AimButton: VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2.
-int aimButtonKey(std::string_view word);
-
-// The key that GetAsyncKeyState must be asked for to read the logical button `key`.
-// GetAsyncKeyState "checks on the state of the physical mouse buttons, not on the logical mouse
-// buttons that the physical buttons are mapped to" (its reference, Remarks), and
-// GetSystemMetrics(SM_SWAPBUTTON) is nonzero when left and right are swapped: then the
-// player's right button is the physical left one (VK_RBUTTON ↔ VK_LBUTTON). Middle and side
-// buttons are never swapped.
-int physicalButtonKey(int key, bool swapped);
 
 // Whether aiming lets the crosshair show while the button is (not) held.
 bool aimAllows(AimMode mode, bool held);
@@ -54,23 +43,16 @@ std::string programFromPath(std::string_view path);
 // sorted without regard to letter case.
 std::vector<std::string> programList(std::vector<std::string> names);
 
-// The argument that the Run value passes: started with it, the program opens no editor.
+// The argument that a start with the system passes (the Run value on Windows, the autostart
+// entry on Linux): started with it, the program opens no editor.
 inline constexpr char kAutostartArgument[] = "--autostart";
-
-// The data of the Run value for the program at exePath: the quoted path and the argument.
-std::string runValueData(std::string_view exePath);
-
-// The program path that a Run value's data starts, quoted or not; empty when there is none.
-std::string runValuePath(std::string_view data);
-
-// Whether the Run value's data starts the program at exePath (paths compared without
-// regard to ASCII letter case, as Windows compares them).
-bool runValueStarts(std::string_view data, std::string_view exePath);
 
 // Whether the command line's arguments (the program's own name first) carry the argument.
 bool startedByRun(const std::vector<std::string>& arguments);
 
-// Hotkey ids: one for each action.
+// Hotkey ids, whatever the combination the player chose: one for each action.
+inline constexpr int kHotkeyToggle = 1;  // Ctrl+Alt+F8 by default
+inline constexpr int kHotkeyBeacon = 2;  // Ctrl+Alt+F9 by default
 enum class HotkeyAction { None, Toggle, Beacon };
 HotkeyAction hotkeyAction(unsigned long long id);
 // The id of the action that owns a slot of a HotkeyPair.

@@ -1,0 +1,10 @@
+#pragma once
+// The selection a compositing manager owns for a screen (EWMH, "Compositing managers"):
+// without an owner, an ARGB window is drawn opaque and the crosshair sits on a black square.
+#include <string>
+
+namespace veltrane {
+
+std::string compositorSelection(int screen);
+
+}  // namespace veltrane

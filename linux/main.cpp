@@ -1,0 +1,255 @@
+// veltrane: the crosshair overlay on X11. Start-up wires the pieces together in a fixed order;
+// then one thread waits on the X connection, the actions other threads post, a second start's
+// hand-over and the end signals, with the 500 ms tick and the live frame's deadline as timeouts.
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desktop/player_logic.h"
+#include "desktop/refresh_logic.h"
+#include "linux/actions.h"
+#include "linux/browser.h"
+#include "linux/compositor_name.h"
+#include "linux/private_folder.h"
+#include "linux/program.h"
+#include "linux/single_instance.h"
+#include "linux/texts.h"
+#include "linux/tray_hook.h"
+#include "linux/unique_fd.h"
+#include "model/files.h"
+#include "model/settings_file.h"
+#include "model/state_file.h"
+#include "server/serve.h"
+#include "linux/x11.h"
+
+namespace veltrane {
+
+Program& program() {
+    static Program instance;
+    return instance;
+}
+
+namespace {
+
+// A fatal start-up failure ends with this code, so scripts can tell it from a normal exit.
+constexpr int kFailedStart = 1;
+constexpr auto kTickPeriod = std::chrono::milliseconds(500);
+
+int fail(std::string_view text) {
+    std::fprintf(stderr, "veltrane: %.*s\n", static_cast<int>(text.size()), text.data());
+    return kFailedStart;
+}
+
+// Runs on every way out of run(), in reverse order of registration.
+class Cleanups {
+public:
+    void push(std::function<void()> step) { steps_.push_back(std::move(step)); }
+    ~Cleanups() {
+        for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) (*step)();
+    }
+
+private:
+    std::vector<std::function<void()>> steps_;
+};
+
+// Xlib's default handler ends the process on any protocol error; a window that went away
+// between listing and asking (the raise check) is an ordinary event here.
+int xError(::Display*, XErrorEvent* error) {
+    if (error->error_code != BadWindow)
+        std::fprintf(stderr, "veltrane: X error %d (request %d)\n", error->error_code, error->request_code);
+    return 0;
+}
+
+// The warning line gets the text of a fault in the handling of one event; the loop goes on.
+template <class Work>
+void guarded(Work&& work) noexcept {
+    try {
+        work();
+    } catch (...) {
+        try {
+            std::string text = faultText(std::current_exception());
+            App& app = program().app;
+            std::lock_guard lock(app.mu);
+            app.drawError = std::move(text);
+        } catch (...) {
+            program().running = false;  // not even the fault can be told: end cleanly
+        }
+    }
+}
+
+void handleXEvent(XEvent& event, int randrEvent, int fixesEvent) {
+    if (event.type == randrEvent + RRScreenChangeNotify || event.type == randrEvent + RRNotify) {
+        XRRUpdateConfiguration(&event);
+        if (refreshDisplays()) refresh();
+    } else if (event.type == fixesEvent + XFixesSelectionNotify) {
+        checkCompositor();
+        updateWarnings();
+    } else {
+        playerEvent(event);
+    }
+}
+
+void tick(Program& p) {
+    collectEndedChildren();
+    // A monitor set or removed with xrandr --setmonitor sends no RandR event (checked with
+    // Xvfb), so the list is read again here; a change of outputs also arrives as an event.
+    if (refreshDisplays()) refresh();
+    if (p.beacon.expire(Beacon::Clock::now())) refresh();
+    // A window that came up since (a game going fullscreen) may lie over the crosshair.
+    if (p.overlay->shown() && p.overlay->covered()) p.overlay->showOnTop();
+}
+
+void loop(Program& p, int listener, int signals, int randrEvent, int fixesEvent) {
+    using Clock = std::chrono::steady_clock;
+    auto nextTick = Clock::now() + kTickPeriod;
+    const int xFd = ConnectionNumber(p.x);
+    while (p.running) {
+        while (p.running && XPending(p.x) > 0) {
+            XEvent event{};
+            XNextEvent(p.x, &event);
+            guarded([&] { handleXEvent(event, randrEvent, fixesEvent); });
+        }
+        XFlush(p.x);
+        if (!p.running) break;
+        auto deadline = nextTick;
+        if (p.liveDeadline) deadline = std::min(deadline, *p.liveDeadline);
+        if (const auto player = playerDeadline()) deadline = std::min(deadline, *player);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd fds[] = {{xFd, POLLIN, 0}, {p.actions.fd(), POLLIN, 0}, {listener, POLLIN, 0}, {signals, POLLIN, 0}};
+        const int ready = ::poll(fds, std::size(fds), static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+        if (ready < 0 && errno != EINTR) {
+            std::fprintf(stderr, "veltrane: poll: %s\n", systemErrorText(errno).c_str());
+            break;
+        }
+        if (fds[0].revents & (POLLERR | POLLHUP)) break;  // the X server went away
+        if (fds[3].revents & POLLIN) break;               // SIGTERM or SIGINT: the clean-ups run
+        if (fds[1].revents & POLLIN)
+            for (const std::string& action : p.actions.take()) guarded([&] { runAction(action); });
+        if (fds[2].revents & POLLIN)
+            while (acceptHandOver(listener)) guarded(openEditor);
+        const auto now = Clock::now();
+        if (p.liveDeadline && now >= *p.liveDeadline) {
+            p.liveDeadline.reset();
+            guarded(refresh);  // the live frame is too old now: the stored state comes back
+        }
+        if (const auto player = playerDeadline(); player && now >= *player) guarded([&] { playerTimer(now); });
+        if (now >= nextTick) {
+            nextTick = now + kTickPeriod;
+            guarded([&] { tick(p); });
+        }
+    }
+}
+
+int run(int argc, char** argv, Cleanups& cleanups) {
+    Program& p = program();
+    App& app = p.app;
+    const bool autostarted = startedByRun(std::vector<std::string>(argv, argv + argc));
+
+    Result<LinuxPaths> paths = linuxPaths([](const char* name) { return std::getenv(name); });
+    if (!paths) return fail(paths.error->text);
+    p.paths = std::move(paths.value);
+    if (const Status failed = makePrivateFolder(p.paths.runtime)) return fail(failed->text);
+
+    Result<Instance> instance = claimInstance(p.paths.lock, p.paths.socket);
+    if (!instance) return fail(instance.error->text);
+    if (instance.value.alreadyRunning) {
+        if (autostarted) return 0;
+        const Status handed = handOver(p.paths.socket);
+        return handed ? fail(std::string(texts::kStarting) + " " + handed->text) : 0;
+    }
+    // The socket's name goes with this copy; the lock is let go when the process ends.
+    cleanups.push([&p] { ::unlink(p.paths.socket.c_str()); });
+    cleanups.push([&p] { static_cast<void>(removeFile(p.paths.forward)); });
+
+    // The end signals arrive through a descriptor the loop waits on. They are blocked before
+    // any thread starts, so every thread inherits the mask and none takes them instead.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    UniqueFd signals(::signalfd(-1, &endSignals, SFD_CLOEXEC | SFD_NONBLOCK));
+    if (!signals) return fail("signalfd: " + systemErrorText(errno));
+    if (const Status failed = p.actions.open()) return fail(failed->text);
+
+    app.path = p.paths.state;
+    app.images.setStateFile(app.path);
+    Result<State> state = readState(app.path);
+    if (!state) return fail(state.error->text);
+    app.state = std::move(state.value);
+    // settings.json never stops the start: an unusable file gives the defaults and a warning.
+    app.player.path = p.paths.settings;
+    SettingsRead settings = readSettings(app.player.path);
+    app.player.value = std::move(settings.settings);
+    app.player.fileWarning = std::move(settings.warning);
+    app.player.host = playerHost();
+
+    const char* displayName = std::getenv("DISPLAY");
+    p.x = XOpenDisplay(nullptr);
+    if (!p.x) return fail(texts::kNoDisplay + std::string(displayName ? displayName : ""));
+    cleanups.push([&p] {
+        p.overlay.reset();
+        XCloseDisplay(p.x);
+        p.x = nullptr;
+    });
+    XSetErrorHandler(xError);
+    p.screen = DefaultScreen(p.x);
+    Result<std::unique_ptr<Overlay>> overlay = Overlay::create(p.x);
+    if (!overlay) return fail(overlay.error->text);
+    p.overlay = std::move(overlay.value);
+
+    int randrEvent = 0, randrError = 0, fixesEvent = 0, fixesError = 0;
+    const Window root = RootWindow(p.x, p.screen);
+    if (XRRQueryExtension(p.x, &randrEvent, &randrError)) XRRSelectInput(p.x, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    XFixesQueryExtension(p.x, &fixesEvent, &fixesError);  // checked by Overlay::create
+    const Atom compositorAtom = XInternAtom(p.x, compositorSelection(p.screen).c_str(), False);
+    XFixesSelectSelectionInput(p.x, root, compositorAtom,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+
+    app.send = [&p](const std::string& action) { p.actions.post(action); };
+    static_cast<void>(refreshDisplays());  // the first list: nothing shows yet
+    checkCompositor();
+    guarded(applySettings);
+    p.trayWarning = startTrayIcon();
+    cleanups.push(stopTrayIcon);
+    updateWarnings();
+
+    Result<std::function<void()>> stopServer = serve(app);
+    if (!stopServer) return fail(stopServer.error->text);
+    cleanups.push(std::move(stopServer.value));
+    cleanups.push(stopPlayer);
+
+    guarded(refresh);
+    XFlush(p.x);
+    if (!autostarted) guarded(openEditor);
+    loop(p, instance.value.listener.get(), signals.get(), randrEvent, fixesEvent);
+    return 0;
+}
+
+}  // namespace
+}  // namespace veltrane
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    {
+        veltrane::Cleanups cleanups;
+        try {
+            exitCode = veltrane::run(argc, argv, cleanups);
+        } catch (...) {
+            exitCode = veltrane::fail(veltrane::faultText(std::current_exception()));
+        }
+    }
+    return exitCode;
+}

@@ -1,0 +1,117 @@
+#include "linux/overlay.h"
+
+#include <cstring>
+
+#include "desktop/premultiply.h"
+#include "linux/texts.h"
+#include "linux/x11.h"
+
+namespace veltrane {
+
+Result<std::unique_ptr<Overlay>> Overlay::create(_XDisplay* display) {
+    using Made = Result<std::unique_ptr<Overlay>>;
+    int fixesEvent = 0, fixesError = 0;
+    if (!XFixesQueryExtension(display, &fixesEvent, &fixesError)) return Made::fail(texts::kNoXFixes);
+    XVisualInfo wanted{};
+    const int screen = DefaultScreen(display);
+    if (!XMatchVisualInfo(display, screen, 32, TrueColor, &wanted)) return Made::fail(texts::kNoArgbVisual);
+    std::unique_ptr<Overlay> overlay(new Overlay());
+    overlay->display_ = display;
+    overlay->visual_ = wanted.visual;
+    const Window root = RootWindow(display, screen);
+    overlay->colormap_ = XCreateColormap(display, root, wanted.visual, AllocNone);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = 1;
+    attributes.colormap = overlay->colormap_;
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;  // transparent black until the first frame
+    overlay->window_ = XCreateWindow(display, root, 0, 0, 1, 1, 0, 32, InputOutput, wanted.visual,
+                                     CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    XStoreName(display, overlay->window_, "Велтрейн");
+    XClassHint hint{const_cast<char*>("veltrane"), const_cast<char*>("Veltrane")};
+    XSetClassHint(display, overlay->window_, &hint);
+    // No input shape at all: the pointer passes through to whatever lies below.
+    const XserverRegion empty = XFixesCreateRegion(display, nullptr, 0);
+    XFixesSetWindowShapeRegion(display, overlay->window_, ShapeInput, 0, 0, empty);
+    XFixesDestroyRegion(display, empty);
+    return {std::move(overlay), {}};
+}
+
+Overlay::~Overlay() {
+    if (!display_) return;
+    if (pixmap_) XFreePixmap(display_, pixmap_);
+    XDestroyWindow(display_, window_);
+    XFreeColormap(display_, colormap_);
+    XFlush(display_);
+}
+
+Status Overlay::compose(const Image& frame, ScreenPoint centre) {
+    if (frame.width <= 0 || frame.height <= 0) return Error{"пустой кадр"};
+    pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+    premultiplyToBgra(frame, pixels_.data());
+    if (!pixmap_ || pixmapWidth_ != frame.width || pixmapHeight_ != frame.height) {
+        if (pixmap_) XFreePixmap(display_, pixmap_);
+        pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(frame.width),
+                                static_cast<unsigned>(frame.height), 32);
+        pixmapWidth_ = frame.width;
+        pixmapHeight_ = frame.height;
+    }
+    // The image's byte order is the client's: the premultiplied BGRA bytes are the 32-bit
+    // pixel 0xAARRGGBB read little-endian, and Xlib swaps for a server of the other order.
+    XImage* image = XCreateImage(display_, static_cast<Visual*>(visual_), 32, ZPixmap, 0,
+                                 reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(frame.width),
+                                 static_cast<unsigned>(frame.height), 32, frame.width * 4);
+    if (!image) return Error{"XCreateImage"};
+    image->byte_order = LSBFirst;
+    GC gc = XCreateGC(display_, pixmap_, 0, nullptr);
+    XPutImage(display_, pixmap_, gc, image, 0, 0, 0, 0, static_cast<unsigned>(frame.width),
+              static_cast<unsigned>(frame.height));
+    XFreeGC(display_, gc);
+    image->data = nullptr;  // the pixels belong to pixels_, not to XDestroyImage
+    XDestroyImage(image);
+    const WindowOrigin origin = frameOrigin(centre, frame.width, frame.height);
+    XSetWindowBackgroundPixmap(display_, window_, pixmap_);
+    XMoveResizeWindow(display_, window_, origin.x, origin.y, static_cast<unsigned>(frame.width),
+                      static_cast<unsigned>(frame.height));
+    XClearWindow(display_, window_);
+    return {};
+}
+
+void Overlay::hide() {
+    if (!shown_) return;
+    XUnmapWindow(display_, window_);
+    shown_ = false;
+    XFlush(display_);
+}
+
+void Overlay::showOnTop() {
+    XMapRaised(display_, window_);
+    shown_ = true;
+    XFlush(display_);
+}
+
+bool Overlay::covered() const {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+    // Bottom to top: anything mapped after this window lies above it.
+    bool above = false;
+    bool seen = false;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == window_) {
+            seen = true;
+            continue;
+        }
+        if (!seen) continue;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
+            above = true;
+            break;
+        }
+    }
+    if (children) XFree(children);
+    return above;
+}
+
+}  // namespace veltrane

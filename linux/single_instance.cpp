@@ -1,0 +1,86 @@
+#include "linux/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "model/files.h"
+
+namespace veltrane {
+namespace {
+
+Error failed(const char* operation, const std::filesystem::path& path, int code) {
+    return Error{std::string(operation) + " " + pathToUtf8(path) + ": " + systemErrorText(code), code == ENOENT};
+}
+
+Result<sockaddr_un> socketAddress(const std::filesystem::path& socket) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string& name = socket.native();
+    if (name.size() >= sizeof address.sun_path) return Result<sockaddr_un>::fail(failed("bind", socket, ENAMETOOLONG));
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    return {address, {}};
+}
+
+}  // namespace
+
+Result<Instance> claimInstance(const std::filesystem::path& lock, const std::filesystem::path& socket) {
+    Instance instance;
+    instance.lock = UniqueFd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!instance.lock) return Result<Instance>::fail(failed("open", lock, errno));
+    if (::flock(instance.lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return Result<Instance>::fail(failed("flock", lock, errno));
+        instance.alreadyRunning = true;
+        return {std::move(instance), {}};
+    }
+    Result<sockaddr_un> address = socketAddress(socket);
+    if (!address) return Result<Instance>::fail(*address.error);
+    if (::unlink(socket.c_str()) != 0 && errno != ENOENT) return Result<Instance>::fail(failed("unlink", socket, errno));
+    instance.listener = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!instance.listener) return Result<Instance>::fail(failed("socket", socket, errno));
+    if (::bind(instance.listener.get(), reinterpret_cast<const sockaddr*>(&address.value), sizeof address.value) != 0)
+        return Result<Instance>::fail(failed("bind", socket, errno));
+    if (::listen(instance.listener.get(), 8) != 0) return Result<Instance>::fail(failed("listen", socket, errno));
+    return {std::move(instance), {}};
+}
+
+Status handOver(const std::filesystem::path& socket) {
+    Result<sockaddr_un> address = socketAddress(socket);
+    if (!address) return address.error;
+    constexpr int kTries = 30;
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    int lastError = 0;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        UniqueFd connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!connection) return failed("socket", socket, errno);
+        if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address.value), sizeof address.value) == 0) {
+            // The connection is the request; the running copy closes it once it took it up.
+            const timeval limit{3, 0};
+            ::setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            char none = 0;
+            if (::recv(connection.get(), &none, 1, 0) < 0) return failed("recv", socket, errno);
+            return {};
+        }
+        lastError = errno;
+        std::this_thread::sleep_for(kPause);
+    }
+    return failed("connect", socket, lastError);
+}
+
+bool acceptHandOver(int listener) {
+    UniqueFd connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    // Only this user can reach the socket (the folder is 0700): the connection itself is the
+    // request, whatever it carries.
+    return static_cast<bool>(connection);
+}
+
+}  // namespace veltrane

@@ -1,0 +1,21 @@
+#pragma once
+// Every text that only the Linux program shows, in one place; those both programs show are in
+// desktop/texts.h. Russian texts are byte-exact.
+#include "desktop/texts.h"
+
+namespace veltrane::texts {
+
+inline constexpr char kNoHome[] = "Не задана переменная HOME: негде хранить профили.";
+inline constexpr char kNoRuntimeDir[] =
+    "Не задана переменная XDG_RUNTIME_DIR (или путь в ней не абсолютный): негде открыть канал для второго запуска.";
+inline constexpr char kForeignFolder[] = "Папка принадлежит другому пользователю: ";
+inline constexpr char kNoDisplay[] = "Не удалось подключиться к X-серверу (DISPLAY): ";
+inline constexpr char kNoArgbVisual[] = "X-сервер не предлагает 32-битный визуал ARGB: прицел не может быть прозрачным.";
+inline constexpr char kNoXFixes[] = "X-сервер без расширения XFixes: окно прицела перехватывало бы щелчки.";
+inline constexpr char kNoCompositor[] =
+    "Композитор не запущен: прицел будет на чёрном квадрате. Включите композитинг в настройках рабочего стола "
+    "или запустите композитор (например, picom или xcompmgr).";
+inline constexpr char kTrayMissingLinux[] =
+    "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз.";
+
+}  // namespace veltrane::texts

@@ -1,0 +1,444 @@
+#!/usr/bin/env python3
+"""End-to-end checks of veltrane, the X11 program, on a private Xvfb with a compositor.
+
+Runs the real program with a private runtime folder, data folder and session bus, a stand-in
+for xdg-open first in PATH that records what it is asked to open, and x_stand_in for the game
+window below (a test pattern that records the clicks it gets) and for the display settings.
+Drives the program through its editor API (the address read from the forwarding page, as the
+browser would) and looks at the screen through root-window captures.
+
+    linux_e2e.py --exe build/native/linux/veltrane --stand-in build/native/tests/linux/x_stand_in
+                 [--only main,monitors,handover,compositor,exit] [--keep]
+
+Standard library only. Prints "N passed, N failed" at the end; exit code 1 on any failure.
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
+from wine_e2e import Checks, Screen, chosen, decode_png, premultiplied, wait_for  # noqa: E402
+
+SCREEN_W, SCREEN_H = 1280, 720
+PATTERN = (40, 90, 160)   # x_stand_in's pattern colour
+STRIPE = (224, 192, 32)   # and its stripes: 8 pixels wide at every 64th column
+NO_COMPOSITOR = ("Композитор не запущен: прицел будет на чёрном квадрате. Включите композитинг в настройках "
+                 "рабочего стола или запустите композитор (например, picom или xcompmgr).")
+STARTING = "Редактор уже запускается."
+
+
+def pattern_at(x, y):
+    return STRIPE if x % 64 < 8 else PATTERN
+
+
+def compare_over_pattern(screen, frame, cx, cy, tolerance=2):
+    """Counts pixels that differ from the frame blended (premultiplied, over) onto the
+    stand-in's pattern, the frame centred on (cx, cy); and the pixels the frame lights."""
+    width, height, rgba = frame
+    ox, oy = cx - width // 2, cy - height // 2
+    bad, lit = 0, 0
+    for y in range(height):
+        for x in range(width):
+            i = (y * width + x) * 4
+            a = rgba[i + 3]
+            below = pattern_at(ox + x, oy + y)
+            want = tuple(c + (b * (255 - a) + 127) // 255 for c, b in zip(premultiplied(*rgba[i:i + 4]), below))
+            if a > 0:
+                lit += 1
+            if any(abs(w - g) > tolerance for w, g in zip(want, screen.at(ox + x, oy + y))):
+                bad += 1
+    return bad, lit
+
+
+class World:
+    """Private Xvfb with xcompmgr and a session bus, private XDG folders, the xdg-open stand-in."""
+
+    def __init__(self, args):
+        self.args = args
+        self.root = tempfile.mkdtemp(prefix="veltrane-linux-e2e-")
+        self.processes = []
+        self.display = self._start_xvfb()
+        self.runtime = os.path.join(self.root, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.data = os.path.join(self.root, "data")
+        self.bin = os.path.join(self.root, "bin")
+        os.makedirs(self.bin)
+        self.opened = os.path.join(self.root, "opened.txt")
+        with open(os.path.join(self.bin, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$*" >> "' + self.opened + '"\n')
+        os.chmod(os.path.join(self.bin, "xdg-open"), 0o755)
+        self.env = {
+            "PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.root,
+            "DISPLAY": self.display,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_DATA_HOME": self.data,
+            "XDG_CONFIG_HOME": os.path.join(self.root, "config"),
+            "LANG": "C.UTF-8",
+        }
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self.compositor = None
+        self.start_compositor()
+        self.clicks = os.path.join(self.root, "clicks.txt")
+        self.games = []
+
+    def _start_xvfb(self):
+        for number in range(141, 190):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                                     "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(50):
+                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                    self.processes.append(xvfb)
+                    return f":{number}"
+                time.sleep(0.1)
+            xvfb.kill()
+            xvfb.wait()
+        raise RuntimeError("no free X display")
+
+    def start_compositor(self):
+        self.compositor = subprocess.Popen(["xcompmgr"], env=self.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+        self.processes.append(self.compositor)
+        # xcompmgr owns _NET_WM_CM_S0 once it runs; the stand-in cannot tell, so give it a moment.
+        time.sleep(0.3)
+
+    def stop_compositor(self):
+        self.compositor.terminate()
+        self.compositor.wait()
+
+    def stand_in(self, *args):
+        return subprocess.run([self.args.stand_in, *args], env=self.env, capture_output=True, text=True,
+                              timeout=10).stdout
+
+    def start_game(self):
+        """Maps a full-screen pattern window on top of everything; returns once it is drawn."""
+        game = subprocess.Popen([self.args.stand_in, "pattern", self.clicks], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(game)
+        assert game.stdout.readline().strip() == "ready", "the stand-in game did not come up"
+        self.games.append(game)
+        return game
+
+    def overlay(self):
+        """(x, y, width, height, viewable, on top) of the overlay window, or None."""
+        words = self.stand_in("overlay").split()
+        if len(words) != 6:
+            return None
+        return (*map(int, words[:5]), words[5] == "top")
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
+                              timeout=10).stdout
+
+    def opened_lines(self):
+        if not os.path.exists(self.opened):
+            return []
+        with open(self.opened) as f:
+            return f.read().splitlines()
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.args.keep:
+            print(f"# kept {self.root} (display {self.display})")
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Veltrane:
+    """One run of the program and its editor API."""
+
+    def __init__(self, world, *arguments):
+        self.world = world
+        self.opened_before = len(world.opened_lines())
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([world.args.exe, *arguments], env=world.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        world.processes.append(self.process)
+        self.base = self.key = None
+
+    def wait_editor(self, timeout=10):
+        """Waits until xdg-open was asked to open the forwarding page; reads the address in it."""
+        forward = os.path.join(self.world.runtime, "veltrane", "editor.html")
+        opened = wait_for(lambda: len(self.world.opened_lines()) > self.opened_before, timeout, 0.02)
+        if not opened:
+            raise AssertionError(f"the editor was never opened (exit {self.process.poll()})")
+        assert self.world.opened_lines()[-1] == forward, self.world.opened_lines()
+        with open(forward) as f:
+            found = re.search(r'location\.replace\("(http://127\.0\.0\.1:\d+)/#([A-Za-z0-9_-]+)"\)', f.read())
+        assert found, "no address in the forwarding page"
+        self.base, self.key = found.group(1), found.group(2)
+        return forward
+
+    def api(self, method, path, body=None):
+        import json
+        import urllib.error
+        import urllib.request
+        data = None if body is None else json.dumps(body, ensure_ascii=False).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"X-Veltrane-Key": self.key})
+        try:
+            with urllib.request.urlopen(request, timeout=10) as response:
+                return response.status, response.read()
+        except urllib.error.HTTPError as error:
+            return error.code, error.read()
+
+    def state(self):
+        import json
+        status, body = self.api("GET", "/api/state")
+        assert status == 200, (status, body)
+        return json.loads(body)
+
+    def put_state(self, change):
+        current = self.state()
+        state = current["State"]
+        change(state)
+        status, body = self.api("PUT", "/api/state", {"State": state, "Revision": current["Revision"]})
+        assert status == 200, (status, body.decode(errors="replace"))
+
+    def frame(self):
+        """The active profile as the program renders it (straight-alpha RGBA)."""
+        state = self.state()["State"]
+        status, body = self.api("POST", "/api/preview", state["Profiles"][state["Active"]])
+        assert status == 200, (status, body)
+        return decode_png(body)
+
+    def stop(self, sig=signal.SIGTERM, timeout=10):
+        if self.process.poll() is None:
+            self.process.send_signal(sig)
+        return self.process.wait(timeout=timeout)
+
+
+def crosshair_at(world, frame, cx, cy, timeout=5):
+    """Waits until the screen shows the frame blended over the pattern at (cx, cy)."""
+    def matches():
+        bad, lit = compare_over_pattern(Screen(world.display), frame, cx, cy)
+        return bad == 0 and lit > 0
+    if wait_for(matches, timeout, 0.1):
+        return
+    bad, lit = compare_over_pattern(Screen(world.display), frame, cx, cy)
+    shot = os.path.join(world.root, f"crosshair-{cx}-{cy}.png")
+    subprocess.run(["import", "-display", world.display, "-window", "root", shot], check=False)
+    raise AssertionError(f"at {cx},{cy}: {bad} of {frame[0] * frame[1]} pixels differ ({lit} lit); see {shot}")
+
+
+def crosshair_time(world, program, cx, cy, timeout=5):
+    """Milliseconds from the program's start until the centre pixel leaves the pattern."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if Screen(world.display).at(cx, cy) != pattern_at(cx, cy):
+            return (time.monotonic() - program.started) * 1000
+    raise AssertionError("the crosshair never came on screen")
+
+
+def command_lines():
+    """Every readable process command line on the machine, as text."""
+    lines = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                lines.append(f.read().replace(b"\0", b" ").decode(errors="replace"))
+        except OSError:
+            pass  # a process that ended meanwhile
+    return lines
+
+
+# ---------------------------------------------------------------------------- scenarios
+
+def main_run(world, checks):
+    world.start_game()
+    program = Veltrane(world)
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+    holder = {}
+
+    def started():
+        holder["ms"] = crosshair_time(world, program, cx, cy)
+        program.wait_editor()
+        print(f"# start to crosshair on screen: {holder['ms']:.0f} ms", flush=True)
+    checks.check("the program starts and opens the editor through the forwarding page", started)
+    if program.key is None:
+        program.stop()
+        return
+
+    def private_files():
+        runtime = os.path.join(world.runtime, "veltrane")
+        assert stat.S_IMODE(os.lstat(runtime).st_mode) == 0o700, oct(os.lstat(runtime).st_mode)
+        page = os.path.join(runtime, "editor.html")
+        assert stat.S_IMODE(os.lstat(page).st_mode) == 0o600, oct(os.lstat(page).st_mode)
+        assert stat.S_ISSOCK(os.lstat(os.path.join(runtime, "instance.sock")).st_mode)
+    checks.check("the runtime folder is 0700 and the forwarding page 0600", private_files)
+
+    frame = {}
+
+    def blended():
+        frame["value"] = program.frame()
+        crosshair_at(world, frame["value"], cx, cy)
+        assert world.overlay()[4] == 1
+    checks.check("the crosshair is blended over the window below at the monitor centre", blended)
+
+    def click_through():
+        world.xdotool("mousemove", cx, cy, "click", "1")
+        wait_for(lambda: os.path.exists(world.clicks) and os.path.getsize(world.clicks) > 0, 5)
+        with open(world.clicks) as f:
+            assert f.read().splitlines() == [f"{cx} {cy} 1"]
+    checks.check("a click at the crosshair reaches the window below", click_through)
+
+    def raised():
+        world.start_game()  # maps over everything, the overlay included
+        assert wait_for(lambda: world.overlay() and world.overlay()[5], 3, 0.05), world.overlay()
+        crosshair_at(world, frame["value"], cx, cy)
+    checks.check("a window mapped over the crosshair is passed again within the 500 ms tick", raised)
+
+    def offset():
+        program.put_state(lambda s: s.update(X=-100, Y=50))
+        crosshair_at(world, frame["value"], cx - 100, cy + 50)
+    checks.check("the offset moves the crosshair", offset)
+
+    def no_game_bar():
+        import json
+        status, body = program.api("GET", "/api/settings")
+        assert status == 200 and json.loads(body)["GameBar"] is False, body
+        program.put_state(lambda s: s.update(X=0, Y=0, GameBar=True))
+        crosshair_at(world, frame["value"], cx, cy)
+    checks.check("no Game Bar output is offered; a stored Game Bar choice still shows the window", no_game_bar)
+
+    def exit_action():
+        status, _ = program.api("POST", "/api/action", {"Action": "exit"})
+        assert status == 204
+        assert program.process.wait(timeout=10) == 0
+        assert not os.path.exists(os.path.join(world.runtime, "veltrane", "instance.sock"))
+        assert not os.path.exists(os.path.join(world.runtime, "veltrane", "editor.html"))
+    checks.check("the exit action ends the program with 0 and removes its socket and page", exit_action)
+    program.stop()
+
+
+def monitors_run(world, checks):
+    if not world.games:
+        world.start_game()
+    program = Veltrane(world, "--autostart")
+    listed = {}
+
+    def autostart_opens_nothing():
+        before = program.opened_before
+        assert wait_for(lambda: world.overlay() and world.overlay()[4] == 1, 5), "no overlay"
+        assert len(world.opened_lines()) == before, "--autostart opened the editor"
+    checks.check("started with --autostart, the program opens no editor", autostart_opens_nothing)
+
+    def two_monitors():
+        listed["text"] = world.stand_in("monitors")
+        print("# " + listed["text"].strip().replace("\n", "; "), flush=True)
+        # The editor's address: a second start hands over and the page carries it.
+        Veltrane(world).process.wait(timeout=10)
+        program.wait_editor()
+        # Xvfb keeps its own monitor "screen" (the whole output) beside the two set.
+        wanted = [("LEFT", 640, 720, True, 0, 0), ("RIGHT", 640, 720, False, 640, 0),
+                  ("screen", 1280, 720, False, 0, 0)]
+        seen = lambda: [(d["ID"], d["Width"], d["Height"], d["Primary"], d["Left"], d["Top"])
+                        for d in program.state()["Displays"] or []]
+        assert wait_for(lambda: seen() == wanted, 5), seen()
+        frame = program.frame()
+        program.put_state(lambda s: s.update(Monitor="RIGHT"))
+        crosshair_at(world, frame, SCREEN_W * 3 // 4, SCREEN_H // 2)
+        program.put_state(lambda s: s.update(Monitor=""))
+        crosshair_at(world, frame, SCREEN_W // 4, SCREEN_H // 2)
+    checks.check("RandR monitors: the primary first, the chosen one holds the crosshair", two_monitors)
+    assert program.stop() == 0
+
+
+def handover_run(world, checks):
+    program = Veltrane(world)
+
+    def handed():
+        program.wait_editor()
+        before = len(world.opened_lines())
+        second = Veltrane(world)
+        assert second.process.wait(timeout=10) == 0
+        assert wait_for(lambda: len(world.opened_lines()) == before + 1, 5), world.opened_lines()
+        assert world.opened_lines()[-1] == os.path.join(world.runtime, "veltrane", "editor.html")
+        autostarted = Veltrane(world, "--autostart")
+        assert autostarted.process.wait(timeout=10) == 0
+        time.sleep(0.5)
+        assert len(world.opened_lines()) == before + 1, "--autostart handed over"
+        holders = [line for line in command_lines() if program.key in line]
+        assert not holders, holders
+        assert program.process.poll() is None
+    checks.check("a second start hands over, the first opens the editor; the key is on no command line",
+                 handed)
+
+    def signalled():
+        assert program.stop(signal.SIGINT) == 0
+        assert not os.path.exists(os.path.join(world.runtime, "veltrane", "instance.sock"))
+    checks.check("SIGINT ends the program with 0 through its clean-ups", signalled)
+
+
+def compositor_run(world, checks):
+    program = Veltrane(world)
+    program.wait_editor()
+
+    def warned():
+        assert NO_COMPOSITOR not in program.state()["Warning"], program.state()["Warning"]
+        world.stop_compositor()
+        assert wait_for(lambda: NO_COMPOSITOR in program.state()["Warning"], 5), program.state()["Warning"]
+        world.start_compositor()
+        assert wait_for(lambda: NO_COMPOSITOR not in program.state()["Warning"], 5), program.state()["Warning"]
+    checks.check("without a compositor the warning line says so, and stops once one runs", warned)
+    assert program.stop() == 0
+
+
+def failed_start_run(world, checks):
+    def no_runtime():
+        env = dict(world.env)
+        del env["XDG_RUNTIME_DIR"]
+        result = subprocess.run([world.args.exe], env=env, capture_output=True, text=True, timeout=10)
+        assert result.returncode == 1, result
+        assert "XDG_RUNTIME_DIR" in result.stderr, result.stderr
+    checks.check("without XDG_RUNTIME_DIR the start fails with 1 and says why", no_runtime)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--stand-in", required=True)
+    parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--only", help="comma-separated scenarios: main, monitors, handover, compositor, failed-start")
+    args = parser.parse_args()
+    args.exe = os.path.abspath(args.exe)
+    args.stand_in = os.path.abspath(args.stand_in)
+    scenarios = [("main", main_run), ("handover", handover_run), ("compositor", compositor_run),
+                 ("failed-start", failed_start_run), ("monitors", monitors_run)]
+    world = World(args)
+    checks = Checks()
+    try:
+        for name, run in scenarios:
+            if chosen(args.only, name):
+                checks.check(f"scenario {name} ran to its end", lambda: run(world, checks))
+    finally:
+        world.close()
+    return checks.exit_code()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

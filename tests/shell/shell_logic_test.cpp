@@ -1,0 +1,83 @@
+// The Windows program's own decisions: the window message of each action, the files under the
+// local application-data folder, the clean-up order, the aiming button's virtual key and the
+// Run value.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shell/action_message.h"
+#include "shell/cleanup_stack.h"
+#include "shell/messages.h"
+#include "shell/package_family.h"
+#include "shell/shell_paths.h"
+#include "shell/windows_player.h"
+
+namespace veltrane {
+namespace {
+
+TEST(Messages, ActionsMapToPrivateMessages) {
+    EXPECT_EQ(messageForAction("refresh"), 0x8001u);
+    EXPECT_EQ(messageForAction("beacon"), 0x8002u);
+    EXPECT_EQ(messageForAction("exit"), 0x10u);
+    EXPECT_EQ(messageForAction("settings"), kSettingsMessage);
+    for (const char* other : {"", "Refresh", "toggle", "exit ", "Settings"}) EXPECT_EQ(messageForAction(other), 0u) << other;
+}
+
+TEST(ShellPaths, LiveUnderTheLocalApplicationDataFolder) {
+    const ShellPaths paths = shellPaths(std::filesystem::path("base"));
+    EXPECT_EQ(paths.frame, std::filesystem::path("base") / "Packages" / kWidgetPackageFamily /
+                               "LocalState" / "reticle.bin");
+    EXPECT_EQ(paths.state, std::filesystem::path("base") / "Veltrane" / "profiles.json");
+}
+
+TEST(CleanupStack, RunsInReverseOnceOnEveryWayOut) {
+    std::string order;
+    {
+        CleanupStack cleanups;
+        cleanups.push([&] { order += "a"; });
+        cleanups.push([&] { order += "b"; });
+        cleanups.push([&] { order += "c"; });
+    }
+    EXPECT_EQ(order, "cba");
+    CleanupStack early;
+    early.push([&] { order += "x"; });
+    early.runAll();
+    early.runAll();
+    EXPECT_EQ(order, "cbax");
+}
+
+TEST(Aim, ButtonsAsVirtualKeys) {
+    EXPECT_EQ(aimButtonKey("right"), 0x02);
+    EXPECT_EQ(aimButtonKey("middle"), 0x04);
+    EXPECT_EQ(aimButtonKey("x1"), 0x05);
+    EXPECT_EQ(aimButtonKey("x2"), 0x06);
+}
+
+TEST(Aim, SwappedButtonsReadThePhysicalOne) {
+    // VK_LBUTTON 1, VK_RBUTTON 2, VK_MBUTTON 4, VK_XBUTTON1 5, VK_XBUTTON2 6.
+    const struct {
+        int key;
+        bool swapped;
+        int physical;
+    } cases[] = {{0x02, false, 0x02}, {0x02, true, 0x01}, {0x01, true, 0x02}, {0x01, false, 0x01},
+                 {0x04, true, 0x04},  {0x05, true, 0x05}, {0x06, true, 0x06}, {0x04, false, 0x04}};
+    for (const auto& c : cases) EXPECT_EQ(physicalButtonKey(c.key, c.swapped), c.physical) << c.key << ' ' << c.swapped;
+}
+
+TEST(Autostart, RunValueData) {
+    const std::string exe = "C:\\Program Files\\Велтрейн\\Veltrane.exe";
+    const std::string data = runValueData(exe);
+    EXPECT_EQ(data, "\"C:\\Program Files\\Велтрейн\\Veltrane.exe\" --autostart");
+    EXPECT_EQ(runValuePath(data), exe);
+    EXPECT_TRUE(runValueStarts(data, exe));
+    EXPECT_TRUE(runValueStarts(data, "c:\\program files\\Велтрейн\\VELTRANE.EXE"));
+    EXPECT_FALSE(runValueStarts(data, "D:\\Veltrane.exe"));  // the program was moved
+    EXPECT_EQ(runValuePath("C:\\old\\Veltrane.exe --autostart"), "C:\\old\\Veltrane.exe");
+    EXPECT_EQ(runValuePath("\"C:\\unterminated"), "");
+    EXPECT_FALSE(runValueStarts("", exe));
+    EXPECT_FALSE(runValueStarts("\"\"", ""));
+}
+
+}  // namespace
+}  // namespace veltrane
