@@ -1,8 +1,11 @@
 // Prints what the tray adds to a running program: resident memory, threads, and the CPU it
 // uses while nothing happens, on a private session bus, with and without a watcher (the
-// watcher lives in this process too, so it is started before the first reading).
+// watcher lives in this process too, so it is started before the first reading; its share
+// of the bus library's pages then counts as already there).
 //   build/tray/tests/linux/tray/tray_idle_cost
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,7 +67,18 @@ int main() {
     }
     std::printf("| case           | +RSS KiB | threads | start ms | CPU ms in 3 s |\n");
     std::printf("|----------------|----------|---------|----------|----------------|\n");
-    measure("no watcher", false);
-    measure("with watcher", true);
+    // Each case in a fresh process, so that neither finds the bus library's pages already
+    // touched by the other.
+    for (const bool withWatcher : {false, true}) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            measure(withWatcher ? "with watcher" : "no watcher", withWatcher);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        int status = 0;
+        if (child > 0) waitpid(child, &status, 0);
+    }
     return 0;
 }
