@@ -1,9 +1,9 @@
 #include "linux/dbus_menu.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
+#include "linux/dbus_guard.h"
 #include "linux/tray_menu_model.h"
 
 namespace veltrane {
@@ -23,19 +23,6 @@ bool wanted(const std::vector<std::string>& names, const std::string& name) {
     return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// A handler must answer with a D-Bus error, never let another exception unwind through the
-// bus library's C code.
-template <class F>
-auto guarded(F&& body) {
-    try {
-        return body();
-    } catch (const sdbus::Error&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw sdbus::Error("org.freedesktop.DBus.Error.Failed", e.what());
-    }
-}
-
 }  // namespace
 
 DBusMenu::DBusMenu(sdbus::IConnection& connection, const TrayActions& actions)
@@ -47,14 +34,14 @@ DBusMenu::DBusMenu(sdbus::IConnection& connection, const TrayActions& actions)
         .withInputParamNames("parentId", "recursionDepth", "propertyNames")
         .withOutputParamNames("revision", "layout")
         .implementedAs([this](std::int32_t parentId, std::int32_t depth, const Names& names) {
-            return guarded([&] { return layout(parentId, depth, names); });
+            return dbusGuarded([&] { return layout(parentId, depth, names); });
         });
     object_->registerMethod("GetGroupProperties")
         .onInterface(kInterface)
         .withInputParamNames("ids", "propertyNames")
         .withOutputParamNames("properties")
         .implementedAs([this](const Ids& ids, const Names& names) {
-            return guarded([&] {
+            return dbusGuarded([&] {
                 std::vector<sdbus::Struct<std::int32_t, Properties>> result;
                 Ids all{kRoot};
                 for (const TrayMenuEntry& entry : kTrayMenu) all.push_back(static_cast<std::int32_t>(entry.id));
@@ -69,7 +56,7 @@ DBusMenu::DBusMenu(sdbus::IConnection& connection, const TrayActions& actions)
         .withInputParamNames("id", "name")
         .withOutputParamNames("value")
         .implementedAs([this](std::int32_t id, const std::string& name) {
-            return guarded([&] {
+            return dbusGuarded([&] {
                 Properties properties = propertiesOf(id, {name});
                 if (properties.empty()) throw sdbus::Error(kInvalidArgs, "no property " + name);
                 return properties.begin()->second;
@@ -79,14 +66,14 @@ DBusMenu::DBusMenu(sdbus::IConnection& connection, const TrayActions& actions)
         .onInterface(kInterface)
         .withInputParamNames("id", "eventId", "data", "timestamp")
         .implementedAs([this](std::int32_t id, const std::string& eventId, const sdbus::Variant&, std::uint32_t) {
-            guarded([&] { event(id, eventId); });
+            dbusGuarded([&] { event(id, eventId); });
         });
     object_->registerMethod("EventGroup")
         .onInterface(kInterface)
         .withInputParamNames("events")
         .withOutputParamNames("idErrors")
         .implementedAs([this](const std::vector<sdbus::Struct<std::int32_t, std::string, sdbus::Variant, std::uint32_t>>& events) {
-            return guarded([&] {
+            return dbusGuarded([&] {
                 Ids errors;
                 for (const auto& e : events) {
                     if (!trayMenuEntry(e.get<0>())) errors.push_back(e.get<0>());
@@ -99,13 +86,13 @@ DBusMenu::DBusMenu(sdbus::IConnection& connection, const TrayActions& actions)
         .onInterface(kInterface)
         .withInputParamNames("id")
         .withOutputParamNames("needUpdate")
-        .implementedAs([this](std::int32_t id) { return guarded([&] { return aboutToShow(id); }); });
+        .implementedAs([this](std::int32_t id) { return dbusGuarded([&] { return aboutToShow(id); }); });
     object_->registerMethod("AboutToShowGroup")
         .onInterface(kInterface)
         .withInputParamNames("ids")
         .withOutputParamNames("updatesNeeded", "idErrors")
         .implementedAs([this](const Ids& ids) {
-            return guarded([&] {
+            return dbusGuarded([&] {
                 Ids updates, errors;
                 for (std::int32_t id : ids) {
                     if (id != kRoot && !trayMenuEntry(id)) errors.push_back(id);

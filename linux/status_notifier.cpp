@@ -5,11 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <exception>
 #include <vector>
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include "linux/dbus_guard.h"
 #include "linux/dbus_menu.h"
 #include "linux/tray_icon_pixmaps.h"
 #include "linux/tray_texts.h"
@@ -129,7 +129,9 @@ private:
 
         item_->registerMethod("Activate").onInterface(kItemInterface).withInputParamNames("x", "y").implementedAs(
             [this](std::int32_t, std::int32_t) {
-                if (actions_.open) actions_.open();
+                dbusGuarded([this] {
+                    if (actions_.open) actions_.open();
+                });
             });
         // The host shows the Menu itself; there is no menu of our own to pop up, and the
         // middle click and the wheel mean nothing here, as on Windows.

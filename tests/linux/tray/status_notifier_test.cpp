@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +251,30 @@ TEST_F(TrayOnBus, ALeftClickOpensTheEditorAndNoOtherClickDoesAnything) {
     host.click("SecondaryActivate");
     host.click("ContextMenu");
     EXPECT_EQ(recorder.take(), std::vector<std::string>{});
+}
+
+TEST_F(TrayOnBus, AFailingActionAnswersWithAnErrorAndTheItemLivesOn) {
+    TrayActions actions = recorder.actions();
+    actions.open = [] { throw std::runtime_error("open failed"); };
+    actions.toggle = [] { throw std::runtime_error("toggle failed"); };
+    Result<std::unique_ptr<Tray>> tray = startTray(actions);
+    ASSERT_TRUE(tray) << tray.error->text;
+    Host host(tray.value->busName());
+    const std::pair<std::string, std::function<void()>> calls[] = {
+        {"open failed", [&] { host.click("Activate"); }},
+        {"toggle failed", [&] { host.event(2, "clicked"); }},
+    };
+    for (const auto& [message, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << message << ": no error";
+        } catch (const sdbus::Error& e) {
+            EXPECT_EQ(e.getName(), "org.freedesktop.DBus.Error.Failed");
+            EXPECT_EQ(e.getMessage(), message);
+        }
+    }
+    host.event(3, "clicked");
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{"beacon"});
 }
 
 TEST_F(TrayOnBus, AChangedCheckMarkMakesTheHostFetchTheMenuAgain) {
