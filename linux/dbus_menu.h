@@ -2,8 +2,12 @@
 // The tray menu on the bus (com.canonical.dbusmenu), the way a tray host asks for it: the
 // layout with labels and the autostart check mark, and the events a click sends back.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <sdbus-c++/sdbus-c++.h>
 
