@@ -1,0 +1,23 @@
+# The tray icon on the session bus: a StatusNotifierItem with its menu, through sdbus-c++.
+# Included from linux/CMakeLists.txt (and, for building the tray's tests alone, from
+# tests/linux/tray/CMakeLists.txt); sources are named from this file's folder so that it
+# works from either.
+find_package(sdbus-c++ QUIET CONFIG)
+if(TARGET SDBusCpp::sdbus-c++)
+  set(VELTRANE_SDBUS SDBusCpp::sdbus-c++)
+else()
+  # Debian's sdbus-c++.pc requires libsystemd.pc, which only libsystemd-dev brings; the CMake
+  # package above needs neither, so this is the fallback, not the rule.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SDBUSCPP REQUIRED IMPORTED_TARGET sdbus-c++)
+  set(VELTRANE_SDBUS PkgConfig::SDBUSCPP)
+endif()
+
+add_library(veltrane_linux_tray STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/status_notifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dbus_menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tray_menu_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tray_icon_pixmaps.cpp
+)
+target_compile_options(veltrane_linux_tray PRIVATE -Wall -Wextra)
+target_link_libraries(veltrane_linux_tray PUBLIC veltrane_core ${VELTRANE_SDBUS} PRIVATE veltrane_editor_files)
