@@ -121,6 +121,19 @@ void beacon() {
     refresh();
 }
 
+namespace {
+
+// The tray's check mark: the entry is written as asked, and a failure goes to the warning line.
+void switchAutostart(bool on) {
+    Program& p = program();
+    if (const Status failed = p.app.player.host.writeAutostart(on)) {
+        std::lock_guard lock(p.app.mu);
+        p.app.drawError = texts::kAutostartFailed + failed->text;
+    }
+}
+
+}  // namespace
+
 void runAction(std::string_view action) {
     if (action == "refresh") refresh();
     else if (action == "beacon") beacon();
@@ -129,6 +142,8 @@ void runAction(std::string_view action) {
     else if (action == "hotkeys") serveHotkeyMove();
     else if (action == "open") openEditor();
     else if (action == "toggle") hotToggle();
+    else if (action == "autostart-on") switchAutostart(true);
+    else if (action == "autostart-off") switchAutostart(false);
 }
 
 }  // namespace veltrane

@@ -12,7 +12,7 @@
 #include "linux/dbus_guard.h"
 #include "linux/dbus_menu.h"
 #include "linux/tray_icon_pixmaps.h"
-#include "linux/tray_texts.h"
+#include "linux/texts.h"
 
 namespace veltrane {
 namespace {
@@ -111,7 +111,7 @@ private:
         const auto text = [](const char* value) { return [value] { return std::string(value); }; };
         property("Category", text("ApplicationStatus"));
         property("Id", text(kId));
-        property("Title", text(tray_texts::kTitle));
+        property("Title", text(texts::kCaption));
         property("Status", text("Active"));
         property("WindowId", [] { return std::int32_t{0}; });
         property("IconName", text(""));
@@ -122,7 +122,7 @@ private:
         property("AttentionIconName", text(""));
         property("AttentionIconPixmap", [] { return std::vector<Pixmap>{}; });
         property("AttentionMovieName", text(""));
-        property("ToolTip", [] { return ToolTip(std::string(), std::vector<Pixmap>{}, std::string(tray_texts::kToolTip), std::string()); });
+        property("ToolTip", [] { return ToolTip(std::string(), std::vector<Pixmap>{}, std::string(texts::kTrayTip), std::string()); });
         // false: a left click activates (opens the editor) and the menu is for the right one.
         property("ItemIsMenu", [] { return false; });
         property("Menu", [] { return sdbus::ObjectPath(kTrayMenuPath); });
@@ -191,12 +191,12 @@ Result<std::unique_ptr<Tray>> startTray(TrayActions actions) {
     try {
         tray->connect();
     } catch (const sdbus::Error& e) {
-        return Started::fail(tray_texts::kNoSessionBus + e.getMessage());
+        return Started::fail(texts::kNoSessionBus + e.getMessage());
     }
     try {
         tray->start();
     } catch (const sdbus::Error& e) {
-        return Started::fail(tray_texts::kTrayFailed + e.getMessage());
+        return Started::fail(texts::kTrayFailed + e.getMessage());
     }
     return {std::move(tray), {}};
 }

@@ -18,4 +18,11 @@ inline constexpr char kNoCompositor[] =
 inline constexpr char kTrayMissingLinux[] =
     "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз.";
 
+// The tray menu's autostart item, and the failures the tray passes up, followed by the bus
+// library's own text.
+inline constexpr char kMenuAutostartLinux[] = "Запускать вместе с системой";
+inline constexpr char kNoSessionBus[] = "Нет подключения к сеансовой шине D-Bus: ";
+inline constexpr char kTrayFailed[] = "Не удалось создать значок в области уведомлений: ";
+inline constexpr char kIconFailed[] = "Не удалось подготовить значок: ";
+
 }  // namespace veltrane::texts

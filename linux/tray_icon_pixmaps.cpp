@@ -2,7 +2,7 @@
 
 #include "images/png.h"
 #include "images/resample.h"
-#include "linux/tray_texts.h"
+#include "linux/texts.h"
 #include "server/static_files.h"
 
 namespace veltrane {
@@ -20,7 +20,7 @@ IconPixmap argbPixmap(const Image& image) {
 
 Result<std::vector<IconPixmap>> trayIconPixmaps(std::string_view png) {
     Result<Image> decoded = decodePng(png);
-    if (!decoded) return Result<std::vector<IconPixmap>>::fail(tray_texts::kIconFailed + decoded.error->text);
+    if (!decoded) return Result<std::vector<IconPixmap>>::fail(texts::kIconFailed + decoded.error->text);
     std::vector<IconPixmap> pixmaps;
     for (int size : kTrayIconSizes) {
         const Rect fitted = fitDimensions(decoded.value.width, decoded.value.height, size);
@@ -34,7 +34,7 @@ Result<std::vector<IconPixmap>> trayIconPixmaps() {
     const EmbeddedFile* files = editorFiles(count);
     for (std::size_t i = 0; i < count; ++i)
         if (files[i].name == "icon.png") return trayIconPixmaps(files[i].bytes);
-    return Result<std::vector<IconPixmap>>::fail(std::string(tray_texts::kIconFailed) + "icon.png");
+    return Result<std::vector<IconPixmap>>::fail(std::string(texts::kIconFailed) + "icon.png");
 }
 
 }  // namespace veltrane

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "linux/tray_actions.h"
-#include "linux/tray_texts.h"
+#include "linux/texts.h"
 
 namespace veltrane {
 
@@ -19,11 +19,11 @@ struct TrayMenuEntry {
 };
 
 inline constexpr std::array<TrayMenuEntry, 5> kTrayMenu = {{
-    {TrayItem::open, tray_texts::kMenuOpen, false},
-    {TrayItem::toggle, tray_texts::kMenuToggle, false},
-    {TrayItem::beacon, tray_texts::kMenuBeacon, false},
-    {TrayItem::autostart, tray_texts::kMenuAutostart, true},
-    {TrayItem::exit, tray_texts::kMenuExit, false},
+    {TrayItem::open, texts::kMenuOpen, false},
+    {TrayItem::toggle, texts::kMenuToggle, false},
+    {TrayItem::beacon, texts::kMenuBeacon, false},
+    {TrayItem::autostart, texts::kMenuAutostartLinux, true},
+    {TrayItem::exit, texts::kMenuExit, false},
 }};
 
 // The entry with this id, or nullptr for an id no item has.
