@@ -2,6 +2,7 @@
 // The decisions behind the player's own settings that both programs make alike, apart from the
 // platform calls that carry them out: hiding while aiming, the profile that a game rule puts on
 // screen, the argument of a start with the system, and which hotkey id belongs to which action.
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,6 +12,13 @@
 #include "model/profile.h"
 
 namespace veltrane {
+
+// How often the aiming button is sampled while aiming is on, and the active program looked at
+// while game rules exist or aiming is on; the refresh tick that raises a covered overlay again
+// and ends the highlight.
+inline constexpr std::chrono::milliseconds kAimPollPeriod{8};
+inline constexpr std::chrono::milliseconds kRulesPeriod{250};
+inline constexpr std::chrono::milliseconds kTickPeriod{500};
 
 enum class AimMode { Off, HideWhileHeld, ShowWhileHeld };
 

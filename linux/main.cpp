@@ -43,7 +43,6 @@ namespace {
 
 // A fatal start-up failure ends with this code, so scripts can tell it from a normal exit.
 constexpr int kFailedStart = 1;
-constexpr auto kTickPeriod = std::chrono::milliseconds(500);
 
 int fail(std::string_view text) {
     std::fprintf(stderr, "veltrane: %.*s\n", static_cast<int>(text.size()), text.data());

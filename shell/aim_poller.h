@@ -10,12 +10,14 @@
 
 #include "shell/win32/handles.h"
 
+#include "desktop/player_logic.h"
+
 namespace veltrane {
 
 class AimPoller {
 public:
     // A press is seen within 8 ms; 125 polls a second keep the cost of the option small.
-    static constexpr int kPeriodMs = 8;
+    static constexpr int kPeriodMs = static_cast<int>(kAimPollPeriod.count());
 
     AimPoller() = default;
     AimPoller(const AimPoller&) = delete;

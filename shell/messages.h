@@ -1,5 +1,7 @@
 #pragma once
 // Names and numbers shared by the shell, its second instance and its tests.
+#include "desktop/player_logic.h"
+
 namespace veltrane {
 
 inline constexpr wchar_t kInstanceMutex[] = L"Local\\VeltraneOverlay.v1";
@@ -16,9 +18,9 @@ inline constexpr unsigned kHotkeysMessage = 0x8007;   // a settings write waits 
 inline constexpr unsigned kCloseMessage = 0x0010;  // WM_CLOSE
 
 inline constexpr unsigned kTimerId = 1;
-inline constexpr unsigned kTimerPeriodMs = 500;
+inline constexpr unsigned kTimerPeriodMs = static_cast<unsigned>(kTickPeriod.count());
 inline constexpr unsigned kRulesTimerId = 2;  // the game rules' look at the foreground program
-inline constexpr unsigned kRulesTimerPeriodMs = 250;
+inline constexpr unsigned kRulesTimerPeriodMs = static_cast<unsigned>(kRulesPeriod.count());
 inline constexpr unsigned kLiveTimerId = 3;  // a live frame from the editor grows too old
 inline constexpr unsigned kTrayIconId = 1;
 
