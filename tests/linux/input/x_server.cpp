@@ -2,7 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +47,11 @@ void Child::stop() {
 
 namespace {
 
+// Forks and runs `file` from PATH. The child dies with this process (PR_SET_PDEATHSIG), so an
+// X error that ends the test program at once (Xlib's default handler) leaves no Xvfb behind.
+// `keep` is a descriptor the child keeps; every other one above stderr is closed there.
 pid_t spawnWith(const std::string& file, const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                posix_spawn_file_actions_t* actions) {
+                int keep = -1) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view line(*entry);
@@ -64,28 +67,31 @@ pid_t spawnWith(const std::string& file, const std::vector<std::string>& argv, c
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, file.c_str(), actions, nullptr, args.data(), envp.data()) != 0) return -1;
-    return pid;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // The child: only calls that are safe after fork in a threaded program.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keep) close(fd);
+    execvpe(file.c_str(), args.data(), envp.data());
+    _exit(127);
 }
 
 }  // namespace
 
 Child spawn(const std::string& file, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    return Child(spawnWith(file, argv, env, nullptr));
+    return Child(spawnWith(file, argv, env));
 }
 
 XServer::XServer() {
     int fds[2];
     if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string fd = std::to_string(fds[1]);
     server_ = Child(spawnWith("Xvfb",
-                              {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"},
-                              {}, &actions));
-    posix_spawn_file_actions_destroy(&actions);
+                              {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24", "-nolisten",
+                               "tcp", "-noreset"},
+                              {}, fds[1]));
     close(fds[1]);
     // Xvfb writes the display number and a newline once it accepts clients.
     std::string number;
@@ -110,7 +116,7 @@ DisplayPtr XServer::open() const { return DisplayPtr(name_.empty() ? nullptr : X
 
 int XServer::run(const std::vector<std::string>& argv) const {
     // Waited for, not killed: the tool's whole run is the point.
-    const pid_t pid = spawnWith(argv[0], argv, {"DISPLAY=" + name_}, nullptr);
+    const pid_t pid = spawnWith(argv[0], argv, {"DISPLAY=" + name_});
     int status = 0;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
