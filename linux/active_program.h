@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
 #include "x_display.h"
 
 namespace veltrane {

@@ -3,8 +3,10 @@
 // default ends the program. XErrorTrap catches the errors of one display's requests made while
 // it lives, so a refusal becomes a value: make the requests, then call sync(), which waits
 // for the server's answer to all of them. Errors of other displays go on to the handler that
-// was there before. Only one trap at a time per process; the mutex makes a second wait.
+// was there before. One trap at a time per process: a second one on another thread waits for
+// the first to go; never set one while another lives on the same thread (it would wait forever).
 #include <vector>
+
 #include "x_display.h"
 
 namespace veltrane::x11 {

@@ -9,8 +9,11 @@
 // pressed() lets a held key act once, as MOD_NOREPEAT does on Windows; for that the
 // constructor asks the server for detectable auto-repeat (repeats come as presses alone).
 // The refused combinations come back in HotkeyMove::refused, worded by refusedWarning().
+// Most X keymaps switch consoles with Ctrl+Alt+F1...F12, the factory Ctrl+Alt+F8 and F9
+// among them: the server keeps those presses, so they are refused like a taken combination.
 // A keymap change (MappingNotify, after XRefreshKeyboardMapping) may move keys and modifiers:
 // move the held pair out (moveHotkeys to an empty pair), call refreshKeymap(), then move back.
+// The registry lets its grabs go when destroyed: destroy it before XCloseDisplay.
 #include <array>
 #include <cstddef>
 #include <optional>
