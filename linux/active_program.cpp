@@ -1,0 +1,124 @@
+#include "active_program.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "x_error_trap.h"
+
+namespace veltrane {
+namespace {
+
+constexpr std::array<std::string_view, 4> kWineLoaders{"wine", "wine64", "wine-preloader", "wine64-preloader"};
+
+std::string_view lastPart(std::string_view path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool endsWithExe(std::string_view name) {
+    if (name.size() <= 4) return false;
+    const std::string_view tail = name.substr(name.size() - 4);
+    return tail[0] == '.' && (tail[1] | 0x20) == 'e' && (tail[2] | 0x20) == 'x' && (tail[3] | 0x20) == 'e';
+}
+
+// "C:\Games\Game.exe", "Z:\home\p\game.exe", "\\server\share\game.exe": what Wine writes.
+bool windowsPath(std::string_view path) {
+    const bool drive = path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                       path[2] == '\\';
+    return drive || path.starts_with("\\\\");
+}
+
+struct XFreeDeleter {
+    void operator()(unsigned char* data) const { XFree(data); }
+};
+
+// The 32-bit items of a property of type `type` (Xlib hands them over as longs); empty when
+// the window has no such property or is gone.
+std::vector<unsigned long> longProperty(::Display* display, ::Window window, const char* name, Atom type) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* raw = nullptr;
+    x11::XErrorTrap trap(display);
+    // The window may be destroyed between two requests; BadWindow then ends up in the trap.
+    const int status = XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
+                                          &count, &after, &raw);
+    const std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    if (!trap.sync().empty() || status != Success || actualType != type || format != 32 || !data) return {};
+    const auto* items = reinterpret_cast<const unsigned long*>(data.get());
+    return std::vector<unsigned long>(items, items + count);
+}
+
+std::optional<long> windowPid(::Display* display, ::Window window) {
+    const std::vector<unsigned long> pid = longProperty(display, window, "_NET_WM_PID", XA_CARDINAL);
+    if (pid.empty() || pid[0] == 0) return std::nullopt;
+    return static_cast<long>(pid[0]);
+}
+
+}  // namespace
+
+std::string programOfProcess(std::string_view exeTarget, const std::vector<std::string>& commandLine) {
+    // The kernel marks an executable replaced or removed since the start (an update).
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (exeTarget.ends_with(kDeleted)) exeTarget.remove_suffix(kDeleted.size());
+    const std::string_view exe = lastPart(exeTarget);
+    const bool wine = std::find(kWineLoaders.begin(), kWineLoaders.end(), exe) != kWineLoaders.end();
+    if (!commandLine.empty() && endsWithExe(commandLine[0]) && (wine || windowsPath(commandLine[0])))
+        return std::string(lastPart(commandLine[0]));
+    if (wine) {
+        // Started as "wine64 game.exe" and not yet renamed by Wine: the first .exe argument.
+        for (const std::string& argument : commandLine)
+            if (endsWithExe(argument)) return std::string(lastPart(argument));
+    }
+    if (!exe.empty()) return std::string(exe);
+    return commandLine.empty() ? std::string() : std::string(lastPart(commandLine[0]));
+}
+
+std::string processProgram(long pid) {
+    if (pid <= 0) return {};
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::string target(4096, '\0');
+    const ssize_t length = readlink((folder + "/exe").c_str(), target.data(), target.size());
+    target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    std::ifstream file(folder + "/cmdline", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> commandLine;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+        commandLine.emplace_back(bytes, start, end - start);
+        start = end + 1;
+    }
+    return programOfProcess(target, commandLine);
+}
+
+std::string activeProgram(::Display* display) {
+    const std::vector<unsigned long> active =
+        longProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (active.empty() || active[0] == None) return {};
+    const std::optional<long> pid = windowPid(display, static_cast<::Window>(active[0]));
+    return pid ? processProgram(*pid) : std::string();
+}
+
+std::vector<std::string> clientPrograms(::Display* display) {
+    const long self = static_cast<long>(getpid());
+    std::vector<std::string> names;
+    for (const unsigned long window : longProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+        const std::optional<long> pid = windowPid(display, static_cast<::Window>(window));
+        if (!pid || *pid == self) continue;
+        std::string name = processProgram(*pid);
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+}  // namespace veltrane

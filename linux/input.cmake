@@ -1,0 +1,18 @@
+# The X11 input side of the Linux program: hotkey grabs, the aiming button, the active
+# program and the autostart entry. Included from linux/CMakeLists.txt.
+find_package(X11 REQUIRED)
+if(NOT TARGET X11::Xi)
+  message(FATAL_ERROR "libXi (XInput 2) is missing: install libxi-dev")
+endif()
+
+add_library(veltrane_linux_input STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/x_error_trap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_symbols.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x_keymap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x_hotkeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aim_buttons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/active_program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/autostart_entry.cpp
+)
+target_compile_options(veltrane_linux_input PRIVATE -Wall -Wextra)
+target_link_libraries(veltrane_linux_input PUBLIC veltrane_core X11::X11 X11::Xi)

@@ -1,0 +1,68 @@
+#pragma once
+// A private Xvfb for one test (never the machine's own DISPLAY), the X tools run against it,
+// and child processes killed with the test.
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veltrane::testing {
+
+// Whether a program is on PATH.
+bool onPath(const std::string& program);
+
+// Skips the test, or fails it under CI=true, when a program it needs is missing.
+#define VELTRANE_REQUIRE_TOOL(program)                                                      \
+    do {                                                                                     \
+        if (!::veltrane::testing::onPath(program)) {                                         \
+            const char* ci = std::getenv("CI");                                              \
+            if (ci && std::string_view(ci) == "true") FAIL() << program << " is missing";    \
+            GTEST_SKIP() << program << " is missing: X test not run";                        \
+        }                                                                                    \
+    } while (false)
+
+struct DisplayCloser {
+    void operator()(::Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<::Display, DisplayCloser>;
+
+// A started child process, killed (SIGKILL) and reaped when this goes away.
+class Child {
+public:
+    Child() = default;
+    explicit Child(pid_t pid) : pid_(pid) {}
+    Child(Child&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+    Child& operator=(Child&& other) noexcept;
+    ~Child() { stop(); }
+    pid_t pid() const { return pid_; }
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Starts `file` (searched on PATH) with argv as given (argv[0] included) and `env` added.
+Child spawn(const std::string& file, const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+class XServer {
+public:
+    // Starts Xvfb on a display number it picks itself (-displayfd), 1280x720x24, no TCP, no
+    // reset when the last client goes. Empty name() when it did not come up.
+    XServer();
+    const std::string& name() const { return name_; }
+    DisplayPtr open() const;
+    // Runs an X tool against this server and waits for it; its exit status.
+    int run(const std::vector<std::string>& argv) const;
+
+private:
+    Child server_;
+    std::string name_;
+};
+
+// The next event of the kinds in `types` within the time given; type 0 when none came.
+XEvent waitForEvent(::Display* display, std::initializer_list<int> types, std::chrono::milliseconds timeout);
+
+}  // namespace veltrane::testing
