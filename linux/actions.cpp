@@ -86,6 +86,7 @@ void updateWarnings() {
     if (!p.compositor) warnings.push_back(texts::kNoCompositor);
     if (!p.trayWarning.empty()) warnings.push_back(p.trayWarning);
     if (!p.browserWarning.empty()) warnings.push_back(p.browserWarning);
+    if (!p.aimWarning.empty()) warnings.push_back(p.aimWarning);
     std::string joined = joinWarnings(warnings);
     std::lock_guard lock(p.app.mu);
     p.app.warnings = std::move(joined);

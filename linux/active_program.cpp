@@ -1,5 +1,9 @@
 #include "active_program.h"
 
+// Before Xlib, whose None and Status macros would rename the model's names.
+#include "desktop/player_logic.h"
+
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -11,17 +15,13 @@
 #include <iterator>
 #include <optional>
 
+
 #include "x_error_trap.h"
 
 namespace veltrane {
 namespace {
 
 constexpr std::array<std::string_view, 4> kWineLoaders{"wine", "wine64", "wine-preloader", "wine64-preloader"};
-
-std::string_view lastPart(std::string_view path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 bool endsWithExe(std::string_view name) {
     if (name.size() <= 4) return false;
@@ -71,17 +71,17 @@ std::string programOfProcess(std::string_view exeTarget, const std::vector<std::
     // The kernel marks an executable replaced or removed since the start (an update).
     constexpr std::string_view kDeleted = " (deleted)";
     if (exeTarget.ends_with(kDeleted)) exeTarget.remove_suffix(kDeleted.size());
-    const std::string_view exe = lastPart(exeTarget);
+    const std::string exe = programFromPath(exeTarget);
     const bool wine = std::find(kWineLoaders.begin(), kWineLoaders.end(), exe) != kWineLoaders.end();
     if (!commandLine.empty() && endsWithExe(commandLine[0]) && (wine || windowsPath(commandLine[0])))
-        return std::string(lastPart(commandLine[0]));
+        return programFromPath(commandLine[0]);
     if (wine) {
         // Started as "wine64 game.exe" and not yet renamed by Wine: the first .exe argument.
         for (const std::string& argument : commandLine)
-            if (endsWithExe(argument)) return std::string(lastPart(argument));
+            if (endsWithExe(argument)) return programFromPath(argument);
     }
     if (!exe.empty()) return std::string(exe);
-    return commandLine.empty() ? std::string() : std::string(lastPart(commandLine[0]));
+    return commandLine.empty() ? std::string() : programFromPath(commandLine[0]);
 }
 
 std::string processProgram(long pid) {

@@ -1,3 +1,4 @@
+#include "desktop/player_logic.h"
 #include "autostart_entry.h"
 
 #include <cstdlib>
@@ -7,8 +8,6 @@
 
 namespace veltrane {
 namespace {
-
-constexpr std::string_view kAutostartArgument = "--autostart";
 
 // The Desktop Entry escapes of a string value, undone; an unknown escape stays as written.
 std::string unescapeValue(std::string_view value) {

@@ -15,4 +15,4 @@ add_library(veltrane_linux_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/autostart_entry.cpp
 )
 target_compile_options(veltrane_linux_input PRIVATE -Wall -Wextra)
-target_link_libraries(veltrane_linux_input PUBLIC veltrane_core X11::X11 X11::Xi)
+target_link_libraries(veltrane_linux_input PUBLIC veltrane_desktop veltrane_core X11::X11 X11::Xi)

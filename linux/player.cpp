@@ -1,17 +1,129 @@
 #include "linux/player.h"
 
-#include <mutex>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "linux/active_program.h"
 #include "linux/actions.h"
+#include "linux/autostart_entry.h"
 #include "linux/program.h"
+#include "linux/x_hotkeys.h"
+#include "model/settings.h"
 #include "server/limits.h"
 #include "linux/x11.h"
 
 namespace veltrane {
+namespace {
+
+Settings storedSettings(App& app) {
+    std::lock_guard lock(app.mu);
+    return app.player.value;
+}
+
+// The key grabs, made on first use; stopPlayer lets them go before the display closes.
+std::unique_ptr<XHotkeyRegistry>& grabsHeld() {
+    static std::unique_ptr<XHotkeyRegistry> registry;
+    return registry;
+}
+
+XHotkeyRegistry& grabs(Program& p) {
+    if (!grabsHeld()) grabsHeld() = std::make_unique<XHotkeyRegistry>(p.x, RootWindow(p.x, p.screen));
+    return *grabsHeld();
+}
+
+// At start, and when a settings write that moved the hotkeys stored nothing: the stored pair
+// (back). A pair that already holds is left alone, and so is the warning of the write that
+// made it hold.
+void bindHotkeys(Program& p, const Settings& settings) {
+    const HotkeyPair wanted = settingsHotkeys(settings);
+    if (wanted == p.player.hotkeys) return;
+    const HotkeyMove moved = bindStoredHotkeys(grabs(p), p.player.hotkeys, wanted);
+    p.player.hotkeys = moved.held;
+    std::lock_guard lock(p.app.mu);
+    p.app.player.hotkeys = hotkeyNames(moved.held);
+    p.app.player.hotkeyWarning = refusedWarning(moved.refused);
+}
+
+// The aiming button is asked for on the main connection, one round trip per poll.
+void setAiming(Program& p, const Settings& settings) {
+    Player& player = p.player;
+    player.mode = aimMode(settings.Aim);
+    std::string problem;
+    if (player.mode == AimMode::Off) {
+        player.nextAim.reset();
+    } else {
+        if (!player.aim) {
+            Result<AimButtons> opened = AimButtons::open(p.x);
+            if (opened) player.aim = std::move(opened.value);
+            else problem = opened.error->text;
+        }
+        player.aimButton = settings.AimButton;
+        if (player.aim && !player.nextAim) player.nextAim = Player::Clock::now();
+    }
+    if (!player.aim || player.mode == AimMode::Off) {
+        player.tracker = {};
+        player.held = false;
+    }
+    p.aimWarning = std::move(problem);
+}
+
+// Looks at the active program and refreshes when the rule that matches it changes.
+void lookAtActive(Program& p) {
+    Player& player = p.player;
+    if (player.rules) player.activeProgram = activeProgram(p.x);
+    std::optional<std::size_t> match;
+    {
+        std::lock_guard lock(p.app.mu);
+        if (player.rules) match = ruleProfile(p.app.player.value.Rules, player.activeProgram, p.app.state.Profiles);
+        p.app.player.screenProfile = match ? static_cast<std::int64_t>(*match) : -1;
+        p.app.player.screenProgram = match ? player.activeProgram : std::string();
+    }
+    if (match == player.ruleProfile) return;
+    player.ruleProfile = match;
+    refresh();
+}
+
+void sampleAim(Program& p) {
+    Player& player = p.player;
+    const Result<bool> down = player.aim->down(player.aimButton);
+    if (!down) return;  // a name the model would not store; nothing changes
+    const std::optional<bool> changed = player.tracker.sample(down.value);
+    if (!changed) return;
+    player.held = *changed;
+    refresh();
+}
+
+// The programs with windows that the window manager lists, for the editor's choice of a rule's
+// program. The service thread asks, so it uses a connection of its own.
+std::vector<std::string> listedPrograms() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    std::vector<std::string> names = clientPrograms(display);
+    XCloseDisplay(display);
+    return programList(std::move(names));
+}
+
+std::string selfPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
+}  // namespace
 
 PlayerHost playerHost() {
     PlayerHost host;
     host.gameBar = false;
+    const std::string exe = selfPath();
+    if (Result<std::filesystem::path> entry = autostartEntryPath()) {
+        host.readAutostart = [path = entry.value, exe] { return readAutostartEntry(path, exe); };
+        host.writeAutostart = [path = entry.value, exe](bool on) { return writeAutostartEntry(path, exe, on); };
+    }
+    host.programs = listedPrograms;
     host.moveHotkeys = [](const HotkeyPair& wanted) {
         return program().player.handoff.call(
             wanted,
@@ -26,36 +138,91 @@ PlayerHost playerHost() {
 
 void applySettings() {
     Program& p = program();
-    Settings settings;
-    {
-        std::lock_guard lock(p.app.mu);
-        settings = p.app.player.value;
+    const Settings settings = storedSettings(p.app);
+    bindHotkeys(p, settings);
+    setAiming(p, settings);
+    p.player.rules = !settings.Rules.empty();
+    if (p.player.rules && !p.player.nextRules) p.player.nextRules = Player::Clock::now();
+    if (!p.player.rules) {
+        p.player.nextRules.reset();
+        p.player.activeProgram.clear();
     }
-    const AimMode mode = aimMode(settings.Aim);
-    if (mode != p.player.mode) {
-        p.player.mode = mode;
-        p.player.held = false;
-    }
+    updateWarnings();
+    lookAtActive(p);
     refresh();
 }
 
 void serveHotkeyMove() {
-    // Until the key grabs plug in here, nothing is held: the move reports every combination
-    // as not taken up, and the editor shows them as not held.
-    program().player.handoff.serve([](const HotkeyPair&) { return HotkeyMove{}; });
+    Program& p = program();
+    p.player.handoff.serve([&p](const HotkeyPair& wanted) {
+        HotkeyMove moved = moveHotkeys(grabs(p), p.player.hotkeys, wanted);
+        p.player.hotkeys = moved.held;
+        return moved;
+    });
 }
 
-bool playerEvent(const _XEvent&) { return false; }
+bool playerEvent(XEvent& event) {
+    Program& p = program();
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier) {
+            // Keys and modifiers may have moved: the grabs are let go and taken again on the new map.
+            if (!grabsHeld()) return true;
+            const HotkeyPair before = p.player.hotkeys;
+            p.player.hotkeys = moveHotkeys(grabs(p), before, HotkeyPair{}).held;
+            grabs(p).refreshKeymap();
+            const HotkeyMove back = bindStoredHotkeys(grabs(p), p.player.hotkeys, before);
+            p.player.hotkeys = back.held;
+            std::lock_guard lock(p.app.mu);
+            p.app.player.hotkeys = hotkeyNames(back.held);
+            p.app.player.hotkeyWarning = refusedWarning(back.refused);
+        }
+        return true;
+    }
+    if ((event.type != KeyPress && event.type != KeyRelease) || !grabsHeld()) return false;
+    const std::optional<std::size_t> slot = grabsHeld()->pressed(event.xkey);
+    if (!slot) return true;
+    if (*slot == kToggleSlot) hotToggle();
+    else if (*slot == kBeaconSlot) beacon();
+    return true;
+}
 
-std::optional<std::chrono::steady_clock::time_point> playerDeadline() { return std::nullopt; }
+std::optional<Player::Clock::time_point> playerDeadline() {
+    const Player& player = program().player;
+    if (player.nextAim && player.nextRules) return std::min(*player.nextAim, *player.nextRules);
+    return player.nextAim ? player.nextAim : player.nextRules;
+}
 
-void playerTimer(std::chrono::steady_clock::time_point) {}
+void playerTimer(Player::Clock::time_point now) {
+    Program& p = program();
+    Player& player = p.player;
+    if (player.nextAim && now >= *player.nextAim) {
+        // Steps from the planned time, so the polls keep their rate; one that fell far behind
+        // starts again from now.
+        *player.nextAim += kAimPollPeriod;
+        if (*player.nextAim <= now) player.nextAim = now + kAimPollPeriod;
+        if (player.aim) sampleAim(p);
+    }
+    if (player.nextRules && now >= *player.nextRules) {
+        player.nextRules = now + kRulesPeriod;
+        lookAtActive(p);
+    }
+}
 
 State onScreen(const State& stored) {
-    const Player& player = program().player;
-    return screenState(stored, player.ruleProfile, player.mode, player.held);
+    Program& p = program();
+    const Player& player = p.player;
+    std::optional<std::size_t> match;
+    if (player.rules) match = ruleProfile(p.app.player.value.Rules, player.activeProgram, stored.Profiles);
+    return screenState(stored, match, player.mode, player.held);
 }
 
-void stopPlayer() {}
+void stopPlayer() {
+    Player& player = program().player;
+    grabsHeld().reset();  // lets the combinations go, before the display closes
+    player.hotkeys = {};
+    player.nextAim.reset();
+    player.nextRules.reset();
+}
 
 }  // namespace veltrane

@@ -1,13 +1,15 @@
 #pragma once
 // The player's settings at work on the main thread: hotkeys, hiding while aiming and the
-// profile that the active game asks for. The decisions are desktop/'s; the X calls that carry
-// them out plug in at the hooks below (each does nothing more than its comment says until then).
+// profile that the active game asks for. The decisions are desktop/'s and model/'s; this file
+// carries them out with the X calls of linux/x_hotkeys, aim_buttons and active_program.
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 
 #include "desktop/player_logic.h"
+#include "linux/aim_buttons.h"
+#include "model/hotkey_pair.h"
 #include "model/profile.h"
 #include "server/hotkey_handoff.h"
 #include "server/player_settings.h"
@@ -17,9 +19,17 @@ union _XEvent;
 namespace veltrane {
 
 struct Player {
+    using Clock = std::chrono::steady_clock;
     HotkeyHandoff handoff;  // a settings write's hotkey move, waiting for the main thread
+    HotkeyPair hotkeys;  // what the key grabs hold
     AimMode mode = AimMode::Off;
-    bool held = false;
+    std::string aimButton;  // Settings.AimButton while aiming is on
+    std::optional<AimButtons> aim;
+    AimTracker tracker;
+    bool held = false;  // the aiming button, as the last poll found it
+    bool rules = false;  // game rules exist: the active program is looked at
+    std::optional<Clock::time_point> nextAim;
+    std::optional<Clock::time_point> nextRules;
     std::optional<std::size_t> ruleProfile;  // the profile the active program's rule shows
     std::string activeProgram;
 };
@@ -34,13 +44,13 @@ void applySettings();
 // The hotkey move that a settings write handed over, made on the main thread.
 void serveHotkeyMove();
 
-// An X event for the player (a grabbed key); true when it was one.
-bool playerEvent(const _XEvent& event);
+// An X event for the player (a grabbed key, a keymap change); true when it was one.
+bool playerEvent(_XEvent& event);
 
 // When the player's polling (aiming button, active program) wants playerTimer next; none while
 // nothing is polled.
-std::optional<std::chrono::steady_clock::time_point> playerDeadline();
-void playerTimer(std::chrono::steady_clock::time_point now);
+std::optional<Player::Clock::time_point> playerDeadline();
+void playerTimer(Player::Clock::time_point now);
 
 // The state as the screen shows it (the rule's profile, hidden while aiming asks for it). The
 // stored state stays as it is.

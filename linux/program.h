@@ -33,6 +33,7 @@ struct Program {
     bool compositor = true;       // a compositing manager owns the screen's selection
     std::string trayWarning;      // why there is no tray icon; empty when it shows
     std::string browserWarning;   // why the last opening of the editor failed
+    std::string aimWarning;       // why the aiming button cannot be read
     bool running = true;
 };
 
