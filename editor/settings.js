@@ -222,7 +222,7 @@ export function setupSettings() {
     }, true);
   };
 
-  // ------------------------------------------------------------ start with Windows
+  // ------------------------------------------------------------ start with the system
 
   const drawStart = (/** @type {any} */ player) => {
     const box = $('start');
@@ -230,11 +230,13 @@ export function setupSettings() {
       box.replaceChildren();
       const a = player.Autostart;
       if (!a.Available) return;
-      box.append(sw(T.autostart, a.On, false, async (on) => {
+      const linux = player.System === 'Linux';
+      box.append(sw(linux ? T.autostartLinux : T.autostart, a.On, false, async (on) => {
         errors.start = await setAutostart(on);
         drawStart(playerSettings());
       }));
-      const note = a.Disabled ? T.autostartDisabled : !a.On && a.Other && T.autostartOther(a.Other);
+      const disabled = linux ? T.autostartDisabledLinux : T.autostartDisabled;
+      const note = a.Disabled ? disabled : !a.On && a.Other && T.autostartOther(a.Other);
       if (note) box.append(el('p', 'hint-text', note));
       box.append(noteLine('start-error', errors.start ? T.notStored(errors.start) : ''));
     }, true);

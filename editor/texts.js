@@ -92,6 +92,8 @@ export const T = {
   rulesLabel: 'Правила для игр',
   autostart: 'Запускать вместе с Windows',
   autostartDisabled: 'Выключено в диспетчере задач',
+  autostartLinux: 'Запускать вместе с системой',
+  autostartDisabledLinux: 'Выключено в настройках рабочего стола',
   autostartOther: (/** @type {string} */ path) => 'Автозапуск указывает на другую копию: ' + path + '. Включите, чтобы запускать эту.',
   notStored: (/** @type {string} */ reason) => 'Не сохранено, показано сохранённое значение. ' + reason,
   settingsCards: { keys: 'Горячие клавиши', aim: 'Прицеливание', games: 'Профили для игр', start: 'Запуск' },

@@ -118,6 +118,7 @@ std::string selfPath() {
 PlayerHost playerHost() {
     PlayerHost host;
     host.gameBar = false;
+    host.system = "Linux";
     const std::string exe = selfPath();
     if (Result<std::filesystem::path> entry = autostartEntryPath()) {
         host.readAutostart = [path = entry.value, exe] { return readAutostartEntry(path, exe); };

@@ -80,6 +80,7 @@ void readPlayerSettings(App& app, const Request&, Response& response) {
             .with("Hotkeys", [&](std::string& o) { writeHotkeys(o, app.player.hotkeys); })
             .with("Autostart", [&](std::string& o) { writeAutostart(o, autostart); })
             .field("GameBar", app.player.host.gameBar)
+            .field("System", app.player.host.system)
             .field("AimWarning", app.player.aimBlocked ? kTextAimBlocked : std::string_view());
     }
     json(response, std::move(out) + '\n');

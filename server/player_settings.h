@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/error.h"
@@ -38,6 +39,9 @@ struct PlayerHost {
         [](const HotkeyPair& wanted) { return Result<HotkeyMove>{{wanted, {}}, {}}; };
     // The platform has the Xbox Game Bar output (Windows); the editor offers it only then.
     bool gameBar = true;
+    // The system the program runs on ("Windows", "Linux"): the editor names it where the
+    // player's switches differ between the two (start with the system and where it is switched off).
+    std::string_view system = "Windows";
 };
 
 // Guarded by App::mu, except host and path, which start-up writes before the service runs,

@@ -178,14 +178,19 @@ describe('the settings page', () => {
     }));
   });
 
-  test('a program without the Game Bar output offers no output mode, only the monitor', async () => {
-    await withHostEnv({ VELTRANE_HOST_NO_GAMEBAR: '1' }, () => runEditor(browser, {}, async (host, context) => {
+  test('the Linux program: no output mode, only the monitor; the autostart switch names the system', async () => {
+    await withHostEnv({ VELTRANE_HOST_LINUX: '1' }, () => runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
-      assert.equal((await callAPI(host, 'GET', 'settings')).GameBar, false);
+      const answer = await callAPI(host, 'GET', 'settings');
+      assert.equal(answer.GameBar, false);
+      assert.equal(answer.System, 'Linux');
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
       await page.getByRole('combobox', { name: 'Монитор прицела' }).waitFor();
       await page.waitForFunction(() => !document.querySelector('[data-key="choice:Режим вывода"]'));
       assert.equal(await page.getByText(/^Нажмите Win \+ G/).count(), 0);
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      await page.getByRole('checkbox', { name: 'Запускать вместе с системой' }).waitFor();
+      assert.equal(await page.getByText('Запускать вместе с Windows').count(), 0);
     }));
   });
 

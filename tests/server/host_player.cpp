@@ -36,8 +36,11 @@ PlayerHost testPlayerHost() {
     if (const char* moved = std::getenv("VELTRANE_HOST_MOVED")) run->status.other = moved;
     if (std::getenv("VELTRANE_HOST_STARTUP_DISABLED")) run->status.disabled = true;
     PlayerHost host;
-    // A platform without the Game Bar output (Linux).
-    host.gameBar = std::getenv("VELTRANE_HOST_NO_GAMEBAR") == nullptr;
+    // The Linux program: no Game Bar output, and the desktop's own autostart.
+    if (std::getenv("VELTRANE_HOST_LINUX")) {
+        host.gameBar = false;
+        host.system = "Linux";
+    }
     host.readAutostart = [run] {
         std::lock_guard guard(run->lock);
         return run->status;

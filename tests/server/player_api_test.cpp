@@ -95,7 +95,7 @@ TEST(ApiSettings, ReadShowsSettingsRevisionScreenAndRunValue) {
                                ",\"Revision\":0,\"Screen\":{\"Profile\":2,\"Program\":\"game.exe\"},"
                                "\"Hotkeys\":{\"Toggle\":\"Ctrl+Alt+F8\",\"Beacon\":\"\"},"
                                "\"Autostart\":{\"Available\":true,\"On\":false,\"Other\":\"D:\\\\old\\\\Veltrane.exe\","
-                               "\"Disabled\":false},\"GameBar\":true,\"AimWarning\":\"\"}\n");
+                               "\"Disabled\":false},\"GameBar\":true,\"System\":\"Windows\",\"AimWarning\":\"\"}\n");
 }
 
 TEST(ApiSettings, WriteFollowsTheRevisionRuleAndSaves) {
@@ -475,10 +475,12 @@ TEST(ApiSettings, AutostartWithoutTheRunValueSaysSo) {
 TEST(ApiSettings, APlatformWithoutTheGameBarOutputSaysSo) {
     ServiceFixture service;
     service.app.player.host.gameBar = false;
+    service.app.player.host.system = "Linux";
     auto reply = service.api("GET", "/api/settings");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
-    EXPECT_NE(reply->body.find(",\"GameBar\":false,\"AimWarning\":\"\"}\n"), std::string::npos) << reply->body;
+    EXPECT_NE(reply->body.find(",\"GameBar\":false,\"System\":\"Linux\",\"AimWarning\":\"\"}\n"), std::string::npos)
+        << reply->body;
 }
 
 // The page takes the key table and the limits from here, so the two never disagree.
