@@ -2,9 +2,8 @@
 
 #include <chrono>
 #include <mutex>
-#include <optional>
 
-#include "desktop/live_view.h"
+#include "desktop/screen_plan.h"
 #include "model/files.h"
 #include "render/raster.h"
 #include "shell/compose.h"
@@ -43,25 +42,14 @@ private:
 void refresh() {
     faultPoint("refresh");
     Shell& s = shell();
-    State state;
-    Display display;
-    std::optional<LiveFrame> live;
-    {
-        std::lock_guard lock(s.app.mu);
-        state = onScreen(s.app.state);
-        display = chosenDisplay(s.app.displays, state.Monitor);
-        // Under App::mu, as the save ends the live frame under it: never a frame from before
-        // the save drawn over the state it stored.
-        live = s.app.live.collect();
-    }
     const auto now = std::chrono::steady_clock::now();
-    LiveScreen shown = liveScreen(std::move(state), live, now);
+    const ScreenPlan plan = planScreen(s.app, onScreen, now);
     // One timer, moved on by every newer frame, brings the stored state back on time.
-    if (shown.timeLeft) SetTimer(s.window, kLiveTimerId, static_cast<UINT>(shown.timeLeft->count()), nullptr);
+    if (plan.shown.timeLeft) SetTimer(s.window, kLiveTimerId, static_cast<UINT>(plan.shown.timeLeft->count()), nullptr);
     else KillTimer(s.window, kLiveTimerId);
     const bool highlight = s.beacon.on(now);
     WindowOutput output(s);
-    std::string message = s.refreshCycle.run(shown.state, display, highlight, output);
+    std::string message = s.refreshCycle.run(plan.shown.state, plan.display, highlight, output);
     std::lock_guard lock(s.app.mu);
     s.app.drawError = std::move(message);
 }
