@@ -18,6 +18,11 @@ inline constexpr char kNoCompositor[] =
 inline constexpr char kTrayMissingLinux[] =
     "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз.";
 
+// A combination the X server keeps for itself (Ctrl+Alt+F1…F12 switch consoles on most
+// keymaps), followed by nothing: the combination's name comes first.
+inline constexpr char kKeptByServer[] =
+    " переключает консоли на Linux, программа его не получит. Выберите другое сочетание в разделе «Настройки».";
+
 // The tray menu's autostart item, and the failures the tray passes up, followed by the bus
 // library's own text.
 inline constexpr char kMenuAutostartLinux[] = "Запускать вместе с системой";

@@ -49,6 +49,11 @@ XHotkeyRegistry::~XHotkeyRegistry() {
 
 void XHotkeyRegistry::refreshKeymap() { masks_ = modifierMasks(display_); }
 
+bool XHotkeyRegistry::keptByServer(const Hotkey& combination) const {
+    const KeyCode code = keyCodeOf(display_, combination.key);
+    return code != 0 && serverKeeps(display_, code, xModifiers(combination.modifiers, masks_));
+}
+
 bool XHotkeyRegistry::add(std::size_t slot, const Hotkey& combination) {
     if (slot >= grabs_.size() || grabs_[slot]) return false;
     const KeyCode code = keyCodeOf(display_, combination.key);

@@ -46,6 +46,10 @@ public:
     // KeyRelease events go here too, so that the next press counts again.
     std::optional<std::size_t> pressed(const XKeyEvent& event);
 
+    // Whether the server keeps the combination's presses for itself (a console switch), so
+    // that add() refuses it whoever else runs: the player is told why, not that it is taken.
+    bool keptByServer(const Hotkey& combination) const;
+
     // Reads the modifier map again (after a MappingNotify).
     void refreshKeymap();
     const ModifierMasks& masks() const { return masks_; }
