@@ -561,8 +561,7 @@ def hotkeys_run(world, checks):
 def aim_run(world, checks):
     if not world.games:
         world.start_game()
-    program = Veltrane(world, "--autostart")
-    Veltrane(world).process.wait(timeout=10)
+    program = Veltrane(world)
     program.wait_editor()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
     frame = program.frame()
@@ -602,8 +601,7 @@ def aim_run(world, checks):
 def rules_run(world, checks):
     if not world.games:
         world.start_game()
-    program = Veltrane(world, "--autostart")
-    Veltrane(world).process.wait(timeout=10)
+    program = Veltrane(world)
     program.wait_editor()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
     # A Windows game as Wine shows it: its argv[0] is the Windows path of the .exe.
