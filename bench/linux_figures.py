@@ -9,14 +9,25 @@ tests/linux/linux_e2e.py), measured in one run:
   idle RSS             VmRSS from /proc/<pid>/status after --idle seconds with the crosshair
                        shown and nothing changing
   idle CPU             utime + stime from /proc/<pid>/stat over those seconds
+  press -> hidden      with Aim "hide" on the right button: from the press of button 3 (sent
+                       through XTest on the reader's own connection, as `xdotool mousedown 3`
+                       does, without the start of a process) to the first read of the centre
+                       pixel that shows the pattern again; --presses presses, each after a
+                       random pause so the presses fall at every phase of the 8 ms poll; p50
+                       and p90. What the reader itself adds is at most one read (its median
+                       is in the table), and the compositor's repaint is inside the figure
+  aiming CPU           utime + stime over --idle seconds with Aim "hide" on and nothing pressed
 
     bench/linux_figures.py [--exe build/native/linux/veltrane]
                            [--stand-in build/native/tests/linux/x_stand_in] [--starts 10] [--idle 10]
+                           [--presses 30]
 
 Standard library only. Prints a table.
 """
 import argparse
+import ctypes
 import os
+import random
 import statistics
 import sys
 import time
@@ -62,6 +73,69 @@ def start_to_crosshair(world, reader):
         program.stop()
 
 
+def percentile(values, share):
+    """The nearest-rank percentile: the smallest value at or above `share` of them."""
+    ordered = sorted(values)
+    return ordered[max(0, -(-len(ordered) * share // 100) - 1)]
+
+
+class Buttons:
+    """Presses and lets go of pointer buttons through XTest on the reader's connection."""
+
+    def __init__(self, reader):
+        self.x11 = reader.x11
+        self.display = reader.display
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+
+    def set(self, button, down):
+        self.xtest.XTestFakeButtonEvent(self.display, button, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+
+def wait_centre(reader, shown, timeout=5):
+    """Polls the centre pixel without pause until it shows the crosshair (or the pattern)."""
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if (reader.at(cx, cy) != pattern_at(cx, cy)) == shown:
+            return time.monotonic()
+    raise RuntimeError("the crosshair " + ("never came" if shown else "never went"))
+
+
+def press_to_hidden(world, reader, presses, idle):
+    """Milliseconds from each press of the aiming button to the crosshair gone; and the
+    program's CPU seconds over `idle` seconds with aiming on and nothing pressed."""
+    program = Veltrane(world)
+    try:
+        program.wait_editor()
+        status, body = program.api("GET", "/api/settings")
+        import json
+        current = json.loads(body)
+        settings = dict(current["Settings"], Aim="hide", AimButton="right")
+        status, body = program.api("PUT", "/api/settings", {"Settings": settings, "Revision": current["Revision"]})
+        if status != 200:
+            raise RuntimeError(f"settings not written: {status} {body!r}")
+        buttons = Buttons(reader)
+        wait_centre(reader, True)
+        times = []
+        for _ in range(presses):
+            time.sleep(0.05 + random.random() * 0.016)
+            began = time.monotonic()
+            buttons.set(3, True)
+            times.append((wait_centre(reader, False) - began) * 1000)
+            buttons.set(3, False)
+            wait_centre(reader, True)
+        time.sleep(1)
+        pid = program.process.pid
+        before = cpu_seconds(pid)
+        time.sleep(idle)
+        return times, cpu_seconds(pid) - before
+    finally:
+        program.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", default=os.path.join(HERE, "..", "build", "native", "linux", "veltrane"))
@@ -69,6 +143,7 @@ def main():
                                                            "x_stand_in"))
     parser.add_argument("--starts", type=int, default=10)
     parser.add_argument("--idle", type=int, default=10)
+    parser.add_argument("--presses", type=int, default=30)
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
@@ -95,6 +170,9 @@ def main():
         cpu = cpu_seconds(pid) - cpu_before
         rss = resident_kib(pid)
         program.stop()
+        time.sleep(0.5)  # the compositor repaints where the last run's window was
+
+        presses, aiming_cpu = press_to_hidden(world, reader, args.presses, args.idle)
 
         rows = [
             (f"start -> crosshair on screen, median of {len(starts)} (ms)", f"{statistics.median(starts):.0f}"),
@@ -103,6 +181,12 @@ def main():
             ("idle resident memory (MiB)", f"{rss / 1024:.1f}"),
             (f"idle CPU over {args.idle} s (ms)", f"{cpu * 1000:.0f}"),
             (f"idle CPU over {args.idle} s (% of one core)", f"{cpu * 100 / args.idle:.2f}"),
+            (f"press -> hidden, p50 of {len(presses)} (ms)", f"{percentile(presses, 50):.1f}"),
+            (f"press -> hidden, p90 of {len(presses)} (ms)", f"{percentile(presses, 90):.1f}"),
+            (f"press -> hidden, worst of {len(presses)} (ms)", f"{max(presses):.1f}"),
+            (f"CPU over {args.idle} s with aiming on, nothing pressed (ms)", f"{aiming_cpu * 1000:.0f}"),
+            (f"CPU over {args.idle} s with aiming on, nothing pressed (% of one core)",
+             f"{aiming_cpu * 100 / args.idle:.2f}"),
         ]
         width = max(len(name) for name, _ in rows)
         print(f"{'figure'.ljust(width)}  value")

@@ -8,9 +8,12 @@ Drives the program through its editor API (the address read from the forwarding 
 browser would) and looks at the screen through root-window captures.
 
     linux_e2e.py --exe build/native/linux/veltrane --stand-in build/native/tests/linux/x_stand_in
-                 [--only main,monitors,handover,compositor,exit] [--keep]
+                 --watcher build/native/tests/linux/tray/tray_watcher
+                 [--only main,monitors,handover,compositor,failed-start,hotkeys,aim,rules,tray,autostart]
+                 [--keep]
 
-Standard library only. Prints "N passed, N failed" at the end; exit code 1 on any failure.
+The tray is looked at with gdbus (libglib2.0-bin) against tray_watcher, a StatusNotifierWatcher
+of the test's own on the private bus. Standard library otherwise. Prints "N passed, N failed" at the end; exit code 1 on any failure.
 """
 import argparse
 import os
@@ -32,6 +35,10 @@ STRIPE = (224, 192, 32)   # and its stripes: 8 pixels wide at every 64th column
 NO_COMPOSITOR = ("Композитор не запущен: прицел будет на чёрном квадрате. Включите композитинг в настройках "
                  "рабочего стола или запустите композитор (например, picom или xcompmgr).")
 STARTING = "Редактор уже запускается."
+TAKEN = " занята. Используйте кнопку редактора."
+TRAY_MISSING = "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз."
+TRAY_LABELS = ["Открыть редактор", "Показать / скрыть прицел", "Подсветить на 5 секунд",
+               "Запускать вместе с системой", "Выход"]
 
 
 def pattern_at(x, y):
@@ -55,6 +62,34 @@ def compare_over_pattern(screen, frame, cx, cy, tolerance=2):
             if any(abs(w - g) > tolerance for w, g in zip(want, screen.at(ox + x, oy + y))):
                 bad += 1
     return bad, lit
+
+
+def nothing_at(world, frame, cx, cy, timeout=5):
+    """Waits until the screen shows only the pattern where the frame would be, centred on (cx, cy)."""
+    width, height, _ = frame
+    clear = (width, height, bytes(width * height * 4))
+    if wait_for(lambda: compare_over_pattern(Screen(world.display), clear, cx, cy)[0] == 0, timeout, 0.05):
+        return
+    bad, _ = compare_over_pattern(Screen(world.display), clear, cx, cy)
+    shot = os.path.join(world.root, f"nothing-{cx}-{cy}.png")
+    subprocess.run(["import", "-display", world.display, "-window", "root", shot], check=False)
+    raise AssertionError(f"at {cx},{cy}: {bad} pixels still differ from the pattern; see {shot}")
+
+
+def shows(world, frame, cx, cy):
+    """Whether the screen shows the frame blended over the pattern at (cx, cy) now."""
+    bad, lit = compare_over_pattern(Screen(world.display), frame, cx, cy)
+    return bad == 0 and lit > 0
+
+
+def padded(frame, least):
+    """The frame with transparent borders, at least `least` pixels wide and high, centred alike."""
+    width, height, rgba = frame
+    grow_x, grow_y = max(0, (least - width + 1) // 2), max(0, (least - height + 1) // 2)
+    row = bytes(4 * grow_x)
+    rows = [bytes(4 * (width + 2 * grow_x))] * grow_y
+    body = [row + rgba[y * width * 4:(y + 1) * width * 4] + row for y in range(height)]
+    return width + 2 * grow_x, height + 2 * grow_y, b"".join(rows + body + rows)
 
 
 class World:
@@ -145,6 +180,12 @@ class World:
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
                               timeout=10).stdout
 
+    def gdbus(self, *args):
+        result = subprocess.run(["gdbus", "call", "--session", *args[:6], "--", *args[6:]], env=self.env, capture_output=True,
+                                text=True, timeout=10)
+        assert result.returncode == 0, result.stderr
+        return result.stdout
+
     def opened_lines(self):
         if not os.path.exists(self.opened):
             return []
@@ -217,10 +258,26 @@ class Veltrane:
         status, body = self.api("PUT", "/api/state", {"State": state, "Revision": current["Revision"]})
         assert status == 200, (status, body.decode(errors="replace"))
 
-    def frame(self):
-        """The active profile as the program renders it (straight-alpha RGBA)."""
+    def settings(self):
+        import json
+        status, body = self.api("GET", "/api/settings")
+        assert status == 200, (status, body)
+        return json.loads(body)
+
+    def put_settings(self, change, expect=200):
+        """Writes the settings as changed; the answer's JSON (or text when not 200)."""
+        import json
+        current = self.settings()
+        settings = current["Settings"]
+        change(settings)
+        status, body = self.api("PUT", "/api/settings", {"Settings": settings, "Revision": current["Revision"]})
+        assert status == expect, (status, body.decode(errors="replace"))
+        return json.loads(body) if status == 200 else body.decode()
+
+    def frame(self, index=None):
+        """A profile (the active one unless told) as the program renders it (straight-alpha RGBA)."""
         state = self.state()["State"]
-        status, body = self.api("POST", "/api/preview", state["Profiles"][state["Active"]])
+        status, body = self.api("POST", "/api/preview", state["Profiles"][state["Active"] if index is None else index])
         assert status == 200, (status, body)
         return decode_png(body)
 
@@ -418,17 +475,357 @@ def failed_start_run(world, checks):
     checks.check("without XDG_RUNTIME_DIR the start fails with 1 and says why", no_runtime)
 
 
+def read_json(path):
+    import json
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def hotkeys_run(world, checks):
+    if not world.games:
+        world.start_game()
+    program = Veltrane(world)
+    program.wait_editor()
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+    settings_file = os.path.join(world.data, "veltrane", "settings.json")
+    frame = {}
+
+    def factory_refused():
+        # Ctrl+Alt+F1..F12 switch consoles on the default X keymap: the server holds them.
+        factory = "Ctrl+Alt+F8" + TAKEN + " " + "Ctrl+Alt+F9" + TAKEN
+        assert wait_for(lambda: factory in program.state()["Warning"], 5), program.state()["Warning"]
+        answer = program.settings()
+        assert answer["Hotkeys"] == {"Toggle": "", "Beacon": ""}, answer["Hotkeys"]
+        assert (answer["Settings"]["Toggle"], answer["Settings"]["Beacon"]) == ("Ctrl+Alt+F8", "Ctrl+Alt+F9")
+    checks.check("at start the factory pair is refused and the warning names both", factory_refused)
+
+    def moved():
+        answer = program.put_settings(lambda s: s.update(Toggle="Ctrl+Shift+F8", Beacon="Ctrl+Shift+F9"))
+        assert answer["Hotkeys"] == {"Toggle": "Ctrl+Shift+F8", "Beacon": "Ctrl+Shift+F9"}, answer
+        assert answer["Warning"] == "", answer
+        assert TAKEN not in program.state()["Warning"], program.state()["Warning"]
+        stored = read_json(settings_file)
+        assert (stored["Toggle"], stored["Beacon"]) == ("Ctrl+Shift+F8", "Ctrl+Shift+F9"), stored
+    checks.check("settings move the pair to free combinations, which hold and are stored", moved)
+
+    def toggled():
+        frame["value"] = program.frame()
+        crosshair_at(world, frame["value"], cx, cy)
+        world.xdotool("key", "ctrl+shift+F8")
+        nothing_at(world, frame["value"], cx, cy)
+        assert program.state()["State"]["Visible"] is False
+        assert read_json(os.path.join(world.data, "veltrane", "profiles.json"))["Visible"] is False
+        world.xdotool("key", "ctrl+shift+F8")
+        crosshair_at(world, frame["value"], cx, cy)
+        assert program.state()["State"]["Visible"] is True
+    checks.check("the toggle key hides the crosshair and stores it hidden, and shows it again", toggled)
+
+    def beacon():
+        # The highlight ring (radius up to 42) may lie outside the plain frame.
+        plain = padded(frame["value"], 100)
+        world.xdotool("key", "ctrl+shift+F9")
+        began = time.monotonic()
+        assert wait_for(lambda: not shows(world, plain, cx, cy), 3, 0.05), "the beacon changed nothing"
+        # Still highlighted a while later, and back to the plain crosshair once its 5 s are over.
+        time.sleep(max(0.0, began + 3 - time.monotonic()))
+        assert not shows(world, plain, cx, cy), "the beacon ended within 3 s"
+        crosshair_at(world, plain, cx, cy, timeout=6)
+        print(f"# beacon shown for about {time.monotonic() - began:.1f} s", flush=True)
+    checks.check("the beacon key highlights the crosshair for about 5 s", beacon)
+
+    def taken():
+        holder = subprocess.Popen([world.args.stand_in, "grab-key", "ctrl+shift", "F10"], env=world.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        world.processes.append(holder)
+        assert holder.stdout.readline().strip() == "ready", "the other client did not grab its key"
+        try:
+            answer = program.put_settings(lambda s: s.update(Toggle="Ctrl+Shift+F10"))
+            assert answer["Warning"] == "Ctrl+Shift+F10" + TAKEN, answer
+            assert answer["Hotkeys"] == {"Toggle": "Ctrl+Shift+F8", "Beacon": "Ctrl+Shift+F9"}, answer
+            assert "Ctrl+Shift+F10" + TAKEN in program.state()["Warning"], program.state()["Warning"]
+            stored = read_json(settings_file)
+            assert (stored["Toggle"], stored["Beacon"]) == ("Ctrl+Shift+F8", "Ctrl+Shift+F9"), stored
+            # The previous combination still works.
+            world.xdotool("key", "ctrl+shift+F8")
+            nothing_at(world, frame["value"], cx, cy)
+            world.xdotool("key", "ctrl+shift+F8")
+            crosshair_at(world, frame["value"], cx, cy)
+        finally:
+            holder.stdin.close()
+            holder.wait(timeout=5)
+    checks.check("a combination another X client holds is refused with its warning; the previous one stays",
+                 taken)
+    assert program.stop() == 0
+
+
+def aim_run(world, checks):
+    if not world.games:
+        world.start_game()
+    program = Veltrane(world)
+    program.wait_editor()
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+    frame = program.frame()
+    world.xdotool("mousemove", cx + 200, cy + 100)
+
+    def hide():
+        program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
+        crosshair_at(world, frame, cx, cy)
+        world.xdotool("mousedown", 3)
+        nothing_at(world, frame, cx, cy)
+        world.xdotool("mouseup", 3)
+        crosshair_at(world, frame, cx, cy)
+    checks.check("aim \"hide\": holding the right button hides the crosshair, letting go shows it", hide)
+
+    def show():
+        program.put_settings(lambda s: s.update(Aim="show", AimButton="right"))
+        nothing_at(world, frame, cx, cy)
+        world.xdotool("mousedown", 3)
+        crosshair_at(world, frame, cx, cy)
+        world.xdotool("mouseup", 3)
+        nothing_at(world, frame, cx, cy)
+        # Another button is not the aiming one.
+        world.xdotool("mousedown", 2)
+        time.sleep(0.3)
+        nothing_at(world, frame, cx, cy, timeout=0.1)
+        world.xdotool("mouseup", 2)
+    checks.check("aim \"show\": the crosshair shows only while the right button is held", show)
+
+    def off():
+        program.put_settings(lambda s: s.update(Aim=""))
+        crosshair_at(world, frame, cx, cy)
+        assert program.state()["State"]["Visible"] is True
+    checks.check("aim off: the crosshair is back and the stored state never changed", off)
+    assert program.stop() == 0
+
+
+def rules_run(world, checks):
+    if not world.games:
+        world.start_game()
+    program = Veltrane(world)
+    program.wait_editor()
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+    # A Windows game as Wine shows it: its argv[0] is the Windows path of the .exe.
+    game = subprocess.Popen(["C:\\Games\\game.exe", "60"], executable="/bin/sleep")
+    world.processes.append(game)
+    client = None
+    frames = {}
+
+    def first_active(state):
+        # The factory profiles: a plain dot first, then "Вектор" with arms.
+        assert [profile["Name"] for profile in state["Profiles"][:2]] == ["Простая точка", "Вектор"], state
+        state.update(Active=0, Visible=True)
+
+    def switched():
+        nonlocal client
+        program.put_state(first_active)
+        frames["first"], frames["second"] = program.frame(0), program.frame(1)
+        assert frames["first"] != frames["second"], "the two profiles look alike"
+        program.put_settings(lambda s: s.update(Rules=[{"Program": "game.exe", "Profile": "Вектор"}]))
+        crosshair_at(world, frames["first"], cx, cy)
+        client = subprocess.Popen([world.args.stand_in, "client", str(game.pid)], env=world.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        world.processes.append(client)
+        assert client.stdout.readline().strip() == "ready"
+        crosshair_at(world, frames["second"], cx, cy)
+        screen = program.settings()["Screen"]
+        assert screen == {"Profile": 1, "Program": "game.exe"}, screen
+        assert program.state()["State"]["Active"] == 0
+    checks.check("the active window's program (argv[0] C:\\Games\\game.exe) brings its rule's profile",
+                 switched)
+
+    def programs():
+        import json
+        status, body = program.api("GET", "/api/programs")
+        assert status == 200 and json.loads(body) == ["game.exe"], (status, body)
+    checks.check("the editor's programs list names the program of the listed window", programs)
+
+    def cleared():
+        client.stdin.write("clear\n")
+        client.stdin.flush()
+        assert client.stdout.readline().strip() == "done"
+        crosshair_at(world, frames["first"], cx, cy)
+        screen = program.settings()["Screen"]
+        assert screen == {"Profile": -1, "Program": ""}, screen
+        client.stdin.write("activate\n")
+        client.stdin.flush()
+        assert client.stdout.readline().strip() == "done"
+        crosshair_at(world, frames["second"], cx, cy)
+    checks.check("no active window brings the first profile back, the game's window again the second",
+                 cleared)
+
+    def rule_removed():
+        program.put_settings(lambda s: s.update(Rules=[]))
+        crosshair_at(world, frames["first"], cx, cy)
+    checks.check("without the rule the active game shows the stored profile", rule_removed)
+    if client:
+        client.stdin.close()
+        client.wait(timeout=5)
+    game.kill()
+    game.wait()
+    assert program.stop() == 0
+
+
+def menu_labels(world, service):
+    """The labels of the tray menu's items, in order, with each item's id."""
+    layout = world.gdbus("--dest", service, "--object-path", "/MenuBar", "--method",
+                         "com.canonical.dbusmenu.GetLayout", "0", "-1", "[]")
+    return [(int(i), label) for i, label in re.findall(r"\((\d+), \{[^}]*'label': <'([^']*)'>", layout)]
+
+
+def tray_run(world, checks):
+    if not world.games:
+        world.start_game()
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+    entry = os.path.join(world.env["XDG_CONFIG_HOME"], "autostart", "veltrane.desktop")
+
+    def no_watcher():
+        program = Veltrane(world)
+        program.wait_editor()
+        assert wait_for(lambda: TRAY_MISSING in program.state()["Warning"], 5), program.state()["Warning"]
+        assert program.stop() == 0
+    checks.check("without a tray watcher the program runs and the warning line says how to open the editor",
+                 no_watcher)
+
+    watcher = subprocess.Popen([world.args.watcher], env=world.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               text=True)
+    world.processes.append(watcher)
+    assert watcher.stdout.readline().strip() == "ready", "the test's watcher did not come up"
+    program = Veltrane(world)
+    program.wait_editor()
+    found = {}
+
+    def registered():
+        line = watcher.stdout.readline().strip()
+        assert line == f"registered org.kde.StatusNotifierItem-{program.process.pid}-1", line
+        found["service"] = line.split()[1]
+        assert TRAY_MISSING not in program.state()["Warning"], program.state()["Warning"]
+    checks.check("the tray item registers with the watcher under its own name", registered)
+    if "service" not in found:
+        program.stop()
+        return
+    service = found["service"]
+
+    def item(method, *args):
+        return world.gdbus("--dest", service, "--object-path", "/StatusNotifierItem", "--method", method, *args)
+
+    def properties():
+        prop = lambda name: item("org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name)
+        assert prop("Title") == "(<'Велтрейн'>,)\n", prop("Title")
+        assert prop("Id") == "(<'veltrane'>,)\n", prop("Id")
+        assert prop("Menu") == "(<objectpath '/MenuBar'>,)\n", prop("Menu")
+    checks.check("the item's properties read back: Title \"Велтрейн\", Id, Menu", properties)
+
+    def labels():
+        seen = [label for _, label in menu_labels(world, service)]
+        assert seen == TRAY_LABELS, seen
+    checks.check("the menu's layout carries the Windows menu's texts and the Linux autostart item", labels)
+
+    def click(label):
+        ids = {text: number for number, text in menu_labels(world, service)}
+        world.gdbus("--dest", service, "--object-path", "/MenuBar", "--method", "com.canonical.dbusmenu.Event",
+                    str(ids[label]), "clicked", "<0>", "0")
+
+    def autostart_item():
+        assert not os.path.exists(entry)
+        click("Запускать вместе с системой")
+        assert wait_for(lambda: os.path.exists(entry), 5), "no autostart entry written"
+        with open(entry, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        assert f'Exec="{world.args.exe}" --autostart' in lines, lines
+        assert program.settings()["Autostart"]["On"] is True
+        layout = world.gdbus("--dest", service, "--object-path", "/MenuBar", "--method",
+                             "com.canonical.dbusmenu.GetLayout", "0", "-1", "[]")
+        assert re.search(r"'label': <'Запускать вместе с системой'>[^}]*'toggle-state': <1>", layout) or \
+            re.search(r"'toggle-state': <1>[^}]*'label': <'Запускать вместе с системой'>", layout), layout
+        click("Запускать вместе с системой")
+        assert wait_for(lambda: not os.path.exists(entry), 5), "the autostart entry stays"
+        assert program.settings()["Autostart"]["On"] is False
+    checks.check("the autostart item writes the entry (Exec names the program with --autostart) and removes it",
+                 autostart_item)
+
+    def toggle_item():
+        frame = program.frame()
+        crosshair_at(world, frame, cx, cy)
+        click("Показать / скрыть прицел")
+        nothing_at(world, frame, cx, cy)
+        assert program.state()["State"]["Visible"] is False
+        click("Показать / скрыть прицел")
+        crosshair_at(world, frame, cx, cy)
+    checks.check("the toggle item hides the crosshair and shows it again", toggle_item)
+
+    def activate():
+        before = len(world.opened_lines())
+        item("org.kde.StatusNotifierItem.Activate", "0", "0")
+        assert wait_for(lambda: len(world.opened_lines()) == before + 1, 5), world.opened_lines()
+        assert world.opened_lines()[-1] == os.path.join(world.runtime, "veltrane", "editor.html")
+    checks.check("a left click on the item (Activate) opens the editor", activate)
+
+    def exit_item():
+        click("Выход")
+        assert program.process.wait(timeout=10) == 0
+    checks.check("the exit item ends the program with 0", exit_item)
+    program.stop()
+    watcher.stdin.close()
+    watcher.wait(timeout=5)
+
+
+def autostart_run(world, checks):
+    program = Veltrane(world)
+    program.wait_editor()
+    entry = os.path.join(world.env["XDG_CONFIG_HOME"], "autostart", "veltrane.desktop")
+
+    def switch(on):
+        import json
+        status, body = program.api("PUT", "/api/autostart", {"On": on})
+        assert status == 200, (status, body.decode(errors="replace"))
+        return json.loads(body)
+
+    def written():
+        seen = program.settings()["Autostart"]
+        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": False}, seen
+        seen = switch(True)
+        assert seen == {"Available": True, "On": True, "Other": "", "Disabled": False}, seen
+        with open(entry, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        assert "[Desktop Entry]" in lines and "Type=Application" in lines, lines
+        assert f'Exec="{world.args.exe}" --autostart' in lines, lines
+        assert program.settings()["Autostart"]["On"] is True
+        seen = switch(False)
+        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": False}, seen
+        assert not os.path.exists(entry)
+    checks.check("PUT /api/autostart writes the entry and removes it", written)
+
+    def hidden():
+        assert switch(True)["On"] is True
+        with open(entry, "a", encoding="utf-8") as f:
+            f.write("Hidden=true\n")
+        seen = program.settings()["Autostart"]
+        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": True}, seen
+        with open(entry, "w", encoding="utf-8") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other --x\n")
+        seen = program.settings()["Autostart"]
+        assert seen["Other"] == "/usr/bin/other", seen
+        os.remove(entry)
+    checks.check("an entry with Hidden=true reads as off and disabled; another program's as other", hidden)
+    assert program.stop() == 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--stand-in", required=True)
+    parser.add_argument("--watcher", required=True)
     parser.add_argument("--keep", action="store_true")
-    parser.add_argument("--only", help="comma-separated scenarios: main, monitors, handover, compositor, failed-start")
+    parser.add_argument("--only", help="comma-separated scenarios: main, monitors, handover, compositor, "
+                                       "failed-start, hotkeys, aim, rules, tray, autostart")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
+    args.watcher = os.path.abspath(args.watcher)
     scenarios = [("main", main_run), ("handover", handover_run), ("compositor", compositor_run),
-                 ("failed-start", failed_start_run), ("monitors", monitors_run)]
+                 ("failed-start", failed_start_run), ("hotkeys", hotkeys_run), ("aim", aim_run),
+                 ("rules", rules_run), ("tray", tray_run), ("autostart", autostart_run),
+                 ("monitors", monitors_run)]
     world = World(args)
     checks = Checks()
     try:

@@ -6,13 +6,25 @@
 //                                      (primary) and RIGHT, as `xrandr --setmonitor` would
 //   x_stand_in overlay                 prints "x y width height viewable" of the window whose
 //                                      class is "veltrane", or nothing
+//   x_stand_in grab-key <mods> <key>   grabs a combination first (mods: ctrl, shift, alt, super
+//                                      joined by '+', e.g. "ctrl+shift"; key: a keysym name such
+//                                      as F10), as another program holding it would; prints
+//                                      "ready" and keeps it until its input closes
+//   x_stand_in client <pid>            a window whose _NET_WM_PID is <pid>, listed in the root's
+//                                      _NET_CLIENT_LIST and made _NET_ACTIVE_WINDOW, as a window
+//                                      manager would; prints "ready". Each input line "clear"
+//                                      sets no active window, "activate" this one again (each
+//                                      answered "done"); the window goes when the input closes
 // Xlib only; the pattern's colours are the test's: PATTERN_RGB, and STRIPE_RGB on every
 // 64th column band of 8 pixels.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -114,6 +126,62 @@ int overlay(Display* display) {
     return 0;
 }
 
+int grabKey(Display* display, const std::string& modifiers, const char* keyName) {
+    unsigned mask = 0;
+    for (std::size_t start = 0; start <= modifiers.size();) {
+        const std::size_t end = std::min(modifiers.find('+', start), modifiers.size());
+        const std::string name = modifiers.substr(start, end - start);
+        if (name == "ctrl") mask |= ControlMask;
+        else if (name == "shift") mask |= ShiftMask;
+        else if (name == "alt") mask |= Mod1Mask;
+        else if (name == "super") mask |= Mod4Mask;
+        else if (!name.empty()) return 2;
+        start = end + 1;
+    }
+    const KeySym symbol = XStringToKeysym(keyName);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (code == 0) return 2;
+    XGrabKey(display, code, mask, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
+    return 0;
+}
+
+void setWindowList(Display* display, const char* name, const Window* windows, int count) {
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(windows), count);
+}
+
+int client(Display* display, long pid) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+    const unsigned long pidValue = static_cast<unsigned long>(pid);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pidValue), 1);
+    setWindowList(display, "_NET_CLIENT_LIST", &window, 1);
+    setWindowList(display, "_NET_ACTIVE_WINDOW", &window, 1);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const Window none = 0;
+        if (std::strncmp(line, "clear", 5) == 0) setWindowList(display, "_NET_ACTIVE_WINDOW", &none, 1);
+        else if (std::strncmp(line, "activate", 8) == 0) setWindowList(display, "_NET_ACTIVE_WINDOW", &window, 1);
+        else continue;
+        XSync(display, False);
+        std::printf("done\n");
+        std::fflush(stdout);
+    }
+    setWindowList(display, "_NET_CLIENT_LIST", nullptr, 0);
+    XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False));
+    XSync(display, False);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,7 +195,12 @@ int main(int argc, char** argv) {
     if (mode == "pattern" && argc > 2) result = pattern(display, argv[2]);
     else if (mode == "monitors") result = monitors(display);
     else if (mode == "overlay") result = overlay(display);
-    else std::fprintf(stderr, "usage: x_stand_in pattern <clicks-file> | monitors | overlay\n");
+    else if (mode == "grab-key" && argc > 3) result = grabKey(display, argv[2], argv[3]);
+    else if (mode == "client" && argc > 2) result = client(display, std::atol(argv[2]));
+    else
+        std::fprintf(stderr,
+                     "usage: x_stand_in pattern <clicks-file> | monitors | overlay | grab-key <mods> <key> | "
+                     "client <pid>\n");
     XCloseDisplay(display);
     return result;
 }
