@@ -3,11 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "desktop/live_view.h"
+#include "desktop/screen_plan.h"
 #include "linux/browser.h"
 #include "linux/compositor_name.h"
 #include "linux/editor_forward.h"
@@ -43,24 +42,12 @@ private:
 
 void refresh() {
     Program& p = program();
-    State state;
-    Display display;
-    std::optional<LiveFrame> live;
-    {
-        std::lock_guard lock(p.app.mu);
-        state = onScreen(p.app.state);
-        display = chosenDisplay(p.app.displays, state.Monitor);
-        live = p.app.live.collect();
-    }
-    // A profiles.json carried over from Windows may name the Game Bar output; here the
-    // crosshair then shows in the overlay window, and the stored choice stays for Windows.
-    state.GameBar = false;
     const auto now = std::chrono::steady_clock::now();
-    LiveScreen shown = liveScreen(std::move(state), live, now);
-    if (shown.timeLeft) p.liveDeadline = now + *shown.timeLeft;
+    const ScreenPlan plan = planScreen(p.app, onScreen, now);
+    if (plan.shown.timeLeft) p.liveDeadline = now + *plan.shown.timeLeft;
     else p.liveDeadline.reset();
     XOutput output(p);
-    std::string message = p.refreshCycle.run(shown.state, display, p.beacon.on(now), output);
+    std::string message = p.refreshCycle.run(plan.shown.state, plan.display, p.beacon.on(now), output);
     std::lock_guard lock(p.app.mu);
     p.app.drawError = std::move(message);
 }

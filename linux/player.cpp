@@ -45,7 +45,7 @@ void bindHotkeys(Program& p, const Settings& settings) {
     p.player.hotkeys = moved.held;
     std::lock_guard lock(p.app.mu);
     p.app.player.hotkeys = hotkeyNames(moved.held);
-    p.app.player.hotkeyWarning = refusedWarning(moved.refused);
+    p.app.player.hotkeyWarning = moved.warning;
 }
 
 // The aiming button is asked for on the main connection, one round trip per poll.
@@ -176,7 +176,7 @@ bool playerEvent(XEvent& event) {
             p.player.hotkeys = back.held;
             std::lock_guard lock(p.app.mu);
             p.app.player.hotkeys = hotkeyNames(back.held);
-            p.app.player.hotkeyWarning = refusedWarning(back.refused);
+            p.app.player.hotkeyWarning = back.warning;
         }
         return true;
     }
@@ -215,7 +215,11 @@ State onScreen(const State& stored) {
     const Player& player = p.player;
     std::optional<std::size_t> match;
     if (player.rules) match = ruleProfile(p.app.player.value.Rules, player.activeProgram, stored.Profiles);
-    return screenState(stored, match, player.mode, player.held);
+    State screen = screenState(stored, match, player.mode, player.held);
+    // A profiles.json carried over from Windows may name the Game Bar output; here the
+    // crosshair then shows in the overlay window, and the stored choice stays for Windows.
+    screen.GameBar = false;
+    return screen;
 }
 
 void stopPlayer() {

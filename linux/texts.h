@@ -21,7 +21,7 @@ inline constexpr char kTrayMissingLinux[] =
 // A combination the X server keeps for itself (Ctrl+Alt+F1…F12 switch consoles on most
 // keymaps), followed by nothing: the combination's name comes first.
 inline constexpr char kKeptByServer[] =
-    " переключает консоли на Linux, программа его не получит. Выберите другое сочетание в разделе «Настройки».";
+    " на Linux переключает консоли, и Велтрейн не получит это сочетание. Выберите другое в разделе «Настройки».";
 
 // The tray menu's autostart item, and the failures the tray passes up, followed by the bus
 // library's own text.

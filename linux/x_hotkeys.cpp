@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "linux/texts.h"
 #include "x_error_trap.h"
 #include "x_keymap.h"
 
@@ -52,6 +53,16 @@ void XHotkeyRegistry::refreshKeymap() { masks_ = modifierMasks(display_); }
 bool XHotkeyRegistry::keptByServer(const Hotkey& combination) const {
     const KeyCode code = keyCodeOf(display_, combination.key);
     return code != 0 && serverKeeps(display_, code, xModifiers(combination.modifiers, masks_));
+}
+
+std::string XHotkeyRegistry::refusalWarning(const std::vector<Hotkey>& refused) const {
+    std::string text;
+    for (const Hotkey& combination : refused) {
+        if (!text.empty()) text += ' ';
+        const std::string name = hotkeyName(combination);
+        text += keptByServer(combination) ? name + texts::kKeptByServer : combinationTakenWarning(name);
+    }
+    return text;
 }
 
 bool XHotkeyRegistry::add(std::size_t slot, const Hotkey& combination) {

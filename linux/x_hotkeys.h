@@ -8,7 +8,7 @@
 //   if (auto slot = hotkeys.pressed(event.xkey)) act on *slot (kToggleSlot, kBeaconSlot);
 // pressed() lets a held key act once, as MOD_NOREPEAT does on Windows; for that the
 // constructor asks the server for detectable auto-repeat (repeats come as presses alone).
-// The refused combinations come back in HotkeyMove::refused, worded by refusedWarning().
+// The refused combinations come back in HotkeyMove::refused, worded in HotkeyMove::warning.
 // Most X keymaps switch consoles with Ctrl+Alt+F1...F12, the factory Ctrl+Alt+F8 and F9
 // among them: the server keeps those presses, so they are refused like a taken combination.
 // A keymap change (MappingNotify, after XRefreshKeyboardMapping) may move keys and modifiers:
@@ -17,6 +17,8 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The model's headers before Xlib's, whose Status macro would rename model/error.h's Status.
 #include "key_symbols.h"
@@ -49,6 +51,8 @@ public:
     // Whether the server keeps the combination's presses for itself (a console switch), so
     // that add() refuses it whoever else runs: the player is told why, not that it is taken.
     bool keptByServer(const Hotkey& combination) const;
+    // Names a console switch as such, every other refusal as taken.
+    std::string refusalWarning(const std::vector<Hotkey>& refused) const override;
 
     // Reads the modifier map again (after a MappingNotify).
     void refreshKeymap();

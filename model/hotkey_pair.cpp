@@ -4,7 +4,11 @@
 
 namespace veltrane {
 
-HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted) {
+std::string HotkeyRegistry::refusalWarning(const std::vector<Hotkey>& refused) const { return refusedWarning(refused); }
+
+namespace {
+
+HotkeyMove moveOnly(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted) {
     HotkeyMove move{wanted, {}};
     std::array<bool, 2> added{};
     for (std::size_t slot = 0; slot < held.size(); ++slot)
@@ -30,19 +34,28 @@ HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const H
     return move;
 }
 
+}  // namespace
+
+HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted) {
+    HotkeyMove move = moveOnly(registry, held, wanted);
+    if (!move.refused.empty()) move.warning = registry.refusalWarning(move.refused);
+    return move;
+}
+
 HotkeyMove bindStoredHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& stored) {
-    HotkeyMove move = moveHotkeys(registry, held, stored);
+    HotkeyMove move = moveOnly(registry, held, stored);
     if (move.refused.empty()) return move;
     for (std::size_t slot = 0; slot < stored.size(); ++slot) {
         if (move.held[slot] || !stored[slot]) continue;
         HotkeyPair one = move.held;
         one[slot] = stored[slot];
-        const HotkeyMove alone = moveHotkeys(registry, move.held, one);
+        const HotkeyMove alone = moveOnly(registry, move.held, one);
         move.held = alone.held;
         for (const Hotkey& combination : alone.refused)
             if (std::find(move.refused.begin(), move.refused.end(), combination) == move.refused.end())
                 move.refused.push_back(combination);
     }
+    move.warning = registry.refusalWarning(move.refused);
     return move;
 }
 

@@ -26,6 +26,9 @@ public:
     // False when the system refuses the combination (another program holds it).
     virtual bool add(std::size_t slot, const Hotkey& combination) = 0;
     virtual void remove(std::size_t slot) = 0;
+    // The warning line's text for the refused combinations: by default each is named as taken
+    // by another program; a system that refuses some for a reason of its own says that instead.
+    virtual std::string refusalWarning(const std::vector<Hotkey>& refused) const;
 
 protected:
     ~HotkeyRegistry() = default;
@@ -34,6 +37,7 @@ protected:
 struct HotkeyMove {
     HotkeyPair held;              // what the actions hold afterwards
     std::vector<Hotkey> refused;  // what the system refused, in the order asked
+    std::string warning;          // the registry's refusalWarning for them; empty when none
 };
 
 // Takes the actions from `held` to `wanted`. Every combination that changes is let go first,

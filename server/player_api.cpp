@@ -124,7 +124,7 @@ void writePlayerSettings(App& app, const Request& request, Response& response) {
     app.player.fileWarning.clear();  // the file now holds what the editor wrote
     app.player.saveWarning.clear();
     app.player.hotkeys = hotkeyNames(moved.value.held);
-    app.player.hotkeyWarning = refusedWarning(moved.value.refused);
+    app.player.hotkeyWarning = moved.value.warning;
     ++app.player.revision;
     std::string body;
     ObjectWriter(body)

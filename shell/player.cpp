@@ -26,7 +26,7 @@ void bindHotkeys(Shell& s, const Settings& settings) {
     const HotkeyMove moved = s.player.hotkeys.bindStored(s.window, wanted);
     std::lock_guard lock(s.app.mu);
     s.app.player.hotkeys = hotkeyNames(moved.held);
-    s.app.player.hotkeyWarning = refusedWarning(moved.refused);
+    s.app.player.hotkeyWarning = moved.warning;
 }
 
 void setAiming(Player& player, HWND window, const Settings& settings) {

@@ -36,6 +36,7 @@ NO_COMPOSITOR = ("Композитор не запущен: прицел буд�
                  "рабочего стола или запустите композитор (например, picom или xcompmgr).")
 STARTING = "Редактор уже запускается."
 TAKEN = " занята. Используйте кнопку редактора."
+KEPT = " на Linux переключает консоли, и Велтрейн не получит это сочетание. Выберите другое в разделе «Настройки»."
 TRAY_MISSING = "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз."
 TRAY_LABELS = ["Открыть редактор", "Показать / скрыть прицел", "Подсветить на 5 секунд",
                "Запускать вместе с системой", "Выход"]
@@ -492,18 +493,18 @@ def hotkeys_run(world, checks):
 
     def factory_refused():
         # Ctrl+Alt+F1..F12 switch consoles on the default X keymap: the server holds them.
-        factory = "Ctrl+Alt+F8" + TAKEN + " " + "Ctrl+Alt+F9" + TAKEN
+        factory = "Ctrl+Alt+F8" + KEPT + " " + "Ctrl+Alt+F9" + KEPT
         assert wait_for(lambda: factory in program.state()["Warning"], 5), program.state()["Warning"]
         answer = program.settings()
         assert answer["Hotkeys"] == {"Toggle": "", "Beacon": ""}, answer["Hotkeys"]
         assert (answer["Settings"]["Toggle"], answer["Settings"]["Beacon"]) == ("Ctrl+Alt+F8", "Ctrl+Alt+F9")
-    checks.check("at start the factory pair is refused and the warning names both", factory_refused)
+    checks.check("at start the factory pair is refused: the warning says both switch consoles", factory_refused)
 
     def moved():
         answer = program.put_settings(lambda s: s.update(Toggle="Ctrl+Shift+F8", Beacon="Ctrl+Shift+F9"))
         assert answer["Hotkeys"] == {"Toggle": "Ctrl+Shift+F8", "Beacon": "Ctrl+Shift+F9"}, answer
         assert answer["Warning"] == "", answer
-        assert TAKEN not in program.state()["Warning"], program.state()["Warning"]
+        assert KEPT not in program.state()["Warning"], program.state()["Warning"]
         stored = read_json(settings_file)
         assert (stored["Toggle"], stored["Beacon"]) == ("Ctrl+Shift+F8", "Ctrl+Shift+F9"), stored
     checks.check("settings move the pair to free combinations, which hold and are stored", moved)

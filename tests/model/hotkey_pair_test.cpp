@@ -87,5 +87,27 @@ TEST(HotkeyPair, WarningNamesEachRefusedCombination) {
     EXPECT_EQ(hotkeyNames({std::nullopt, kF9}), names);
 }
 
+// The move carries the registry's own words for what it refused: a system that keeps some
+// combinations for itself says so, and a move that refused nothing has no warning.
+TEST(HotkeyPair, TheMoveCarriesTheRegistrysWarning) {
+    struct Console final : public testing::FakeHotkeys {
+        std::string refusalWarning(const std::vector<Hotkey>& refused) const override {
+            return std::to_string(refused.size()) + " kept";
+        }
+    };
+    {
+        testing::FakeHotkeys system;
+        system.others = {kK};
+        EXPECT_EQ(moveHotkeys(system, {}, {kK, kF9}).warning, "Ctrl+Alt+K занята. Используйте кнопку редактора.");
+        EXPECT_EQ(moveHotkeys(system, {}, {kF8, kF9}).warning, "");
+    }
+    Console moved;
+    moved.others = {kK, kJ};
+    EXPECT_EQ(moveHotkeys(moved, {}, {kK, kJ}).warning, "2 kept");
+    Console bound;
+    bound.others = {kF9};
+    EXPECT_EQ(bindStoredHotkeys(bound, {}, {kF8, kF9}).warning, "1 kept");
+}
+
 }  // namespace
 }  // namespace veltrane

@@ -11,7 +11,7 @@
 
 namespace veltrane::testing {
 
-class FakeHotkeys final : public HotkeyRegistry {
+class FakeHotkeys : public HotkeyRegistry {
 public:
     std::vector<Hotkey> others;       // held by other programs
     std::vector<Hotkey> grabbedOnce;  // another program takes these the moment they are let go
