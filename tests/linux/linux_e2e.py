@@ -27,7 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
-from wine_e2e import Checks, Screen, chosen, decode_png, premultiplied, wait_for  # noqa: E402
+from wine_e2e import Checks, EditorAPI, Screen, chosen, premultiplied, wait_for  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 720
 PATTERN = (40, 90, 160)   # x_stand_in's pattern colour
@@ -208,7 +208,7 @@ class World:
             shutil.rmtree(self.root, ignore_errors=True)
 
 
-class Veltrane:
+class Veltrane(EditorAPI):
     """One run of the program and its editor API."""
 
     def __init__(self, world, *arguments):
@@ -233,54 +233,10 @@ class Veltrane:
         self.base, self.key = found.group(1), found.group(2)
         return forward
 
-    def api(self, method, path, body=None):
-        import json
-        import urllib.error
-        import urllib.request
-        data = None if body is None else json.dumps(body, ensure_ascii=False).encode()
-        request = urllib.request.Request(self.base + path, data=data, method=method,
-                                         headers={"X-Veltrane-Key": self.key})
-        try:
-            with urllib.request.urlopen(request, timeout=10) as response:
-                return response.status, response.read()
-        except urllib.error.HTTPError as error:
-            return error.code, error.read()
-
-    def state(self):
-        import json
-        status, body = self.api("GET", "/api/state")
-        assert status == 200, (status, body)
-        return json.loads(body)
-
-    def put_state(self, change):
-        current = self.state()
-        state = current["State"]
-        change(state)
-        status, body = self.api("PUT", "/api/state", {"State": state, "Revision": current["Revision"]})
-        assert status == 200, (status, body.decode(errors="replace"))
-
-    def settings(self):
-        import json
-        status, body = self.api("GET", "/api/settings")
-        assert status == 200, (status, body)
-        return json.loads(body)
-
-    def put_settings(self, change, expect=200):
-        """Writes the settings as changed; the answer's JSON (or text when not 200)."""
-        import json
-        current = self.settings()
-        settings = current["Settings"]
-        change(settings)
-        status, body = self.api("PUT", "/api/settings", {"Settings": settings, "Revision": current["Revision"]})
-        assert status == expect, (status, body.decode(errors="replace"))
-        return json.loads(body) if status == 200 else body.decode()
-
     def frame(self, index=None):
         """A profile (the active one unless told) as the program renders it (straight-alpha RGBA)."""
         state = self.state()["State"]
-        status, body = self.api("POST", "/api/preview", state["Profiles"][state["Active"] if index is None else index])
-        assert status == 200, (status, body)
-        return decode_png(body)
+        return self.preview(state["Profiles"][state["Active"] if index is None else index])
 
     def stop(self, sig=signal.SIGTERM, timeout=10):
         if self.process.poll() is None:

@@ -31,7 +31,7 @@ MOD_ALT, MOD_CONTROL, MOD_SHIFT = 1, 2, 4
 
 
 class Program(Veltrane):
-    """Veltrane with its settings routes; optionally started as the Run value starts it."""
+    """Veltrane, optionally started as the Run value starts it."""
 
     def __init__(self, world, *arguments):
         if not arguments:
@@ -43,23 +43,6 @@ class Program(Veltrane):
         self.process = subprocess.Popen(["wine", world.args.exe, *arguments], env=world.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.base = self.key = None
-
-    def settings(self):
-        status, body = self.api("GET", "/api/settings")
-        assert status == 200, (status, body)
-        return json.loads(body)
-
-    def put_settings(self, change, expect=200):
-        current = self.settings()
-        settings = current["Settings"]
-        change(settings)
-        status, body = self.api("PUT", "/api/settings", {"Settings": settings, "Revision": current["Revision"]})
-        assert status == expect, (status, body.decode(errors="replace"))
-
-    def autostart(self, on):
-        status, body = self.api("PUT", "/api/autostart", {"On": on})
-        assert status == 200, (status, body.decode(errors="replace"))
-        return json.loads(body)
 
 
 def reg_query(world, key=RUN_KEY):

@@ -247,34 +247,10 @@ class World:
             print(f"# kept {self.root} (display {self.display})")
 
 
-class Veltrane:
-    """One run of the program and its editor API."""
+class EditorAPI:
+    """The editor API of one run of either program, at `base` with `key` once the editor opened."""
 
-    def __init__(self, world, exe=None, wrapper=(), desktop=None):
-        """exe: another build of the program; wrapper: a command put in front of wine;
-        desktop: "NAME,WxH" runs it in a Wine virtual desktop of that size."""
-        self.world = world
-        self.started = time.monotonic()
-        self.urls_before = world.url_count()
-        command = ["wine", exe or world.args.exe]
-        if desktop:
-            command[1:1] = ["explorer", f"/desktop={desktop}"]
-        self.process = subprocess.Popen([*wrapper, *command], env=world.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.base = self.key = None
-
-    def wait_editor(self, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.world.url_count() > self.urls_before:
-                with open(self.world.urls) as f:
-                    url = f.read().split()[-1]
-                self.base, self.key = url.split("/#", 1)
-                return url
-            if self.process.poll() is not None:
-                raise AssertionError(f"Veltrane.exe ended early with {self.process.returncode}")
-            time.sleep(0.05)
-        raise AssertionError("the editor was never opened")
+    base = key = None
 
     def api(self, method, path, body=None):
         data = None
@@ -312,6 +288,55 @@ class Veltrane:
     def action(self, name):
         status, body = self.api("POST", "/api/action", {"Action": name})
         assert status == 204, (status, body)
+
+    def settings(self):
+        status, body = self.api("GET", "/api/settings")
+        assert status == 200, (status, body)
+        return json.loads(body)
+
+    def put_settings(self, change, expect=200):
+        """Writes the settings as changed; the answer's JSON (or its text when not 200)."""
+        current = self.settings()
+        settings = current["Settings"]
+        change(settings)
+        status, body = self.api("PUT", "/api/settings", {"Settings": settings, "Revision": current["Revision"]})
+        assert status == expect, (status, body.decode(errors="replace"))
+        return json.loads(body) if status == 200 else body.decode()
+
+    def autostart(self, on):
+        status, body = self.api("PUT", "/api/autostart", {"On": on})
+        assert status == 200, (status, body.decode(errors="replace"))
+        return json.loads(body)
+
+
+class Veltrane(EditorAPI):
+    """One run of the program and its editor API."""
+
+    def __init__(self, world, exe=None, wrapper=(), desktop=None):
+        """exe: another build of the program; wrapper: a command put in front of wine;
+        desktop: "NAME,WxH" runs it in a Wine virtual desktop of that size."""
+        self.world = world
+        self.started = time.monotonic()
+        self.urls_before = world.url_count()
+        command = ["wine", exe or world.args.exe]
+        if desktop:
+            command[1:1] = ["explorer", f"/desktop={desktop}"]
+        self.process = subprocess.Popen([*wrapper, *command], env=world.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.base = self.key = None
+
+    def wait_editor(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.world.url_count() > self.urls_before:
+                with open(self.world.urls) as f:
+                    url = f.read().split()[-1]
+                self.base, self.key = url.split("/#", 1)
+                return url
+            if self.process.poll() is not None:
+                raise AssertionError(f"Veltrane.exe ended early with {self.process.returncode}")
+            time.sleep(0.05)
+        raise AssertionError("the editor was never opened")
 
     def wait_exit(self, timeout=15):
         return self.process.wait(timeout=timeout)
