@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "desktop/screen_plan.h"
 #include "linux/active_program.h"
 #include "linux/actions.h"
 #include "linux/autostart_entry.h"
@@ -75,13 +76,7 @@ void setAiming(Program& p, const Settings& settings) {
 void lookAtActive(Program& p) {
     Player& player = p.player;
     if (player.rules) player.activeProgram = activeProgram(p.x);
-    std::optional<std::size_t> match;
-    {
-        std::lock_guard lock(p.app.mu);
-        if (player.rules) match = ruleProfile(p.app.player.value.Rules, player.activeProgram, p.app.state.Profiles);
-        p.app.player.screenProfile = match ? static_cast<std::int64_t>(*match) : -1;
-        p.app.player.screenProgram = match ? player.activeProgram : std::string();
-    }
+    const std::optional<std::size_t> match = ruleOnScreen(p.app, player.rules, player.activeProgram);
     if (match == player.ruleProfile) return;
     player.ruleProfile = match;
     refresh();

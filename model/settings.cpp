@@ -40,7 +40,7 @@ bool valid(const Settings& s) {
 std::optional<std::size_t> ruleProfile(const std::vector<GameRule>& rules, const std::string& program,
                                        const std::vector<Profile>& profiles) {
     for (const GameRule& rule : rules) {
-        if (!sameFileName(rule.Program, program)) continue;
+        if (rule.Broken || !sameFileName(rule.Program, program)) continue;
         for (std::size_t i = 0; i < profiles.size(); ++i)
             if (profiles[i].Name == rule.Profile) return i;
     }

@@ -46,7 +46,8 @@ bool valid(const Settings& settings);
 bool validProgram(const std::string& program);
 
 // The index of the profile that the rules choose for the foreground program: the first rule
-// for that program whose profile exists; its first profile of that name. None otherwise.
+// for that program that is not broken and whose profile exists; its first profile of that
+// name. None otherwise: a broken rule never shows the profile that later took its name.
 std::optional<std::size_t> ruleProfile(const std::vector<GameRule>& rules, const std::string& program,
                                        const std::vector<Profile>& profiles);
 

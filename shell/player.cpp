@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/refresh_logic.h"
+#include "desktop/screen_plan.h"
 #include "model/hotkey_pair.h"
 #include "server/limits.h"
 #include "shell/actions.h"
@@ -131,13 +132,7 @@ void rulesTick() {
         }
     }
     lookAtAccess(s, foreground);
-    std::optional<std::size_t> match;
-    {
-        std::lock_guard lock(s.app.mu);
-        if (player.rulesTimer) match = ruleProfile(s.app.player.value.Rules, player.foregroundProgram, s.app.state.Profiles);
-        s.app.player.screenProfile = match ? static_cast<std::int64_t>(*match) : -1;
-        s.app.player.screenProgram = match ? player.foregroundProgram : std::string();
-    }
+    const std::optional<std::size_t> match = ruleOnScreen(s.app, player.rulesTimer, player.foregroundProgram);
     if (match == player.ruleProfile) return;
     player.ruleProfile = match;
     refresh();
