@@ -18,17 +18,8 @@ using testing::DisplayPtr;
 using testing::spawn;
 using testing::XServer;
 
-class ActiveProgramOnX : public ::testing::Test {
+class ActiveProgramOnX : public testing::OnXServer {
 protected:
-    void SetUp() override {
-        VELTRANE_REQUIRE_TOOL("Xvfb");
-        server_ = std::make_unique<XServer>();
-        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-        display_ = server_->open();
-        ASSERT_TRUE(display_);
-    }
-    ::Display* display() const { return display_.get(); }
-    ::Window root() const { return DefaultRootWindow(display_.get()); }
     // A window whose _NET_WM_PID names pid (none when pid is 0).
     ::Window windowOf(pid_t pid) {
         const ::Window window = XCreateSimpleWindow(display(), root(), 0, 0, 10, 10, 0, 0, 0);
@@ -55,8 +46,6 @@ protected:
         return pid;
     }
 
-    std::unique_ptr<XServer> server_;
-    DisplayPtr display_;
     std::vector<Child> children_;
 };
 

@@ -24,17 +24,9 @@ const Hotkey kCtrlAltF8 = *parseHotkey("Ctrl+Alt+F8");
 const Hotkey kCtrlShiftF8 = *parseHotkey("Ctrl+Shift+F8");
 const Hotkey kCtrlShiftF9 = *parseHotkey("Ctrl+Shift+F9");
 
-class XHotkeys : public ::testing::Test {
+class XHotkeys : public testing::OnXServer {
 protected:
-    void SetUp() override {
-        VELTRANE_REQUIRE_TOOL("Xvfb");
-        VELTRANE_REQUIRE_TOOL("xdotool");
-        server_ = std::make_unique<XServer>();
-        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-        display_ = server_->open();
-        ASSERT_TRUE(display_) << server_->name();
-    }
-    ::Window root() const { return DefaultRootWindow(display_.get()); }
+    void SetUp() override { start({"Xvfb", "xdotool"}); }
     // Whether another connection could grab the key under these modifiers now.
     bool othersCanGrab(KeySym sym, unsigned modifiers) {
         DisplayPtr other = server_->open();
@@ -59,9 +51,6 @@ protected:
             return slot ? std::to_string(*slot) : "other key";
         }
     }
-
-    std::unique_ptr<XServer> server_;
-    DisplayPtr display_;
 };
 
 TEST_F(XHotkeys, EveryKeyOfACombinationIsOnTheKeyboard) {

@@ -20,15 +20,11 @@ TEST(AimButtonNames, AsSettingsStoreThem) {
     EXPECT_EQ(aimButtonNumber(""), std::nullopt);
 }
 
-class AimButtonsOnX : public ::testing::Test {
+class AimButtonsOnX : public testing::OnXServer {
 protected:
     void SetUp() override {
-        VELTRANE_REQUIRE_TOOL("Xvfb");
-        VELTRANE_REQUIRE_TOOL("xdotool");
-        server_ = std::make_unique<XServer>();
-        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-        display_ = server_->open();
-        ASSERT_TRUE(display_);
+        start({"Xvfb", "xdotool"});
+        if (HasFatalFailure() || IsSkipped()) return;
         Result<AimButtons> opened = AimButtons::open(display_.get());
         ASSERT_TRUE(opened) << opened.error->text;
         buttons_ = opened.value;
@@ -45,8 +41,6 @@ protected:
     }
     void tool(std::vector<std::string> argv) { ASSERT_EQ(server_->run(argv), 0); }
 
-    std::unique_ptr<XServer> server_;
-    DisplayPtr display_;
     AimButtons buttons_;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 // A private Xvfb for one test (never the machine's own DISPLAY), the X tools run against it,
 // and child processes killed with the test.
+// gtest before Xlib, whose None and Bool macros would rename gtest's own names.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
@@ -60,6 +63,25 @@ public:
 private:
     Child server_;
     std::string name_;
+};
+
+// A test on its own Xvfb with one connection open: the tools a test needs are checked first.
+// A fixture that needs more calls this SetUp first and returns when it failed or skipped.
+class OnXServer : public ::testing::Test {
+protected:
+    void SetUp() override { start({"Xvfb"}); }
+    void start(std::initializer_list<const char*> tools) {
+        for (const char* tool : tools) VELTRANE_REQUIRE_TOOL(tool);
+        server_ = std::make_unique<XServer>();
+        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+        display_ = server_->open();
+        ASSERT_TRUE(display_) << server_->name();
+    }
+    ::Display* display() const { return display_.get(); }
+    ::Window root() const { return DefaultRootWindow(display_.get()); }
+
+    std::unique_ptr<XServer> server_;
+    DisplayPtr display_;
 };
 
 // The next event of the kinds in `types` within the time given; type 0 when none came.
