@@ -38,6 +38,13 @@ private:
     Program& program_;
 };
 
+// A tray that came after the start shows the item now, or the one that showed it went.
+void trayShown(bool shown) {
+    Program& p = program();
+    p.trayWarning = shown ? std::string() : std::string(texts::kTrayMissingLinux);
+    updateWarnings();
+}
+
 }  // namespace
 
 void refresh() {
@@ -132,6 +139,7 @@ void runAction(std::string_view action) {
     else if (action == "toggle") hotToggle();
     else if (action == "autostart-on") switchAutostart(true);
     else if (action == "autostart-off") switchAutostart(false);
+    else if (action == "tray-shown" || action == "tray-gone") trayShown(action == "tray-shown");
 }
 
 }  // namespace veltrane

@@ -26,7 +26,8 @@ void hotToggle();
 void beacon();
 
 // One action by name: the service's "refresh", "beacon", "exit", "settings", the hotkey
-// handoff's "hotkeys", and "open", "toggle", "autostart-on" and "autostart-off" from the tray.
+// handoff's "hotkeys", and "open", "toggle", "autostart-on", "autostart-off", "tray-shown" and
+// "tray-gone" from the tray.
 // Unknown names do nothing.
 void runAction(std::string_view action);
 

@@ -155,14 +155,20 @@ private:
             message >> name >> oldOwner >> newOwner;
             if (name != kWatcherName) return;
             registered_ = false;
-            if (newOwner.empty()) return;
+            if (newOwner.empty()) {
+                if (actions_.shown) actions_.shown(false);
+                return;
+            }
             // Asynchronous: a watcher may read the item's properties before it answers, and
             // those calls are served by this very thread.
             watcher_->callMethodAsync("RegisterStatusNotifierItem")
                 .onInterface(kWatcherInterface)
                 .withTimeout(kCallTimeout)
                 .withArguments(busName_)
-                .uponReplyInvoke([this](const sdbus::Error* error) { registered_ = error == nullptr; });
+                .uponReplyInvoke([this](const sdbus::Error* error) {
+                    registered_ = error == nullptr;
+                    if (actions_.shown) actions_.shown(registered_);
+                });
         } catch (const sdbus::Error&) {
             // A malformed signal or a failed send: the next owner change tries again.
         }

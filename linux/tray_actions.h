@@ -15,6 +15,8 @@ struct TrayActions {
     // Whether the autostart entry starts this program now; asked each time the menu is
     // built, so the check mark shows what is stored, not what was last clicked.
     std::function<bool()> autostartOn;
+    // A watcher that came after the start took the item (true), or the watcher went (false).
+    std::function<void(bool shown)> shown;
 };
 
 }  // namespace veltrane

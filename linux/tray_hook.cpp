@@ -29,6 +29,7 @@ TrayActions trayActions() {
     // The host is set before the tray starts and never changes; reading the entry touches
     // only its file.
     actions.autostartOn = [] { return program().app.player.host.readAutostart().on; };
+    actions.shown = [](bool shown) { post(shown ? "tray-shown" : "tray-gone"); };
     return actions;
 }
 

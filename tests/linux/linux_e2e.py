@@ -635,28 +635,27 @@ def tray_run(world, checks):
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
     entry = os.path.join(world.env["XDG_CONFIG_HOME"], "autostart", "veltrane.desktop")
 
+    program = Veltrane(world)
+    program.wait_editor()
+
     def no_watcher():
-        program = Veltrane(world)
-        program.wait_editor()
         assert wait_for(lambda: TRAY_MISSING in program.state()["Warning"], 5), program.state()["Warning"]
-        assert program.stop() == 0
     checks.check("without a tray watcher the program runs and the warning line says how to open the editor",
                  no_watcher)
 
+    # The desktop's tray comes later: the item registers then, and the warning goes.
     watcher = subprocess.Popen([world.args.watcher], env=world.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                text=True)
     world.processes.append(watcher)
     assert watcher.stdout.readline().strip() == "ready", "the test's watcher did not come up"
-    program = Veltrane(world)
-    program.wait_editor()
     found = {}
 
     def registered():
         line = watcher.stdout.readline().strip()
         assert line == f"registered org.kde.StatusNotifierItem-{program.process.pid}-1", line
         found["service"] = line.split()[1]
-        assert TRAY_MISSING not in program.state()["Warning"], program.state()["Warning"]
-    checks.check("the tray item registers with the watcher under its own name", registered)
+        assert wait_for(lambda: TRAY_MISSING not in program.state()["Warning"], 5), program.state()["Warning"]
+    checks.check("a tray that comes later gets the item under its own name, and the warning goes", registered)
     if "service" not in found:
         program.stop()
         return

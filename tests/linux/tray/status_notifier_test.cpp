@@ -40,13 +40,15 @@ using Node = sdbus::Struct<std::int32_t, Properties, std::vector<sdbus::Variant>
 class Recorder {
 public:
     std::atomic<bool> autostart{false};
+    std::atomic<int> shown{0}, gone{0};  // a later watcher took the item; the watcher went
     TrayActions actions() {
         return {[this] { add("open"); },
                 [this] { add("toggle"); },
                 [this] { add("beacon"); },
                 [this](bool on) { add(on ? "autostart on" : "autostart off"); },
                 [this] { add("exit"); },
-                [this] { return autostart.load(); }};
+                [this] { return autostart.load(); },
+                [this](bool on) { ++(on ? shown : gone); }};
     }
     std::vector<std::string> take() {
         std::lock_guard lock(mutex_);
@@ -301,8 +303,11 @@ TEST_F(TrayOnBus, AWatcherThatComesLaterGetsTheRegistrationEachTime) {
         TestWatcher watcher(true);
         EXPECT_EQ(watcher.registrations(1, kWait), std::vector<std::string>{tray->busName()});
         EXPECT_TRUE(eventually([&] { return tray->hostPresent(); }));
+        // The program is told, so that its warning line stops saying there is no tray.
+        EXPECT_TRUE(eventually([&] { return recorder.shown == round + 1; })) << recorder.shown;
     }
     EXPECT_TRUE(eventually([&] { return !tray->hostPresent(); }));
+    EXPECT_TRUE(eventually([&] { return recorder.gone == 2; })) << recorder.gone;
 }
 
 TEST_F(TrayOnBus, WithoutAWatcherTheItemStillServes) {
