@@ -46,7 +46,7 @@ Overlay::~Overlay() {
 }
 
 Status Overlay::compose(const Image& frame, ScreenPoint centre) {
-    if (frame.width <= 0 || frame.height <= 0) return Error{"пустой кадр"};
+    if (frame.width <= 0 || frame.height <= 0) return Error{texts::kEmptyFrame};
     pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
     premultiplyToBgra(frame, pixels_.data());
     if (!pixmap_ || pixmapWidth_ != frame.width || pixmapHeight_ != frame.height) {
@@ -61,7 +61,7 @@ Status Overlay::compose(const Image& frame, ScreenPoint centre) {
     XImage* image = XCreateImage(display_, static_cast<Visual*>(visual_), 32, ZPixmap, 0,
                                  reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(frame.width),
                                  static_cast<unsigned>(frame.height), 32, frame.width * 4);
-    if (!image) return Error{"XCreateImage"};
+    if (!image) return Error{texts::kNoFrameMemory};
     image->byte_order = LSBFirst;
     GC gc = XCreateGC(display_, pixmap_, 0, nullptr);
     XPutImage(display_, pixmap_, gc, image, 0, 0, 0, 0, static_cast<unsigned>(frame.width),

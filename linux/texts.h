@@ -23,6 +23,10 @@ inline constexpr char kTrayMissingLinux[] =
 inline constexpr char kKeptByServer[] =
     " на Linux переключает консоли, и Велтрейн не получит это сочетание. Выберите другое в разделе «Настройки».";
 
+// Why a frame did not reach the overlay window, after "Ошибка вывода прицела: ".
+inline constexpr char kEmptyFrame[] = "пустой кадр";
+inline constexpr char kNoFrameMemory[] = "недостаточно памяти для кадра";
+
 // The tray menu's autostart item, and the failures the tray passes up, followed by the bus
 // library's own text.
 inline constexpr char kMenuAutostartLinux[] = "Запускать вместе с системой";
