@@ -1,18 +1,30 @@
 #include "aim_buttons.h"
 
-#include <X11/extensions/XInput2.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
-#include <memory>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace veltrane {
 namespace {
 
-struct DeviceInfoFree {
-    void operator()(XIDeviceInfo* info) const { XIFreeDeviceInfo(info); }
-};
+template <class Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <class Reply>
+Owned<Reply> owned(Reply* reply) {
+    return Owned<Reply>(reply, &std::free);
+}
+
+constexpr char kNoXInput[] = "X-сервер без расширения XInput 2: кнопку прицеливания не прочитать.";
+constexpr char kNoPointer[] = "у X-сервера нет указателя: кнопку прицеливания не прочитать.";
+constexpr char kNoAnswer[] = "состояние кнопок мыши не прочитать: X-сервер не ответил.";
 
 }  // namespace
+
+void AimButtons::Disconnect::operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 
 std::optional<int> aimButtonNumber(std::string_view aimButton) {
     if (aimButton == "right") return 3;
@@ -22,45 +34,57 @@ std::optional<int> aimButtonNumber(std::string_view aimButton) {
     return std::nullopt;
 }
 
-Result<AimButtons> AimButtons::open(::Display* display) {
-    int opcode = 0;
-    int firstEvent = 0;
-    int firstError = 0;
-    int major = 2;
-    int minor = 0;
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
-        XIQueryVersion(display, &major, &minor) != Success || major < 2)
-        return Result<AimButtons>::fail("X-сервер без расширения XInput 2: кнопку прицеливания не прочитать.");
-    int count = 0;
-    const std::unique_ptr<XIDeviceInfo, DeviceInfoFree> devices(XIQueryDevice(display, XIAllMasterDevices, &count));
-    for (int i = 0; devices && i < count; ++i)
-        if (devices.get()[i].use == XIMasterPointer) {
-            AimButtons buttons;
-            buttons.display_ = display;
-            buttons.pointer_ = devices.get()[i].deviceid;
-            return {buttons, std::nullopt};
+Result<AimButtons> AimButtons::open(const char* displayName) {
+    int screenNumber = 0;
+    AimButtons buttons;
+    buttons.connection_.reset(xcb_connect(displayName, &screenNumber));
+    xcb_connection_t* connection = buttons.connection_.get();
+    if (xcb_connection_has_error(connection))
+        return Result<AimButtons>::fail("нет подключения к X-серверу: кнопку прицеливания не прочитать.");
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    if (!screens.rem) return Result<AimButtons>::fail(kNoPointer);
+    buttons.root_ = screens.data->root;
+    // The server takes XInput 2 requests from a client only after it said which version it speaks.
+    const auto version = owned(xcb_input_xi_query_version_reply(
+        connection, xcb_input_xi_query_version(connection, 2, 0), nullptr));
+    if (!version || version->major_version < 2) return Result<AimButtons>::fail(kNoXInput);
+    const auto devices = owned(xcb_input_xi_query_device_reply(
+        connection, xcb_input_xi_query_device(connection, XCB_INPUT_DEVICE_ALL_MASTER), nullptr));
+    if (!devices) return Result<AimButtons>::fail(kNoXInput);
+    for (auto info = xcb_input_xi_query_device_infos_iterator(devices.get()); info.rem; xcb_input_xi_device_info_next(&info))
+        if (info.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER) {
+            buttons.pointer_ = info.data->deviceid;
+            return {std::move(buttons), std::nullopt};
         }
-    return Result<AimButtons>::fail("у X-сервера нет указателя: кнопку прицеливания не прочитать.");
+    return Result<AimButtons>::fail(kNoPointer);
 }
 
-Result<bool> AimButtons::down(std::string_view aimButton) const {
+void AimButtons::ask() {
+    xcb_connection_t* connection = connection_.get();
+    asked_ = xcb_input_xi_query_pointer(connection, root_, static_cast<xcb_input_device_id_t>(pointer_)).sequence;
+    xcb_flush(connection);
+}
+
+Result<bool> AimButtons::held(int button) {
+    if (!asked_) ask();
+    const xcb_input_xi_query_pointer_cookie_t cookie{*asked_};
+    asked_.reset();
+    // The master pointer stays as long as the server runs: no answer means the server is gone.
+    const auto reply = owned(xcb_input_xi_query_pointer_reply(connection_.get(), cookie, nullptr));
+    if (!reply) return Result<bool>::fail(kNoAnswer);
+    // The button mask: bit n of the 32-bit words is button n.
+    const std::uint32_t* words = xcb_input_xi_query_pointer_buttons(reply.get());
+    const int length = xcb_input_xi_query_pointer_buttons_length(reply.get());
+    const int word = button / 32;
+    return {word < length && ((words[word] >> (button % 32)) & 1U) != 0, std::nullopt};
+}
+
+Result<bool> AimButtons::down(std::string_view aimButton) {
     const std::optional<int> button = aimButtonNumber(aimButton);
     if (!button) return Result<bool>::fail("неизвестная кнопка прицеливания «" + std::string(aimButton) + "».");
-    ::Window root = 0;
-    ::Window child = 0;
-    double rootX = 0, rootY = 0, x = 0, y = 0;
-    XIButtonState buttons{};
-    XIModifierState modifiers{};
-    XIGroupState group{};
-    // The master pointer stays as long as the server runs, so no error trap (two more round
-    // trips a poll) guards this request. False only says that the pointer is on another
-    // screen; the buttons are the device's and were read all the same.
-    XIQueryPointer(display_, pointer_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &buttons,
-                   &modifiers, &group);
-    if (!buttons.mask) return Result<bool>::fail("состояние кнопок мыши не прочитать: X-сервер не ответил.");
-    const bool held = *button < buttons.mask_len * 8 && XIMaskIsSet(buttons.mask, *button);
-    XFree(buttons.mask);
-    return {held, std::nullopt};
+    ask();
+    return held(*button);
 }
 
 }  // namespace veltrane

@@ -1,19 +1,22 @@
 #pragma once
 // Whether the player's aiming button is held, read by asking the server for the pointer's
-// button state (XIQueryPointer on the master pointer): no grab, no event selection, nothing
-// that reads other programs' input, like GetAsyncKeyState on Windows. XInput2 rather than the
-// core XQueryPointer, whose mask stops at button 5 and so has no side buttons (8, 9).
-// Use from the aiming poller's own thread with a Display of its own (XOpenDisplay there; a
-// connection shared between threads needs XInitThreads before anything else):
-//   Result<AimButtons> aim = AimButtons::open(display);          // once, when aiming is on
-//   Result<bool> held = aim.value.down(settings.AimButton);       // every poll, one round trip
+// button state (XInput 2's XIQueryPointer on the master pointer): no grab, no event selection,
+// nothing that reads other programs' input, like GetAsyncKeyState on Windows. XInput 2 rather
+// than the core QueryPointer, whose mask stops at button 5 and so has no side buttons (8, 9).
+// Through XCB on a connection of its own, so that a question can be sent now and its answer
+// read later: the aiming poller asks at the end of one period and reads at the start of the
+// next, waking once per period instead of twice (once more for the answer).
+//   Result<AimButtons> aim = AimButtons::open(nullptr);   // $DISPLAY, once when aiming is on
+//   aim.value.ask();  ...  Result<bool> held = aim.value.held(3);
 // The server applies the pointer mapping (xmodmap's "pointer = 3 2 1", a desktop's left-handed
-// switch) before it reports the state, so "right" is the button that acts as the right one.
+// switch) before it reports the state, so button 3 is the one that acts as the right one.
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "model/error.h"
-#include "x_display.h"
+
+struct xcb_connection_t;
 
 namespace veltrane {
 
@@ -23,16 +26,28 @@ std::optional<int> aimButtonNumber(std::string_view aimButton);
 
 class AimButtons {
 public:
-    // Checks that the server has XInput 2 and finds its first master pointer.
-    [[nodiscard]] static Result<AimButtons> open(::Display* display);
-    AimButtons() = default;
+    // Connects to the display named (null: $DISPLAY), checks that the server has XInput 2 and
+    // finds its first master pointer.
+    [[nodiscard]] static Result<AimButtons> open(const char* displayName);
 
-    // Whether the named button is held now; an error for a name aimButtonNumber does not know.
-    [[nodiscard]] Result<bool> down(std::string_view aimButton) const;
+    // Sends the question; held() reads its answer.
+    void ask();
+    // Whether `button` was held when the server answered the last ask() (waits for the answer
+    // when it is not here yet; asks first when nothing was asked). An error when the server
+    // is gone.
+    [[nodiscard]] Result<bool> held(int button);
+    // ask() and held() for a button by its settings name, one round trip; an error for a name
+    // aimButtonNumber does not know.
+    [[nodiscard]] Result<bool> down(std::string_view aimButton);
 
 private:
-    ::Display* display_ = nullptr;
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const;
+    };
+    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    unsigned root_ = 0;
     int pointer_ = 0;  // XInput device id of the master pointer
+    std::optional<unsigned> asked_;  // the sequence number of the question not yet answered
 };
 
 }  // namespace veltrane

@@ -5,14 +5,19 @@ if(NOT TARGET X11::Xi)
   message(FATAL_ERROR "libXi (XInput 2) is missing: install libxi-dev")
 endif()
 
+# The aiming button is asked through XCB on a connection of its own (aim_buttons.h says why).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB_XINPUT REQUIRED IMPORTED_TARGET xcb xcb-xinput)
+
 add_library(veltrane_linux_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/x_error_trap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_symbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x_keymap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x_hotkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aim_buttons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/aim_poller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/active_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autostart_entry.cpp
 )
 target_compile_options(veltrane_linux_input PRIVATE -Wall -Wextra)
-target_link_libraries(veltrane_linux_input PUBLIC veltrane_desktop veltrane_core X11::X11 X11::Xi)
+target_link_libraries(veltrane_linux_input PUBLIC veltrane_desktop veltrane_core X11::X11 X11::Xi PkgConfig::XCB_XINPUT)

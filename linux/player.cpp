@@ -9,6 +9,7 @@
 
 #include "desktop/screen_plan.h"
 #include "linux/active_program.h"
+#include "linux/aim_buttons.h"
 #include "linux/actions.h"
 #include "linux/autostart_entry.h"
 #include "linux/program.h"
@@ -49,25 +50,22 @@ void bindHotkeys(Program& p, const Settings& settings) {
     p.app.player.hotkeyWarning = moved.warning;
 }
 
-// The aiming button is asked for on the main connection, one round trip per poll.
+// The poller runs while aiming is on, on the player's button; its reports come back to the
+// main loop as actions.
 void setAiming(Program& p, const Settings& settings) {
     Player& player = p.player;
     player.mode = aimMode(settings.Aim);
+    const int button = player.mode == AimMode::Off ? 0 : aimButtonNumber(settings.AimButton).value_or(0);
+    if (button == player.aimButton && (button == 0 || player.aim.running())) return;
+    player.aim.stop();
+    player.aimButton = button;
+    player.held = false;
     std::string problem;
-    if (player.mode == AimMode::Off) {
-        player.nextAim.reset();
-    } else {
-        if (!player.aim) {
-            Result<AimButtons> opened = AimButtons::open(p.x);
-            if (opened) player.aim = std::move(opened.value);
-            else problem = opened.error->text;
-        }
-        player.aimButton = settings.AimButton;
-        if (player.aim && !player.nextAim) player.nextAim = Player::Clock::now();
-    }
-    if (!player.aim || player.mode == AimMode::Off) {
-        player.tracker = {};
-        player.held = false;
+    if (button != 0) {
+        const Status started = player.aim.start(button, [](bool held) {
+            program().actions.post(held ? "aim-held" : "aim-free");
+        });
+        if (started) problem = started->text;
     }
     p.aimWarning = std::move(problem);
 }
@@ -79,16 +77,6 @@ void lookAtActive(Program& p) {
     const std::optional<std::size_t> match = ruleOnScreen(p.app, player.rules, player.activeProgram);
     if (match == player.ruleProfile) return;
     player.ruleProfile = match;
-    refresh();
-}
-
-void sampleAim(Program& p) {
-    Player& player = p.player;
-    const Result<bool> down = player.aim->down(player.aimButton);
-    if (!down) return;  // a name the model would not store; nothing changes
-    const std::optional<bool> changed = player.tracker.sample(down.value);
-    if (!changed) return;
-    player.held = *changed;
     refresh();
 }
 
@@ -183,22 +171,18 @@ bool playerEvent(XEvent& event) {
     return true;
 }
 
-std::optional<Player::Clock::time_point> playerDeadline() {
-    const Player& player = program().player;
-    if (player.nextAim && player.nextRules) return std::min(*player.nextAim, *player.nextRules);
-    return player.nextAim ? player.nextAim : player.nextRules;
+void aimChanged(bool held) {
+    Player& player = program().player;
+    if (player.mode == AimMode::Off || held == player.held) return;
+    player.held = held;
+    refresh();
 }
+
+std::optional<Player::Clock::time_point> playerDeadline() { return program().player.nextRules; }
 
 void playerTimer(Player::Clock::time_point now) {
     Program& p = program();
     Player& player = p.player;
-    if (player.nextAim && now >= *player.nextAim) {
-        // Steps from the planned time, so the polls keep their rate; one that fell far behind
-        // starts again from now.
-        *player.nextAim += kAimPollPeriod;
-        if (*player.nextAim <= now) player.nextAim = now + kAimPollPeriod;
-        if (player.aim) sampleAim(p);
-    }
     if (player.nextRules && now >= *player.nextRules) {
         player.nextRules = now + kRulesPeriod;
         lookAtActive(p);
@@ -221,7 +205,8 @@ void stopPlayer() {
     Player& player = program().player;
     grabsHeld().reset();  // lets the combinations go, before the display closes
     player.hotkeys = {};
-    player.nextAim.reset();
+    player.aim.stop();
+    player.aimButton = 0;
     player.nextRules.reset();
 }
 

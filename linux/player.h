@@ -1,14 +1,14 @@
 #pragma once
 // The player's settings at work on the main thread: hotkeys, hiding while aiming and the
 // profile that the active game asks for. The decisions are desktop/'s and model/'s; this file
-// carries them out with the X calls of linux/x_hotkeys, aim_buttons and active_program.
+// carries them out with the X calls of linux/x_hotkeys, aim_poller and active_program.
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 
 #include "desktop/player_logic.h"
-#include "linux/aim_buttons.h"
+#include "linux/aim_poller.h"
 #include "model/hotkey_pair.h"
 #include "model/profile.h"
 #include "server/hotkey_handoff.h"
@@ -23,12 +23,10 @@ struct Player {
     HotkeyHandoff handoff;  // a settings write's hotkey move, waiting for the main thread
     HotkeyPair hotkeys;  // what the key grabs hold
     AimMode mode = AimMode::Off;
-    std::string aimButton;  // Settings.AimButton while aiming is on
-    std::optional<AimButtons> aim;
-    AimTracker tracker;
-    bool held = false;  // the aiming button, as the last poll found it
+    int aimButton = 0;  // the button polled (aimButtonNumber); 0 while polling is off
+    AimPoller aim;
+    bool held = false;  // the aiming button, as the poller last reported it
     bool rules = false;  // game rules exist: the active program is looked at
-    std::optional<Clock::time_point> nextAim;
     std::optional<Clock::time_point> nextRules;
     std::optional<std::size_t> ruleProfile;  // the profile the active program's rule shows
     std::string activeProgram;
@@ -47,8 +45,10 @@ void serveHotkeyMove();
 // An X event for the player (a grabbed key, a keymap change); true when it was one.
 bool playerEvent(_XEvent& event);
 
-// When the player's polling (aiming button, active program) wants playerTimer next; none while
-// nothing is polled.
+// The aiming button was pressed (true) or released, as the poller saw it.
+void aimChanged(bool held);
+
+// When the look at the active program wants playerTimer next; none while no rule exists.
 std::optional<Player::Clock::time_point> playerDeadline();
 void playerTimer(Player::Clock::time_point now);
 

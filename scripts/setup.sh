@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   chromium python3 nsis
-  libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev
+  libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
   xcompmgr picom dbus-daemon
 )
 

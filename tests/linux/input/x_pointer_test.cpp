@@ -1,7 +1,15 @@
 // gtest first: X.h defines None, which gtest uses as a name.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "linux/aim_buttons.h"
+#include "linux/aim_poller.h"
 #include "x_server.h"
 
 namespace veltrane {
@@ -25,12 +33,12 @@ protected:
     void SetUp() override {
         start({"Xvfb", "xdotool"});
         if (HasFatalFailure() || IsSkipped()) return;
-        Result<AimButtons> opened = AimButtons::open(display_.get());
+        Result<AimButtons> opened = AimButtons::open(server_->name().c_str());
         ASSERT_TRUE(opened) << opened.error->text;
-        buttons_ = opened.value;
+        buttons_ = std::move(opened.value);
     }
     // Which of the four names read as held.
-    std::string held() const {
+    std::string held() {
         std::string names;
         for (const char* name : {"right", "middle", "x1", "x2"}) {
             const Result<bool> down = buttons_.down(name);
@@ -75,6 +83,40 @@ TEST_F(AimButtonsOnX, LeftHandedMappingMeansTheButtonThatActsAsRight) {
     tool({"xdotool", "mousedown", "3"});
     EXPECT_EQ(held(), "");
     tool({"xdotool", "mouseup", "3"});
+}
+
+// The poller on its own thread and connection: each change once, in order, and nothing after stop.
+TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOnce) {
+    struct Reports {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<bool> seen;
+        bool waitFor(std::size_t count) {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, std::chrono::seconds(2), [&] { return seen.size() >= count; });
+        }
+    } reports;
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    AimPoller poller;
+    ASSERT_FALSE(poller.start(3, [&reports](bool held) {
+        std::lock_guard lock(reports.mutex);
+        reports.seen.push_back(held);
+        reports.changed.notify_all();
+    }));
+    tool({"xdotool", "mousedown", "3"});
+    ASSERT_TRUE(reports.waitFor(1));
+    tool({"xdotool", "mousedown", "2"});  // another button changes nothing
+    tool({"xdotool", "mouseup", "2"});
+    tool({"xdotool", "mouseup", "3"});
+    ASSERT_TRUE(reports.waitFor(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a few polls with nothing to report
+    poller.stop();
+    EXPECT_FALSE(poller.running());
+    tool({"xdotool", "mousedown", "3"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    tool({"xdotool", "mouseup", "3"});
+    std::lock_guard lock(reports.mutex);
+    EXPECT_EQ(reports.seen, (std::vector<bool>{true, false}));
 }
 
 TEST_F(AimButtonsOnX, AnUnknownNameIsAnError) {
