@@ -140,7 +140,7 @@ void runAction(std::string_view action) {
     else if (action == "autostart-on") switchAutostart(true);
     else if (action == "autostart-off") switchAutostart(false);
     else if (action == "tray-shown" || action == "tray-gone") trayShown(action == "tray-shown");
-    else if (action == "aim-held" || action == "aim-free") aimChanged(action == "aim-held");
+    else if (aimReport(action)) return;
 }
 
 }  // namespace veltrane

@@ -27,7 +27,7 @@ void beacon();
 
 // One action by name: the service's "refresh", "beacon", "exit", "settings", the hotkey
 // handoff's "hotkeys", and "open", "toggle", "autostart-on", "autostart-off", "tray-shown" and
-// "tray-gone" from the tray, "aim-held" and "aim-free" from the aiming poller.
+// "tray-gone" from the tray, "aim-held:<button>" and "aim-free:<button>" from the aiming poller.
 // Unknown names do nothing.
 void runAction(std::string_view action);
 

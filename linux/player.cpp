@@ -62,8 +62,9 @@ void setAiming(Program& p, const Settings& settings) {
     player.held = false;
     std::string problem;
     if (button != 0) {
-        const Status started = player.aim.start(button, [](bool held) {
-            program().actions.post(held ? "aim-held" : "aim-free");
+        // The report names its button: one from a poller stopped since is not taken for the new one.
+        const Status started = player.aim.start(button, [button](bool held) {
+            program().actions.post(aimAction(button, held));
         });
         if (started) problem = started->text;
     }
@@ -168,6 +169,17 @@ bool playerEvent(XEvent& event) {
     if (!slot) return true;
     if (*slot == kToggleSlot) hotToggle();
     else if (*slot == kBeaconSlot) beacon();
+    return true;
+}
+
+std::string aimAction(int button, bool held) { return (held ? "aim-held:" : "aim-free:") + std::to_string(button); }
+
+bool aimReport(std::string_view action) {
+    Player& player = program().player;
+    const std::string held = aimAction(player.aimButton, true);
+    const std::string free = aimAction(player.aimButton, false);
+    if (action != held && action != free) return action.starts_with("aim-");
+    aimChanged(action == held);
     return true;
 }
 

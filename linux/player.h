@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "desktop/player_logic.h"
 #include "linux/aim_poller.h"
@@ -47,6 +48,10 @@ bool playerEvent(_XEvent& event);
 
 // The aiming button was pressed (true) or released, as the poller saw it.
 void aimChanged(bool held);
+// The action the poller of `button` posts for a change, and its reading on the main loop: true
+// when `action` is such a report (one for a button no longer polled does nothing).
+std::string aimAction(int button, bool held);
+bool aimReport(std::string_view action);
 
 // When the look at the active program wants playerTimer next; none while no rule exists.
 std::optional<Player::Clock::time_point> playerDeadline();
