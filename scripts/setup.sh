@@ -16,7 +16,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   chromium python3 nsis
   libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
-  xcompmgr picom dbus-daemon
+  xcompmgr picom dbus-daemon libglib2.0-bin
 )
 
 missing=()
