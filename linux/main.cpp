@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/cleanup_stack.h"
+#include "desktop/fault_report.h"
 #include "desktop/player_logic.h"
 #include "desktop/refresh_logic.h"
 #include "linux/actions.h"
@@ -49,18 +51,6 @@ int fail(std::string_view text) {
     return kFailedStart;
 }
 
-// Runs on every way out of run(), in reverse order of registration.
-class Cleanups {
-public:
-    void push(std::function<void()> step) { steps_.push_back(std::move(step)); }
-    ~Cleanups() {
-        for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) (*step)();
-    }
-
-private:
-    std::vector<std::function<void()>> steps_;
-};
-
 // Xlib's default handler ends the process on any protocol error; a window that went away
 // between listing and asking (the raise check) is an ordinary event here.
 int xError(::Display*, XErrorEvent* error) {
@@ -75,14 +65,8 @@ void guarded(Work&& work) noexcept {
     try {
         work();
     } catch (...) {
-        try {
-            std::string text = faultText(std::current_exception());
-            App& app = program().app;
-            std::lock_guard lock(app.mu);
-            app.drawError = std::move(text);
-        } catch (...) {
-            program().running = false;  // not even the fault can be told: end cleanly
-        }
+        // Not even the fault can be told: end cleanly.
+        if (!reportFault(program().app)) program().running = false;
     }
 }
 
@@ -149,7 +133,7 @@ void loop(Program& p, int listener, int signals, int randrEvent, int fixesEvent)
     }
 }
 
-int run(int argc, char** argv, Cleanups& cleanups) {
+int run(int argc, char** argv, CleanupStack& cleanups) {
     Program& p = program();
     App& app = p.app;
     const bool autostarted = startedByRun(std::vector<std::string>(argv, argv + argc));
@@ -243,7 +227,7 @@ int run(int argc, char** argv, Cleanups& cleanups) {
 int main(int argc, char** argv) {
     int exitCode = 0;
     {
-        veltrane::Cleanups cleanups;
+        veltrane::CleanupStack cleanups;
         try {
             exitCode = veltrane::run(argc, argv, cleanups);
         } catch (...) {

@@ -5,10 +5,6 @@
 
 namespace veltrane {
 
-// Stores the text of the exception being handled in App.drawError. False when even that
-// failed (no memory left for the text): the caller then closes the program the normal way.
-bool reportFault() noexcept;
-
 // Runs work on the window thread; an exception is reported, or, when it cannot be, the
 // window is destroyed so that the message loop ends and the clean-ups run.
 void guarded(const std::function<void()>& work) noexcept;

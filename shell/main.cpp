@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/cleanup_stack.h"
 #include "desktop/player_logic.h"
 #include "desktop/refresh_logic.h"
 #include "model/files.h"
@@ -13,7 +14,6 @@
 #include "server/serve.h"
 #include "shell/actions.h"
 #include "shell/autostart.h"
-#include "shell/cleanup_stack.h"
 #include "shell/displays.h"
 #include "shell/fault.h"
 #include "shell/hotkeys.h"

@@ -1,5 +1,6 @@
 #include "shell/wnd_proc.h"
 
+#include "desktop/fault_report.h"
 #include "shell/action_message.h"
 #include "shell/actions.h"
 #include "shell/displays.h"
@@ -97,7 +98,7 @@ LRESULT recover(HWND window, UINT message) noexcept {
         PostQuitMessage(0);
         return 0;
     }
-    if (!reportFault()) DestroyWindow(window);
+    if (!reportFault(shell().app)) DestroyWindow(window);
     return 0;
 }
 

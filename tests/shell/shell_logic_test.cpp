@@ -1,13 +1,11 @@
 // The Windows program's own decisions: the window message of each action, the files under the
-// local application-data folder, the clean-up order, the aiming button's virtual key and the
-// Run value.
+// local application-data folder, the aiming button's virtual key and the Run value.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "shell/action_message.h"
-#include "shell/cleanup_stack.h"
 #include "shell/messages.h"
 #include "shell/package_family.h"
 #include "shell/shell_paths.h"
@@ -29,22 +27,6 @@ TEST(ShellPaths, LiveUnderTheLocalApplicationDataFolder) {
     EXPECT_EQ(paths.frame, std::filesystem::path("base") / "Packages" / kWidgetPackageFamily /
                                "LocalState" / "reticle.bin");
     EXPECT_EQ(paths.state, std::filesystem::path("base") / "Veltrane" / "profiles.json");
-}
-
-TEST(CleanupStack, RunsInReverseOnceOnEveryWayOut) {
-    std::string order;
-    {
-        CleanupStack cleanups;
-        cleanups.push([&] { order += "a"; });
-        cleanups.push([&] { order += "b"; });
-        cleanups.push([&] { order += "c"; });
-    }
-    EXPECT_EQ(order, "cba");
-    CleanupStack early;
-    early.push([&] { order += "x"; });
-    early.runAll();
-    early.runAll();
-    EXPECT_EQ(order, "cbax");
 }
 
 TEST(Aim, ButtonsAsVirtualKeys) {
