@@ -2,7 +2,7 @@
 
 // Before Xlib, whose None and Status macros would rename the model's names.
 #include "desktop/player_logic.h"
-
+#include "model/files.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,11 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
-#include <fstream>
-#include <iterator>
 #include <optional>
-
+#include <system_error>
 
 #include "x_error_trap.h"
 
@@ -87,11 +86,11 @@ std::string programOfProcess(std::string_view exeTarget, const std::vector<std::
 std::string processProgram(long pid) {
     if (pid <= 0) return {};
     const std::string folder = "/proc/" + std::to_string(pid);
-    std::string target(4096, '\0');
-    const ssize_t length = readlink((folder + "/exe").c_str(), target.data(), target.size());
-    target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-    std::ifstream file(folder + "/cmdline", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Either may be unreadable (the process ended, or another user's): it then counts as empty.
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(folder + "/exe", error).string();
+    const Result<std::string> read = readFile(folder + "/cmdline");
+    const std::string& bytes = read.value;
     std::vector<std::string> commandLine;
     for (std::size_t start = 0; start < bytes.size();) {
         const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
