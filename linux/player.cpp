@@ -50,6 +50,16 @@ void bindHotkeys(Program& p, const Settings& settings) {
     p.app.player.hotkeyWarning = moved.warning;
 }
 
+std::string aimAction(int button, bool held) { return (held ? "aim-held:" : "aim-free:") + std::to_string(button); }
+
+// The aiming button was pressed (true) or released, as the poller saw it.
+void aimChanged(bool held) {
+    Player& player = program().player;
+    if (player.mode == AimMode::Off || held == player.held) return;
+    player.held = held;
+    refresh();
+}
+
 // The poller runs while aiming is on, on the player's button; its reports come back to the
 // main loop as actions.
 void setAiming(Program& p, const Settings& settings) {
@@ -172,8 +182,6 @@ bool playerEvent(XEvent& event) {
     return true;
 }
 
-std::string aimAction(int button, bool held) { return (held ? "aim-held:" : "aim-free:") + std::to_string(button); }
-
 bool aimReport(std::string_view action) {
     Player& player = program().player;
     const std::string held = aimAction(player.aimButton, true);
@@ -181,13 +189,6 @@ bool aimReport(std::string_view action) {
     if (action != held && action != free) return action.starts_with("aim-");
     aimChanged(action == held);
     return true;
-}
-
-void aimChanged(bool held) {
-    Player& player = program().player;
-    if (player.mode == AimMode::Off || held == player.held) return;
-    player.held = held;
-    refresh();
 }
 
 std::optional<Player::Clock::time_point> playerDeadline() { return program().player.nextRules; }

@@ -46,11 +46,8 @@ void serveHotkeyMove();
 // An X event for the player (a grabbed key, a keymap change); true when it was one.
 bool playerEvent(_XEvent& event);
 
-// The aiming button was pressed (true) or released, as the poller saw it.
-void aimChanged(bool held);
-// The action the poller of `button` posts for a change, and its reading on the main loop: true
-// when `action` is such a report (one for a button no longer polled does nothing).
-std::string aimAction(int button, bool held);
+// A report of the aiming poller ("aim-held:<button>", "aim-free:<button>"), acted on; true when
+// `action` is one (a report for a button no longer polled does nothing).
 bool aimReport(std::string_view action);
 
 // When the look at the active program wants playerTimer next; none while no rule exists.

@@ -9,7 +9,7 @@ std::string HotkeyRegistry::refusalWarning(const std::vector<Hotkey>& refused) c
 namespace {
 
 HotkeyMove moveOnly(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted) {
-    HotkeyMove move{wanted, {}};
+    HotkeyMove move{wanted, {}, {}};
     std::array<bool, 2> added{};
     for (std::size_t slot = 0; slot < held.size(); ++slot)
         if (held[slot] != wanted[slot] && held[slot]) registry.remove(slot);

@@ -36,7 +36,7 @@ struct PlayerHost {
     // them and reports the outcome; an error when that thread did not take the move up.
     // Called without App::mu. The default stands for a system where every combination is free.
     std::function<Result<HotkeyMove>(const HotkeyPair& wanted)> moveHotkeys =
-        [](const HotkeyPair& wanted) { return Result<HotkeyMove>{{wanted, {}}, {}}; };
+        [](const HotkeyPair& wanted) { return Result<HotkeyMove>{{wanted, {}, {}}, {}}; };
     // The platform has the Xbox Game Bar output (Windows); the editor offers it only then.
     bool gameBar = true;
     // The system the program runs on ("Windows", "Linux"): the editor names it where the
