@@ -170,6 +170,11 @@ class World:
         self.games.append(game)
         return game
 
+    def pattern_below(self):
+        """The pattern window a scenario checks the crosshair over, started once for the run."""
+        if not self.games:
+            self.start_game()
+
     def overlay(self):
         """(x, y, width, height, viewable, on top) of the overlay window, or None."""
         words = self.stand_in("overlay").split()
@@ -350,8 +355,7 @@ def main_run(world, checks):
 
 
 def monitors_run(world, checks):
-    if not world.games:
-        world.start_game()
+    world.pattern_below()
     program = Veltrane(world, "--autostart")
     listed = {}
 
@@ -439,8 +443,7 @@ def read_json(path):
 
 
 def hotkeys_run(world, checks):
-    if not world.games:
-        world.start_game()
+    world.pattern_below()
     program = Veltrane(world)
     program.wait_editor()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
@@ -516,8 +519,7 @@ def hotkeys_run(world, checks):
 
 
 def aim_run(world, checks):
-    if not world.games:
-        world.start_game()
+    world.pattern_below()
     program = Veltrane(world)
     program.wait_editor()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
@@ -556,8 +558,7 @@ def aim_run(world, checks):
 
 
 def rules_run(world, checks):
-    if not world.games:
-        world.start_game()
+    world.pattern_below()
     program = Veltrane(world)
     program.wait_editor()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
@@ -630,8 +631,7 @@ def menu_labels(world, service):
 
 
 def tray_run(world, checks):
-    if not world.games:
-        world.start_game()
+    world.pattern_below()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
     entry = os.path.join(world.env["XDG_CONFIG_HOME"], "autostart", "veltrane.desktop")
 
