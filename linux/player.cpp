@@ -43,7 +43,7 @@ XHotkeyRegistry& grabs(Program& p) {
 void bindHotkeys(Program& p, const Settings& settings) {
     const HotkeyPair wanted = settingsHotkeys(settings);
     if (wanted == p.player.hotkeys) return;
-    const HotkeyMove moved = bindStoredHotkeys(grabs(p), p.player.hotkeys, wanted);
+    const HotkeyMove moved = moveHotkeys(grabs(p), p.player.hotkeys, wanted);
     p.player.hotkeys = moved.held;
     std::lock_guard lock(p.app.mu);
     p.app.player.hotkeys = hotkeyNames(moved.held);
@@ -166,7 +166,7 @@ bool playerEvent(XEvent& event) {
             const HotkeyPair before = p.player.hotkeys;
             p.player.hotkeys = moveHotkeys(grabs(p), before, HotkeyPair{}).held;
             grabs(p).refreshKeymap();
-            const HotkeyMove back = bindStoredHotkeys(grabs(p), p.player.hotkeys, before);
+            const HotkeyMove back = moveHotkeys(grabs(p), p.player.hotkeys, before);
             p.player.hotkeys = back.held;
             std::lock_guard lock(p.app.mu);
             p.app.player.hotkeys = hotkeyNames(back.held);

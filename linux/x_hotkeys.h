@@ -1,7 +1,7 @@
 #pragma once
 // The two global hotkeys on X. Use from the thread that owns the display (the main loop):
 //   XHotkeyRegistry hotkeys(display, DefaultRootWindow(display));
-//   HotkeyMove moved = moveHotkeys(hotkeys, held, wanted);     // or bindStoredHotkeys
+//   HotkeyMove moved = moveHotkeys(hotkeys, held, wanted);
 // A combination is grabbed on the root window with XGrabKey, so nothing needs to be selected
 // on the root: the server sends the grabbed KeyPress and its KeyRelease to this connection
 // with event.xkey.window == the root. In the loop, for each such event:

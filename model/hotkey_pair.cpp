@@ -1,61 +1,46 @@
 #include "model/hotkey_pair.h"
 
-#include <algorithm>
-
 namespace veltrane {
 
 std::string HotkeyRegistry::refusalWarning(const std::vector<Hotkey>& refused) const { return refusedWarning(refused); }
 
 namespace {
 
-HotkeyMove moveOnly(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted) {
-    HotkeyMove move{wanted, {}, {}};
-    std::array<bool, 2> added{};
-    for (std::size_t slot = 0; slot < held.size(); ++slot)
-        if (held[slot] != wanted[slot] && held[slot]) registry.remove(slot);
-    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
-        if (held[slot] == wanted[slot] || !wanted[slot]) continue;
-        // Every change is tried, so the warning names each combination the system refuses.
-        added[slot] = registry.add(slot, *wanted[slot]);
-        if (!added[slot]) move.refused.push_back(*wanted[slot]);
-    }
-    if (move.refused.empty()) return move;
-    move.held = held;
-    for (std::size_t slot = 0; slot < held.size(); ++slot)
-        if (added[slot]) registry.remove(slot);
-    for (std::size_t slot = 0; slot < held.size(); ++slot) {
-        if (held[slot] == wanted[slot] || !held[slot]) continue;
-        // Another program may have taken the previous combination in the moment it was free.
-        if (!registry.add(slot, *held[slot])) {
-            move.refused.push_back(*held[slot]);
-            move.held[slot].reset();
-        }
-    }
-    return move;
+bool heldByAnother(const HotkeyPair& pair, std::size_t slot, const Hotkey& combination) {
+    for (std::size_t other = 0; other < pair.size(); ++other)
+        if (other != slot && pair[other] == combination) return true;
+    return false;
 }
 
 }  // namespace
 
 HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted) {
-    HotkeyMove move = moveOnly(registry, held, wanted);
-    if (!move.refused.empty()) move.warning = registry.refusalWarning(move.refused);
-    return move;
-}
-
-HotkeyMove bindStoredHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& stored) {
-    HotkeyMove move = moveOnly(registry, held, stored);
-    if (move.refused.empty()) return move;
-    for (std::size_t slot = 0; slot < stored.size(); ++slot) {
-        if (move.held[slot] || !stored[slot]) continue;
-        HotkeyPair one = move.held;
-        one[slot] = stored[slot];
-        const HotkeyMove alone = moveOnly(registry, move.held, one);
-        move.held = alone.held;
-        for (const Hotkey& combination : alone.refused)
-            if (std::find(move.refused.begin(), move.refused.end(), combination) == move.refused.end())
-                move.refused.push_back(combination);
+    HotkeyMove move{held, {}, {}};
+    for (std::size_t slot = 0; slot < held.size(); ++slot)
+        if (held[slot] != wanted[slot] && held[slot]) {
+            registry.remove(slot);
+            move.held[slot].reset();
+        }
+    std::vector<std::size_t> refusedSlots;
+    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
+        if (held[slot] == wanted[slot] || !wanted[slot]) continue;
+        if (registry.add(slot, *wanted[slot])) {
+            move.held[slot] = wanted[slot];
+        } else {
+            move.refused.push_back(*wanted[slot]);
+            refusedSlots.push_back(slot);
+        }
     }
-    move.warning = registry.refusalWarning(move.refused);
+    for (const std::size_t slot : refusedSlots) {
+        const std::optional<Hotkey>& previous = held[slot];
+        if (!previous || heldByAnother(move.held, slot, *previous)) continue;
+        // Another program may have taken the previous combination in the moment it was free.
+        if (registry.add(slot, *previous))
+            move.held[slot] = previous;
+        else
+            move.refused.push_back(*previous);
+    }
+    if (!move.refused.empty()) move.warning = registry.refusalWarning(move.refused);
     return move;
 }
 
@@ -64,9 +49,15 @@ HotkeyPair settingsHotkeys(const Settings& settings) {
 }
 
 void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeyPair& held) {
+    const HotkeyPair wanted = settingsHotkeys(next);
     const HotkeyPair before = settingsHotkeys(stored);
-    next.Toggle = hotkeyName(held[kToggleSlot].value_or(*before[kToggleSlot]));
-    next.Beacon = hotkeyName(held[kBeaconSlot].value_or(*before[kBeaconSlot]));
+    std::array<std::string*, 2> texts{&next.Toggle, &next.Beacon};
+    for (std::size_t slot = 0; slot < held.size(); ++slot) {
+        const Hotkey& kept = held[slot]                                     ? *held[slot]
+                             : !heldByAnother(held, slot, *wanted[slot]) ? *wanted[slot]
+                                                                         : *before[slot];
+        *texts[slot] = hotkeyName(kept);
+    }
 }
 
 std::string combinationTakenWarning(std::string_view combination) {

@@ -1,7 +1,7 @@
 #pragma once
 // The two actions' combinations as the system holds them, and the move from one pair to
-// another as a single step: what to let go, what to register and, when the system refuses
-// anything, what to put back. The system calls themselves stay with the caller.
+// another: what to let go, what to register and, for each action whose new combination the
+// system refuses, what to put back. The system calls themselves stay with the caller.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -40,24 +40,21 @@ struct HotkeyMove {
     std::string warning;          // the registry's refusalWarning for them; empty when none
 };
 
-// Takes the actions from `held` to `wanted`. Every combination that changes is let go first,
-// so that one can pass to the other action (a swap, a move); then the new ones are
-// registered. On any refusal the new registrations are let go and the previous pair is put
-// back exactly, so the actions either hold all of `wanted` or what they held before.
+// Takes the actions from `held` to `wanted`, each action on its own: a combination the player
+// did not change never keeps the one they did from holding. Every combination that changes is
+// let go first, so that one can pass to the other action (a swap, a move); then each new one is
+// registered. An action whose new combination is refused gets its previous one back, unless the
+// other action took that one in this move or the system refuses it now; then it holds none.
+// Used alike at start, for a settings write and to put the stored pair back.
 HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted);
-
-// The stored pair at start, or back after a write that stored nothing: first as one move;
-// where that is refused, each action left without a combination then takes its own if the
-// system lets it, so that one refused combination does not leave the other action without
-// one. (A write does not do this: it stores the previous text of an action that holds none.)
-HotkeyMove bindStoredHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& stored);
 
 // The settings' combinations; a text that does not read gives the factory combination.
 HotkeyPair settingsHotkeys(const Settings& settings);
 
-// What a settings write stores after the move, so that what is stored is what is bound: each
-// action's held combination, or where it holds none the one `stored` had. Both are written
-// with the modifiers in the order Ctrl, Alt, Shift, Win.
+// What a settings write stores after the move, so that what holds is what is stored: each
+// action's held combination; where it holds none, the combination the write asked for (named
+// in the move's warning), or the one `stored` had where the other action holds that. Both are
+// written with the modifiers in the order Ctrl, Alt, Shift, Win.
 void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeyPair& held);
 
 // "<combination> занята. Используйте кнопку редактора."

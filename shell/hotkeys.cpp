@@ -26,13 +26,6 @@ HotkeyMove Hotkeys::move(HWND window, const HotkeyPair& wanted) {
     return moved;
 }
 
-HotkeyMove Hotkeys::bindStored(HWND window, const HotkeyPair& stored) {
-    SystemHotkeys system(window);
-    HotkeyMove moved = bindStoredHotkeys(system, held_, stored);
-    held_ = moved.held;
-    return moved;
-}
-
 void Hotkeys::unregisterAll(HWND window) {
     SystemHotkeys system(window);
     for (std::size_t slot = 0; slot < held_.size(); ++slot)

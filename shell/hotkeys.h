@@ -10,11 +10,9 @@ namespace veltrane {
 // belongs to the thread that registered it.
 class Hotkeys {
 public:
-    // Moves both actions to `wanted` as one step (moveHotkeys): all of it holds afterwards,
-    // or what held before, with the combinations the system refused.
+    // Moves the actions to `wanted`, each on its own (moveHotkeys): at start, for a settings
+    // write, and back to the stored pair after a write that stored nothing.
     HotkeyMove move(HWND window, const HotkeyPair& wanted);
-    // The stored pair at start or back after a write that stored nothing (bindStoredHotkeys).
-    HotkeyMove bindStored(HWND window, const HotkeyPair& stored);
     const HotkeyPair& held() const { return held_; }
     void unregisterAll(HWND window);
 

@@ -24,7 +24,7 @@ namespace {
 void bindHotkeys(Shell& s, const Settings& settings) {
     const HotkeyPair wanted = settingsHotkeys(settings);
     if (wanted == s.player.hotkeys.held()) return;
-    const HotkeyMove moved = s.player.hotkeys.bindStored(s.window, wanted);
+    const HotkeyMove moved = s.player.hotkeys.move(s.window, wanted);
     std::lock_guard lock(s.app.mu);
     s.app.player.hotkeys = hotkeyNames(moved.held);
     s.app.player.hotkeyWarning = moved.warning;

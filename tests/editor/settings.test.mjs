@@ -145,6 +145,33 @@ describe('the hotkeys card', () => {
       assert.equal(await rows.first().getByText('сейчас не действует').count(), 0);
     }));
   });
+
+  test('with both factory combinations refused at start, each action can still be changed on its own', async () => {
+    const env = { VELTRANE_HOST_LINUX: '1', VELTRANE_HOST_TAKEN: 'Ctrl+Alt+F8 Ctrl+Alt+F9' };
+    await withHostEnv(env, () => runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await openSettings(page);
+      const rows = keysCard(page).locator('dd');
+      await rows.nth(0).getByText('сейчас не действует').waitFor();
+      await rows.nth(1).getByText('сейчас не действует').waitFor();
+
+      await page.getByRole('button', { name: 'Изменить: Показать или скрыть' }).click();
+      await page.keyboard.press('Control+Shift+F8');
+      await rows.first().locator('kbd', { hasText: 'Shift' }).waitFor();
+      assert.deepEqual(await rows.first().locator('kbd').allTextContents(), ['Ctrl', 'Shift', 'F8']);
+      assert.equal(await rows.first().getByText('сейчас не действует').count(), 0);
+      await rows.nth(1).getByText('сейчас не действует').waitFor();
+      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Shift+F8', 'Ctrl+Alt+F9']);
+      const answer = await callAPI(host, 'GET', 'settings');
+      assert.deepEqual(answer.Hotkeys, { Toggle: 'Ctrl+Shift+F8', Beacon: '' });
+
+      await page.getByRole('button', { name: 'Изменить: Подсветить на 5 секунд' }).click();
+      await page.keyboard.press('Control+Shift+F9');
+      await rows.nth(1).locator('kbd', { hasText: 'Shift' }).waitFor();
+      await until(async () => (await keysCard(page).getByText('сейчас не действует').count()) === 0);
+      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Shift+F8', 'Ctrl+Shift+F9']);
+    }));
+  });
 });
 
 describe('the settings page', () => {

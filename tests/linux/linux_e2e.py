@@ -459,6 +459,18 @@ def hotkeys_run(world, checks):
         assert (answer["Settings"]["Toggle"], answer["Settings"]["Beacon"]) == ("Ctrl+Alt+F8", "Ctrl+Alt+F9")
     checks.check("at start the factory pair is refused: the warning says both switch consoles", factory_refused)
 
+    def toggle_alone():
+        # The highlight's refused combination, which the player did not touch, must not undo this one.
+        answer = program.put_settings(lambda s: s.update(Toggle="Ctrl+Shift+F8"))
+        assert answer["Hotkeys"] == {"Toggle": "Ctrl+Shift+F8", "Beacon": ""}, answer
+        assert answer["Warning"] == "Ctrl+Alt+F9" + KEPT, answer
+        stored = read_json(settings_file)
+        assert (stored["Toggle"], stored["Beacon"]) == ("Ctrl+Shift+F8", "Ctrl+Alt+F9"), stored
+        warning = program.state()["Warning"]
+        assert "Ctrl+Alt+F9" + KEPT in warning and "Ctrl+Alt+F8" not in warning, warning
+    checks.check("from that start, changing the toggle alone holds it and stores it; the highlight stays named",
+                 toggle_alone)
+
     def moved():
         answer = program.put_settings(lambda s: s.update(Toggle="Ctrl+Shift+F8", Beacon="Ctrl+Shift+F9"))
         assert answer["Hotkeys"] == {"Toggle": "Ctrl+Shift+F8", "Beacon": "Ctrl+Shift+F9"}, answer

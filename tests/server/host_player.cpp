@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string>
 
 #include "../testing/fake_hotkeys.h"
 
@@ -18,8 +20,11 @@ struct System {
 std::shared_ptr<System> hotkeySystem() {
     static const auto system = [] {
         auto made = std::make_shared<System>();
-        if (const char* taken = std::getenv("VELTRANE_HOST_TAKEN"))
-            if (const auto combination = parseHotkey(taken)) made->hotkeys.others.push_back(*combination);
+        if (const char* taken = std::getenv("VELTRANE_HOST_TAKEN")) {
+            std::istringstream names(taken);
+            for (std::string name; names >> name;)
+                if (const auto combination = parseHotkey(name)) made->hotkeys.others.push_back(*combination);
+        }
         return made;
     }();
     return system;
@@ -67,7 +72,7 @@ void applyTestSettings(PlayerSettings& player) {
     const HotkeyPair wanted = settingsHotkeys(player.value);
     const HotkeyPair held = system->hotkeys.ours;
     if (wanted == held) return;
-    const HotkeyMove moved = bindStoredHotkeys(system->hotkeys, held, wanted);
+    const HotkeyMove moved = moveHotkeys(system->hotkeys, held, wanted);
     player.hotkeys = hotkeyNames(moved.held);
     player.hotkeyWarning = refusedWarning(moved.refused);
 }

@@ -2,8 +2,8 @@
 // The test host's stand-ins for the platform behind the player's settings: a Run value kept in
 // memory (starting as one that names another copy when VELTRANE_HOST_MOVED is set, as one that
 // Task Manager switched off when VELTRANE_HOST_STARTUP_DISABLED is set), a fixed list of
-// programs with visible windows, and hotkeys of which the combination named by
-// VELTRANE_HOST_TAKEN is held by another program.
+// programs with visible windows, and hotkeys of which the combinations named by
+// VELTRANE_HOST_TAKEN (separated by spaces) are held by other programs.
 #include <string>
 
 #include "server/player_settings.h"
