@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/file_names.h"
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 #include "model/settings.h"
 
 namespace veltrane {
@@ -54,12 +54,11 @@ bool startedByRun(const std::vector<std::string>& arguments) {
            arguments.end();
 }
 
-HotkeyAction hotkeyAction(unsigned long long id) {
-    if (id == kHotkeyToggle) return HotkeyAction::Toggle;
-    if (id == kHotkeyBeacon) return HotkeyAction::Beacon;
-    return HotkeyAction::None;
-}
+int hotkeyId(std::size_t slot) { return static_cast<int>(slot) + 1; }
 
-int hotkeyId(std::size_t slot) { return slot == kToggleSlot ? kHotkeyToggle : kHotkeyBeacon; }
+std::optional<Action> hotkeyAction(unsigned long long id) {
+    if (id == 0 || id > kActionCount) return std::nullopt;
+    return slotAction(static_cast<std::size_t>(id - 1));
+}
 
 }  // namespace veltrane

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/actions.h"
 #include "model/profile.h"
 
 namespace veltrane {
@@ -58,12 +59,10 @@ inline constexpr char kAutostartArgument[] = "--autostart";
 // Whether the command line's arguments (the program's own name first) carry the argument.
 bool startedByRun(const std::vector<std::string>& arguments);
 
-// Hotkey ids, whatever the combination the player chose: one for each action.
-inline constexpr int kHotkeyToggle = 1;  // Ctrl+Alt+F8 by default
-inline constexpr int kHotkeyBeacon = 2;  // Ctrl+Alt+F9 by default
-enum class HotkeyAction { None, Toggle, Beacon };
-HotkeyAction hotkeyAction(unsigned long long id);
-// The id of the action that owns a slot of a HotkeyPair.
+// Hotkey ids, whatever the combination the player chose: one for each action, its slot + 1
+// (show/hide 1, the highlight 2), as a system that takes 0 for "no id" wants them.
 int hotkeyId(std::size_t slot);
+// The action of a hotkey id; none for an id no action has.
+std::optional<Action> hotkeyAction(unsigned long long id);
 
 }  // namespace veltrane

@@ -1,5 +1,7 @@
 #pragma once
 // The texts that both programs show for the same situation. Russian texts are byte-exact.
+#include <string_view>
+
 namespace veltrane::texts {
 
 inline constexpr char kCaption[] = "Велтрейн";
@@ -7,11 +9,22 @@ inline constexpr char kTrayTip[] = "Велтрейн · открыть реда�
 inline constexpr char kStarting[] = "Редактор уже запускается.";
 inline constexpr char kBrowserFailed[] = "Не удалось открыть браузер по умолчанию.";
 
-// The tray menu.
+// The tray menu; the actions' items are the action table's (model/actions.h).
 inline constexpr char kMenuOpen[] = "Открыть редактор";
-inline constexpr char kMenuToggle[] = "Показать / скрыть прицел";
-inline constexpr char kMenuBeacon[] = "Подсветить на 5 секунд";
 inline constexpr char kMenuExit[] = "Выход";
+inline constexpr char kMenuAutostartWindows[] = "Запускать вместе с Windows";
+inline constexpr char kMenuAutostartOther[] = "Запускать вместе с системой";
+inline constexpr char kTrayMissingWindows[] =
+    "Значок в области уведомлений недоступен. Повторный запуск откроет редактор.";
+inline constexpr char kTrayMissingOther[] =
+    "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз.";
+constexpr std::string_view trayMissing(std::string_view system) {
+    return system == "Windows" ? kTrayMissingWindows : kTrayMissingOther;
+}
+// The autostart item on the system PlayerHost::system names.
+constexpr std::string_view autostartLabel(std::string_view system) {
+    return system == "Windows" ? kMenuAutostartWindows : kMenuAutostartOther;
+}
 inline constexpr char kAutostartFailed[] = "Не удалось изменить автозапуск: ";
 
 inline constexpr char kWidgetMissing[] = "Установите виджет и откройте «Велтрейн» из меню Win + G.";

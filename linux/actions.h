@@ -1,34 +1,18 @@
 #pragma once
-// What the editor, the tray, the hotkeys and a second start ask the main thread for.
+// What the Linux program does on the main thread besides the desktop program's own work: the
+// monitors and the compositor as X reports them, and the actions only it posts (the tray's).
+
 #include <string_view>
 
 namespace veltrane {
 
-// Renders and shows the crosshair as the state, the player's settings and a live frame say.
-void refresh();
-
-// Re-reads the monitors (start-up, RandR changes, the tick); true when the list changed.
+// Reads the monitors again; true when they changed (then the caller refreshes).
 bool refreshDisplays();
 
-// Whether a compositing manager runs; re-read when the selection's owner changes.
+// Whether a compositing manager owns the screen's selection; the warning line says when none.
 void checkCompositor();
 
-// The editor's warning line: the start-up and running warnings joined.
-void updateWarnings();
-
-// Writes the forwarding page with the current address and opens it in the default browser.
-void openEditor();
-
-// Flips and saves Visible; on success ends a highlight and refreshes.
-void hotToggle();
-
-// Highlights the crosshair for five seconds.
-void beacon();
-
-// One action by name: the service's "refresh", "beacon", "exit", "settings", the hotkey
-// handoff's "hotkeys", and "open", "toggle", "autostart-on", "autostart-off", "tray-shown" and
-// "tray-gone" from the tray, "aim-held:<button>" and "aim-free:<button>" from the aiming poller.
-// Unknown names do nothing.
+// An action from the queue: the desktop program's words, the tray's and the aiming poller's.
 void runAction(std::string_view action);
 
 }  // namespace veltrane

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "linux/dbus_guard.h"
-#include "linux/tray_menu_model.h"
 
 namespace veltrane {
 namespace {
@@ -44,10 +43,10 @@ DBusMenu::DBusMenu(sdbus::IConnection& connection, const TrayActions& actions)
             return dbusGuarded([&] {
                 std::vector<sdbus::Struct<std::int32_t, Properties>> result;
                 Ids all{kRoot};
-                for (const TrayMenuEntry& entry : kTrayMenu) all.push_back(static_cast<std::int32_t>(entry.id));
+                for (const TrayEntry& entry : actions_.menu) all.push_back(entry.id);
                 // An empty list asks for every item.
                 for (std::int32_t id : ids.empty() ? all : ids)
-                    if (id == kRoot || trayMenuEntry(id)) result.emplace_back(id, propertiesOf(id, names));
+                    if (id == kRoot || trayEntry(actions_.menu, id)) result.emplace_back(id, propertiesOf(id, names));
                 return result;
             });
         });
@@ -76,7 +75,7 @@ DBusMenu::DBusMenu(sdbus::IConnection& connection, const TrayActions& actions)
             return dbusGuarded([&] {
                 Ids errors;
                 for (const auto& e : events) {
-                    if (!trayMenuEntry(e.get<0>())) errors.push_back(e.get<0>());
+                    if (!trayEntry(actions_.menu, e.get<0>())) errors.push_back(e.get<0>());
                     else event(e.get<0>(), e.get<1>());
                 }
                 return errors;
@@ -95,7 +94,7 @@ DBusMenu::DBusMenu(sdbus::IConnection& connection, const TrayActions& actions)
             return dbusGuarded([&] {
                 Ids updates, errors;
                 for (std::int32_t id : ids) {
-                    if (id != kRoot && !trayMenuEntry(id)) errors.push_back(id);
+                    if (id != kRoot && !trayEntry(actions_.menu, id)) errors.push_back(id);
                     else if (aboutToShow(id)) updates.push_back(id);
                 }
                 return std::tuple<Ids, Ids>(updates, errors);
@@ -122,7 +121,7 @@ DBusMenu::Properties DBusMenu::propertiesOf(std::int32_t id, const std::vector<s
         if (wanted(names, "children-display")) properties["children-display"] = sdbus::Variant(std::string("submenu"));
         return properties;
     }
-    const TrayMenuEntry* entry = trayMenuEntry(id);
+    const TrayEntry* entry = trayEntry(actions_.menu, id);
     if (!entry) unknownId(id);
     if (wanted(names, "label")) properties["label"] = sdbus::Variant(std::string(entry->label));
     if (entry->checkmark) {
@@ -139,8 +138,8 @@ std::tuple<std::uint32_t, DBusMenu::Node> DBusMenu::layout(std::int32_t parentId
     Node node(parentId, propertiesOf(parentId, names), std::vector<sdbus::Variant>{});
     // Depth 0 is the parent alone and -1 everything; the menu has one level below the root.
     if (parentId == kRoot && depth != 0)
-        for (const TrayMenuEntry& entry : kTrayMenu) {
-            const auto id = static_cast<std::int32_t>(entry.id);
+        for (const TrayEntry& entry : actions_.menu) {
+            const std::int32_t id = entry.id;
             node.get<2>().emplace_back(Node(id, propertiesOf(id, names), std::vector<sdbus::Variant>{}));
         }
     return {revision_, std::move(node)};
@@ -150,7 +149,7 @@ std::tuple<std::uint32_t, DBusMenu::Node> DBusMenu::layout(std::int32_t parentId
 // from outside (the click switches it through the program, a desktop's own settings may
 // too): when it differs from what the host holds, a new revision makes the host fetch it.
 bool DBusMenu::aboutToShow(std::int32_t id) {
-    if (id != kRoot && !trayMenuEntry(id)) unknownId(id);
+    if (id != kRoot && !trayEntry(actions_.menu, id)) unknownId(id);
     const bool on = actions_.autostartOn && actions_.autostartOn();
     if (shownAutostart_ == on) return false;
     shownAutostart_ = on;
@@ -160,9 +159,9 @@ bool DBusMenu::aboutToShow(std::int32_t id) {
 }
 
 void DBusMenu::event(std::int32_t id, const std::string& eventId) {
-    if (!trayMenuEntry(id)) unknownId(id);
+    if (!trayEntry(actions_.menu, id)) unknownId(id);
     // "hovered", "opened" and "closed" ask nothing of the program.
-    if (eventId == "clicked") runTrayItem(id, actions_);
+    if (eventId == "clicked" && actions_.clicked) actions_.clicked(id);
 }
 
 }  // namespace veltrane

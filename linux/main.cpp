@@ -28,9 +28,8 @@
 #include "linux/texts.h"
 #include "linux/tray_hook.h"
 #include "linux/unique_fd.h"
+#include "desktop/start_up.h"
 #include "model/files.h"
-#include "model/settings_file.h"
-#include "model/state_file.h"
 #include "server/serve.h"
 #include "linux/x11.h"
 
@@ -73,12 +72,11 @@ void guarded(Work&& work) noexcept {
 void handleXEvent(XEvent& event, int randrEvent, int fixesEvent) {
     if (event.type == randrEvent + RRScreenChangeNotify || event.type == randrEvent + RRNotify) {
         XRRUpdateConfiguration(&event);
-        if (refreshDisplays()) refresh();
+        if (refreshDisplays()) program().desktop.refresh();
     } else if (event.type == fixesEvent + XFixesSelectionNotify) {
         checkCompositor();
-        updateWarnings();
     } else {
-        playerEvent(event);
+        program().host.keyEvent(event);
     }
 }
 
@@ -86,8 +84,8 @@ void tick(Program& p) {
     collectEndedChildren();
     // A monitor set or removed with xrandr --setmonitor sends no RandR event (checked with
     // Xvfb), so the list is read again here; a change of outputs also arrives as an event.
-    if (refreshDisplays()) refresh();
-    if (p.beacon.expire(Beacon::Clock::now())) refresh();
+    if (refreshDisplays()) p.desktop.refresh();
+    p.desktop.tick();
     // A window that came up since (a game going fullscreen) may lie over the crosshair.
     if (p.overlay->shown() && p.overlay->covered()) p.overlay->showOnTop();
 }
@@ -105,8 +103,7 @@ void loop(Program& p, int listener, int signals, int randrEvent, int fixesEvent)
         XFlush(p.x);
         if (!p.running) break;
         auto deadline = nextTick;
-        if (p.liveDeadline) deadline = std::min(deadline, *p.liveDeadline);
-        if (const auto player = playerDeadline()) deadline = std::min(deadline, *player);
+        if (const auto due = p.host.deadline()) deadline = std::min(deadline, *due);
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd fds[] = {{xFd, POLLIN, 0}, {p.actions.fd(), POLLIN, 0}, {listener, POLLIN, 0}, {signals, POLLIN, 0}};
         const int ready = ::poll(fds, std::size(fds), static_cast<int>(std::max<std::int64_t>(0, wait.count())));
@@ -119,13 +116,9 @@ void loop(Program& p, int listener, int signals, int randrEvent, int fixesEvent)
         if (fds[1].revents & POLLIN)
             for (const std::string& action : p.actions.take()) guarded([&] { runAction(action); });
         if (fds[2].revents & POLLIN)
-            while (acceptHandOver(listener)) guarded(openEditor);
+            while (acceptHandOver(listener)) guarded([&p] { p.desktop.openEditor(); });
         const auto now = Clock::now();
-        if (p.liveDeadline && now >= *p.liveDeadline) {
-            p.liveDeadline.reset();
-            guarded(refresh);  // the live frame is too old now: the stored state comes back
-        }
-        if (const auto player = playerDeadline(); player && now >= *player) guarded([&] { playerTimer(now); });
+        guarded([&] { p.host.due(now); });
         if (now >= nextTick) {
             nextTick = now + kTickPeriod;
             guarded([&] { tick(p); });
@@ -166,17 +159,8 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     if (!signals) return fail("signalfd: " + systemErrorText(errno));
     if (const Status failed = p.actions.open()) return fail(failed->text);
 
-    app.path = p.paths.state;
-    app.images.setStateFile(app.path);
-    Result<State> state = readState(app.path);
-    if (!state) return fail(state.error->text);
-    app.state = std::move(state.value);
-    // settings.json never stops the start: an unusable file gives the defaults and a warning.
-    app.player.path = p.paths.settings;
-    SettingsRead settings = readSettings(app.player.path);
-    app.player.value = std::move(settings.settings);
-    app.player.fileWarning = std::move(settings.warning);
-    app.player.host = playerHost();
+    if (const Status failed = loadFiles(app, p.paths.state, p.paths.settings)) return fail(failed->text);
+    app.player.host = p.host.playerHost();
 
     const char* displayName = std::getenv("DISPLAY");
     p.x = XOpenDisplay(nullptr);
@@ -201,22 +185,24 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
                                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                    XFixesSelectionClientCloseNotifyMask);
 
-    app.send = [&p](const std::string& action) { p.actions.post(action); };
+    app.send = [&p](const std::string& action) { p.host.post(action); };
     static_cast<void>(refreshDisplays());  // the first list: nothing shows yet
     checkCompositor();
-    guarded(applySettings);
-    p.trayWarning = startTrayIcon();
+    guarded([&p] { p.desktop.applySettings(); });
+    p.desktop.trayShown(startTrayIcon());
     cleanups.push(stopTrayIcon);
-    updateWarnings();
 
     Result<std::function<void()>> stopServer = serve(app);
     if (!stopServer) return fail(stopServer.error->text);
     cleanups.push(std::move(stopServer.value));
-    cleanups.push(stopPlayer);
+    cleanups.push([&p] {
+        p.desktop.stop();
+        p.host.release();
+    });
 
-    guarded(refresh);
+    guarded([&p] { p.desktop.refresh(); });
     XFlush(p.x);
-    if (!autostarted) guarded(openEditor);
+    if (!autostarted) guarded([&p] { p.desktop.openEditor(); });
     loop(p, instance.value.listener.get(), signals.get(), randrEvent, fixesEvent);
     return 0;
 }

@@ -15,8 +15,6 @@ inline constexpr char kNoXFixes[] = "X-сервер без расширения 
 inline constexpr char kNoCompositor[] =
     "Композитор не запущен: прицел будет на чёрном квадрате. Включите композитинг в настройках рабочего стола "
     "или запустите композитор (например, picom или xcompmgr).";
-inline constexpr char kTrayMissingLinux[] =
-    "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз.";
 
 // A combination the X server keeps for itself (Ctrl+Alt+F1…F12 switch consoles on most
 // keymaps), followed by nothing: the combination's name comes first.
@@ -27,9 +25,7 @@ inline constexpr char kKeptByServer[] =
 inline constexpr char kEmptyFrame[] = "пустой кадр";
 inline constexpr char kNoFrameMemory[] = "недостаточно памяти для кадра";
 
-// The tray menu's autostart item, and the failures the tray passes up, followed by the bus
-// library's own text.
-inline constexpr char kMenuAutostartLinux[] = "Запускать вместе с системой";
+// The failures the tray passes up, followed by the bus library's own text.
 inline constexpr char kNoSessionBus[] = "Нет подключения к сеансовой шине D-Bus: ";
 inline constexpr char kTrayFailed[] = "Не удалось создать значок в области уведомлений: ";
 inline constexpr char kIconFailed[] = "Не удалось подготовить значок: ";

@@ -16,8 +16,7 @@ endif()
 add_library(veltrane_linux_tray STATIC
   ${CMAKE_CURRENT_LIST_DIR}/status_notifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dbus_menu.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tray_menu_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tray_icon_pixmaps.cpp
 )
 target_compile_options(veltrane_linux_tray PRIVATE -Wall -Wextra)
-target_link_libraries(veltrane_linux_tray PUBLIC veltrane_core ${VELTRANE_SDBUS} PRIVATE veltrane_editor_files)
+target_link_libraries(veltrane_linux_tray PUBLIC veltrane_desktop veltrane_core ${VELTRANE_SDBUS} PRIVATE veltrane_editor_files)

@@ -5,7 +5,7 @@
 // A combination is grabbed on the root window with XGrabKey, so nothing needs to be selected
 // on the root: the server sends the grabbed KeyPress and its KeyRelease to this connection
 // with event.xkey.window == the root. In the loop, for each such event:
-//   if (auto slot = hotkeys.pressed(event.xkey)) act on *slot (kToggleSlot, kBeaconSlot);
+//   if (auto slot = hotkeys.pressed(event.xkey)) act on *slot (an action's slot, actionSlot);
 // pressed() lets a held key act once, as MOD_NOREPEAT does on Windows; for that the
 // constructor asks the server for detectable auto-repeat (repeats come as presses alone).
 // The refused combinations come back in HotkeyMove::refused, worded in HotkeyMove::warning.
@@ -22,7 +22,7 @@
 
 // The model's headers before Xlib's, whose Status macro would rename model/error.h's Status.
 #include "key_symbols.h"
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 
 #include <X11/Xlib.h>
 
@@ -68,8 +68,8 @@ private:
     ::Display* display_;
     ::Window root_;
     ModifierMasks masks_;
-    std::array<std::optional<Grab>, 2> grabs_;
-    std::array<bool, 2> down_{};
+    std::array<std::optional<Grab>, kActionCount> grabs_;
+    std::array<bool, kActionCount> down_{};
 };
 
 // The masks of NumLock and Super as the server's modifier map has them; Mod4 for Super when

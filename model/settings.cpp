@@ -17,7 +17,25 @@ bool nameTaken(const std::vector<Profile>& profiles, const std::string& name) {
     return std::any_of(profiles.begin(), profiles.end(), [&](const Profile& p) { return p.Name == name; });
 }
 
+bool validHotkeys(const HotkeyTexts& texts) {
+    std::vector<Hotkey> seen;
+    for (std::size_t slot = 0; slot < texts.size(); ++slot) {
+        if (texts[slot].empty() && !kActions[slot].factory) continue;
+        const std::optional<Hotkey> combination = parseHotkey(texts[slot]);
+        if (!combination || std::find(seen.begin(), seen.end(), *combination) != seen.end()) return false;
+        seen.push_back(*combination);
+    }
+    return true;
+}
+
 }  // namespace
+
+HotkeyTexts factoryHotkeyTexts() {
+    HotkeyTexts texts;
+    for (std::size_t slot = 0; slot < kActions.size(); ++slot)
+        if (kActions[slot].factory) texts[slot] = hotkeyName(*kActions[slot].factory);
+    return texts;
+}
 
 bool validProgram(const std::string& program) {
     if (program.size() <= 4 || utf16Length(program) > kMaxProgramUnits) return false;
@@ -27,9 +45,7 @@ bool validProgram(const std::string& program) {
 
 bool valid(const Settings& s) {
     if (s.Version != kSettingsVersion) return false;
-    const auto toggle = parseHotkey(s.Toggle);
-    const auto beacon = parseHotkey(s.Beacon);
-    if (!toggle || !beacon || *toggle == *beacon) return false;
+    if (!validHotkeys(s.Hotkeys)) return false;
     if (!oneOf(s.Aim, {"", "hide", "show"}) || !oneOf(s.AimButton, {"right", "middle", "x1", "x2"})) return false;
     if (s.Rules.size() > kMaxRules) return false;
     return std::all_of(s.Rules.begin(), s.Rules.end(), [](const GameRule& rule) {

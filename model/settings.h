@@ -2,11 +2,13 @@
 // The program's own settings beside the profiles: the player's hotkeys, hiding while aiming
 // and the per-game profile rules. They live in settings.json, apart from profiles.json,
 // whose form stays as it is. Plain values; the field order is also the JSON key order.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/actions.h"
 #include "model/profile.h"
 
 namespace veltrane {
@@ -21,10 +23,16 @@ struct GameRule {
     bool operator==(const GameRule&) const = default;
 };
 
+// The combinations as settings.json holds them, one per action of the table (its `key`);
+// "" where an action without a factory combination holds none.
+using HotkeyTexts = std::array<std::string, kActionCount>;
+
+// The factory combinations' texts ("Ctrl+Alt+F8", "Ctrl+Alt+F9", "" for none).
+HotkeyTexts factoryHotkeyTexts();
+
 struct Settings {
     std::int64_t Version = 1;
-    std::string Toggle = "Ctrl+Alt+F8";  // show / hide
-    std::string Beacon = "Ctrl+Alt+F9";  // five-second highlight
+    HotkeyTexts Hotkeys = factoryHotkeyTexts();  // each action's combination, by slot
     std::string Aim;                     // "" (never hide), "hide" or "show" while the button is held
     std::string AimButton = "right";     // "right", "middle", "x1", "x2"
     std::vector<GameRule> Rules;
@@ -37,7 +45,14 @@ inline constexpr std::size_t kMaxRules = 64;
 // from the program.
 inline constexpr std::size_t kMaxProgramUnits = 260;
 
-// True when every field holds an accepted value: both hotkeys parse and differ, the aim
+// An action's combination text.
+inline std::string& hotkeyText(Settings& settings, Action action) { return settings.Hotkeys[actionSlot(action)]; }
+inline const std::string& hotkeyText(const Settings& settings, Action action) {
+    return settings.Hotkeys[actionSlot(action)];
+}
+
+// True when every field holds an accepted value: every hotkey parses (or is "" where its action
+// has no factory combination) and no two are the same, the aim
 // words are known, at most 64 rules, each naming an "*.exe" file name and a profile name.
 bool valid(const Settings& settings);
 

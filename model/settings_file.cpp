@@ -23,6 +23,13 @@ std::string withPath(std::string_view pattern, const std::filesystem::path& path
     return text.replace(text.find("%s"), 2, pathToUtf8(path));
 }
 
+// The slot of the action whose settings key this is, in any letter case.
+std::optional<std::size_t> hotkeySlot(const std::string& key) {
+    for (std::size_t slot = 0; slot < kActions.size(); ++slot)
+        if (sameWord(key, kActions[slot].key)) return slot;
+    return std::nullopt;
+}
+
 void read(const Json& j, GameRule& rule) {
     readObject(j, [&](const std::string& k, const Json& v) {
         if (sameWord(k, "Program")) read(v, rule.Program);
@@ -38,8 +45,7 @@ void read(const Json& j, std::vector<GameRule>& rules) {
 void read(const Json& j, Settings& s) {
     readObject(j, [&](const std::string& k, const Json& v) {
         if (sameWord(k, "Version")) read(v, s.Version);
-        else if (sameWord(k, "Toggle")) read(v, s.Toggle);
-        else if (sameWord(k, "Beacon")) read(v, s.Beacon);
+        else if (const std::optional<std::size_t> slot = hotkeySlot(k)) read(v, s.Hotkeys[*slot]);
         else if (sameWord(k, "Aim")) read(v, s.Aim);
         else if (sameWord(k, "AimButton")) read(v, s.AimButton);
         else if (sameWord(k, "Rules")) read(v, s.Rules);
@@ -74,11 +80,10 @@ Result<T> parseRecord(std::string_view text, T value, bool ignoreTrailing) {
 }  // namespace
 
 void writeSettings(std::string& out, const Settings& s) {
-    ObjectWriter(out)
-        .field("Version", s.Version)
-        .field("Toggle", s.Toggle)
-        .field("Beacon", s.Beacon)
-        .field("Aim", s.Aim)
+    ObjectWriter writer(out);
+    writer.field("Version", s.Version);
+    for (std::size_t slot = 0; slot < kActions.size(); ++slot) writer.field(kActions[slot].key, s.Hotkeys[slot]);
+    writer.field("Aim", s.Aim)
         .field("AimButton", s.AimButton)
         .with("Rules", [&](std::string& o) {
             writeArray(o, s.Rules, [](std::string& r, const GameRule& rule) {

@@ -138,14 +138,13 @@ void action(App& app, const Request& request, Response& response) {
         plainText(response, 400, kTextBadAction);
         return;
     }
-    if (name.value == "toggle") {
-        if (Status error = toggle(app)) {
+    if (const std::optional<Action> chosen = actionNamed(name.value)) {
+        if (Status error = storeAction(app, *chosen)) {
             plainText(response, 500, error->text);
             return;
         }
-        app.send("refresh");
-    } else if (name.value == "beacon") {
-        app.send(name.value);
+        // The change is stored: the program shows it. An action that stores nothing runs there whole.
+        app.send(actionRow(*chosen).changesState ? std::string("refresh") : name.value);
     } else if (name.value == "exit") {
         // Closing the program stops this service at once; the 204 must be out first.
         response.then = [&app] { app.send("exit"); };

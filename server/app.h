@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "images/image_store.h"
+#include "model/actions.h"
 #include "model/error.h"
 #include "model/profile.h"
 #include "server/live_profile.h"
@@ -42,6 +43,10 @@ struct App {
 };
 
 // Flips Visible on a copy of the state, saves it and installs it only if the save succeeded.
-Status toggle(App& app);
+[[nodiscard]] Status toggle(App& app);
+
+// The part of an action that changes the stored state, made and saved under App::mu; none for
+// an action that changes nothing stored (see ActionRow::changesState).
+[[nodiscard]] Status storeAction(App& app, Action action);
 
 }  // namespace veltrane

@@ -7,7 +7,7 @@
 
 namespace veltrane {
 
-Result<HotkeyMove> HotkeyHandoff::call(const HotkeyPair& wanted, const std::function<bool()>& wake,
+Result<HotkeyMove> HotkeyHandoff::call(const HotkeySlots& wanted, const std::function<bool()>& wake,
                                        std::chrono::milliseconds timeout) {
     auto call = std::make_shared<Call>();
     call->wanted = wanted;
@@ -26,7 +26,7 @@ Result<HotkeyMove> HotkeyHandoff::call(const HotkeyPair& wanted, const std::func
     return std::move(call->outcome);
 }
 
-void HotkeyHandoff::serve(const std::function<HotkeyMove(const HotkeyPair&)>& move) {
+void HotkeyHandoff::serve(const std::function<HotkeyMove(const HotkeySlots&)>& move) {
     std::shared_ptr<Call> call;
     {
         std::lock_guard guard(lock_);

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "model/error.h"
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 
 namespace veltrane {
 
@@ -26,15 +26,15 @@ public:
     // move not taken up in time is withdrawn, so it never happens later behind the caller's
     // back; one taken up is waited for to its end, as it is only a few system calls. One
     // call at a time: a second call withdraws the first's pair if it is still waiting.
-    Result<HotkeyMove> call(const HotkeyPair& wanted, const std::function<bool()>& wake,
+    Result<HotkeyMove> call(const HotkeySlots& wanted, const std::function<bool()>& wake,
                             std::chrono::milliseconds timeout);
 
     // Window thread: makes the waiting move, if there is one, with `move`.
-    void serve(const std::function<HotkeyMove(const HotkeyPair&)>& move);
+    void serve(const std::function<HotkeyMove(const HotkeySlots&)>& move);
 
 private:
     struct Call {
-        HotkeyPair wanted;
+        HotkeySlots wanted;
         bool started = false;
         bool finished = false;
         Result<HotkeyMove> outcome;

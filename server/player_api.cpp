@@ -6,7 +6,7 @@
 
 #include "model/hotkey.h"
 #include "model/hotkey_refusal.h"
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 #include "model/json.h"
 #include "model/json_writer.h"
 #include "model/settings_file.h"
@@ -24,9 +24,11 @@ void writeAutostart(std::string& out, const AutostartStatus& status) {
         .field("Disabled", status.disabled);
 }
 
-// The combinations that hold: {"Toggle": ..., "Beacon": ...}, "" for one that holds none.
-void writeHotkeys(std::string& out, const std::array<std::string, 2>& names) {
-    ObjectWriter(out).field("Toggle", names[kToggleSlot]).field("Beacon", names[kBeaconSlot]);
+// The combinations that hold, by the actions' keys: {"Toggle": ..., "Beacon": ...}, "" for one
+// that holds none.
+void writeHotkeys(std::string& out, const HotkeyTexts& names) {
+    ObjectWriter writer(out);
+    for (std::size_t slot = 0; slot < kActions.size(); ++slot) writer.field(kActions[slot].key, names[slot]);
 }
 
 // Why a combination the write brings in cannot be a global hotkey; empty when none. One the
@@ -37,9 +39,9 @@ std::string newlyRefused(App& app, const Settings& next) {
         std::lock_guard lock(app.mu);
         stored = app.player.value;
     }
-    for (const auto& [wanted, held] : {std::pair{next.Toggle, stored.Toggle}, std::pair{next.Beacon, stored.Beacon}}) {
-        const std::optional<Hotkey> combination = parseHotkey(wanted);
-        if (!combination || parseHotkey(held) == combination) continue;
+    for (std::size_t slot = 0; slot < kActions.size(); ++slot) {
+        const std::optional<Hotkey> combination = parseHotkey(next.Hotkeys[slot]);
+        if (!combination || parseHotkey(stored.Hotkeys[slot]) == combination) continue;
         if (std::string refusal = hotkeyRefusal(*combination); !refusal.empty()) return refusal;
     }
     return {};

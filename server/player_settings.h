@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/error.h"
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 #include "model/settings.h"
 
 namespace veltrane {
@@ -32,11 +32,11 @@ struct PlayerHost {
         return Error{"на этой системе запуск вместе с Windows недоступен."};
     };
     std::function<std::vector<std::string>()> programs = [] { return std::vector<std::string>{}; };
-    // Moves the two hotkeys to `wanted` as one step (moveHotkeys) on the thread that owns
+    // Moves the hotkeys to `wanted` (moveHotkeys) on the thread that owns
     // them and reports the outcome; an error when that thread did not take the move up.
     // Called without App::mu. The default stands for a system where every combination is free.
-    std::function<Result<HotkeyMove>(const HotkeyPair& wanted)> moveHotkeys =
-        [](const HotkeyPair& wanted) { return Result<HotkeyMove>{{wanted, {}, {}}, {}}; };
+    std::function<Result<HotkeyMove>(const HotkeySlots& wanted)> moveHotkeys =
+        [](const HotkeySlots& wanted) { return Result<HotkeyMove>{{wanted, {}, {}}, {}}; };
     // The platform has the Xbox Game Bar output (Windows); the editor offers it only then.
     bool gameBar = true;
     // The system the program runs on ("Windows", "Linux"): the editor names it where the
@@ -53,7 +53,7 @@ struct PlayerSettings {
     std::string fileWarning;     // why settings.json was not used; empty when it was
     std::string saveWarning;     // why the rules could not follow a state write; empty when they did
     std::string hotkeyWarning;   // the combinations the system refused at the last move
-    std::array<std::string, 2> hotkeys;  // what toggle and beacon hold ("" for none), as hotkeyNames
+    HotkeyTexts hotkeys;  // what each action holds ("" for none), as hotkeyNames
     std::int64_t screenProfile = -1;  // the profile a game rule shows; -1 for the active one
     std::string screenProgram;        // the foreground program that matched the rule
     bool aimBlocked = false;  // an elevated game keeps the aiming button from this program; window thread

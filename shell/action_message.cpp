@@ -1,15 +1,18 @@
 #include "shell/action_message.h"
 
+#include "model/actions.h"
 #include "shell/messages.h"
 
 namespace veltrane {
 
-unsigned messageForAction(std::string_view action) {
-    if (action == "refresh") return kRefreshMessage;
-    if (action == "beacon") return kBeaconMessage;
-    if (action == "exit") return kCloseMessage;
-    if (action == "settings") return kSettingsMessage;
-    return 0;
+ActionMessage messageForAction(std::string_view word) {
+    if (word == "refresh") return {kRefreshMessage};
+    if (word == "settings") return {kSettingsMessage};
+    if (word == "hotkeys") return {kHotkeysMessage};
+    if (word == "open") return {kOpenEditorMessage};
+    if (word == "exit") return {kCloseMessage};
+    if (const std::optional<Action> action = actionNamed(word)) return {kActionMessage, actionSlot(*action)};
+    return {};
 }
 
 }  // namespace veltrane

@@ -1,23 +1,20 @@
 #pragma once
 #include <windows.h>
 
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 
 namespace veltrane {
 
-// The two global hotkeys (show/hide and highlight), registered without auto-repeat under
-// their action's id with the combinations the player chose. Window thread only: a hotkey
-// belongs to the thread that registered it.
-class Hotkeys {
+// The global hotkeys, registered with the window under their action's id (hotkeyId) without
+// auto-repeat. Window thread only: a hotkey belongs to the thread that registered it.
+class SystemHotkeys final : public HotkeyRegistry {
 public:
-    // Moves the actions to `wanted`, each on its own (moveHotkeys): at start, for a settings
-    // write, and back to the stored pair after a write that stored nothing.
-    HotkeyMove move(HWND window, const HotkeyPair& wanted);
-    const HotkeyPair& held() const { return held_; }
-    void unregisterAll(HWND window);
+    explicit SystemHotkeys(HWND window) : window_(window) {}
+    bool add(std::size_t slot, const Hotkey& combination) override;
+    void remove(std::size_t slot) override;
 
 private:
-    HotkeyPair held_;
+    HWND window_;
 };
 
 }  // namespace veltrane

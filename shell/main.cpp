@@ -7,20 +7,15 @@
 
 #include "desktop/cleanup_stack.h"
 #include "desktop/player_logic.h"
-#include "desktop/refresh_logic.h"
+#include "desktop/start_up.h"
 #include "model/files.h"
-#include "model/settings_file.h"
-#include "model/state_file.h"
 #include "server/serve.h"
-#include "shell/actions.h"
 #include "shell/autostart.h"
 #include "shell/displays.h"
 #include "shell/fault.h"
-#include "shell/hotkeys.h"
 #include "shell/local_app_data.h"
 #include "shell/messages.h"
 #include "shell/overlay_window.h"
-#include "shell/player.h"
 #include "shell/refresh.h"
 #include "shell/shell.h"
 #include "shell/shell_paths.h"
@@ -96,35 +91,25 @@ int run(CleanupStack& cleanups) {
     // On the way out nobody is left to tell about a frame file that stays; a later start
     // replaces it.
     cleanups.push([&s] { static_cast<void>(removeFile(s.framePath)); });
-    app.path = paths.state;
-    app.images.setStateFile(app.path);
-
-    Result<State> state = readState(app.path);
-    if (!state) return fail(state.error->text);
-    app.state = std::move(state.value);
-    // settings.json never stops the start: an unusable file gives the defaults and a warning.
-    app.player.path = app.path.parent_path() / "settings.json";
-    SettingsRead settings = readSettings(app.player.path);
-    app.player.value = std::move(settings.settings);
-    app.player.fileWarning = std::move(settings.warning);
-    app.player.host = playerHost();
+    if (const Status failed = loadFiles(app, paths.state, paths.state.parent_path() / "settings.json"))
+        return fail(failed->text);
+    app.player.host = s.host.playerHost();
 
     HINSTANCE module = GetModuleHandleW(nullptr);
     HICON icon = loadProgramIcon(module);
     if (!registerOverlayClass(module, icon)) return fail(texts::kClassFailed);
     s.window = createOverlayWindow(module);
     if (!s.window) return fail(texts::kWindowFailed);
+    s.host.attach(s.window);
 
     app.send = send;
     refreshDisplays();
 
-    guarded(applySettings);  // the hotkeys; their warnings go to the editor beside the others
-    std::vector<std::string> warnings;
+    guarded([&s] { s.desktop.applySettings(); });  // the hotkeys; their warnings go to the editor
     s.trayImage = loadTrayIcon(module);
     s.trayIcon = makeTrayIcon(s.window, s.trayImage ? s.trayImage.get() : icon);
-    if (!addTrayIcon(s.trayIcon)) warnings.push_back(texts::kTrayMissing);
+    s.desktop.trayShown(addTrayIcon(s.trayIcon));
     s.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    app.warnings = joinWarnings(warnings);
 
     Result<std::function<void()>> stopServer = serve(app);
     if (!stopServer) return fail(stopServer.error->text);
@@ -132,7 +117,7 @@ int run(CleanupStack& cleanups) {
 
     guarded(refresh);
     SetTimer(s.window, kTimerId, kTimerPeriodMs, nullptr);
-    if (!autostarted) guarded(openEditor);
+    if (!autostarted) guarded([&s] { s.desktop.openEditor(); });
     runMessageLoop();
     return 0;
 }

@@ -9,7 +9,7 @@ inline constexpr wchar_t kWindowClass[] = L"Veltrane_Overlay_v1";
 
 // Private window messages (WM_APP + n).
 inline constexpr unsigned kRefreshMessage = 0x8001;
-inline constexpr unsigned kBeaconMessage = 0x8002;
+inline constexpr unsigned kActionMessage = 0x8002;  // wParam: the slot of an action of the table
 inline constexpr unsigned kTrayMessage = 0x8003;
 inline constexpr unsigned kOpenEditorMessage = 0x8004;
 inline constexpr unsigned kAimMessage = 0x8005;      // wParam: the aiming button is held

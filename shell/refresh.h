@@ -2,8 +2,8 @@
 
 namespace veltrane {
 
-// The one output routine: renders the active profile if it changed and shows it in the
-// overlay or hands it to the widget's frame file; stores any problem in App.drawError.
+// A refresh asked for by a window message or a test program: the desktop program draws what
+// the screen shows now (Desktop::refresh), behind the fault point "refresh".
 void refresh();
 
 }  // namespace veltrane

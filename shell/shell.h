@@ -1,15 +1,16 @@
 #pragma once
-// The process-wide values of the shell: the one App and what the window thread keeps beside
-// it. Everything here except `app` (under its own lock) is touched by the window thread only.
+// The process-wide values of the Windows program: the one App, the desktop program over it and
+// what the window thread keeps beside them. Everything here except `app` (under its own lock)
+// is touched by the window thread only.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <filesystem>
 
-#include "desktop/refresh_logic.h"
+#include "desktop/desktop.h"
 #include "server/app.h"
-#include "shell/player.h"
 #include "shell/tray_icon.h"
+#include "shell/windows_host.h"
 
 namespace veltrane {
 
@@ -20,10 +21,9 @@ struct Shell {
     Icon trayImage;  // the picture trayIcon shows, while it shows it
     UINT taskbarCreated = 0;  // 0 when the registration failed
     std::filesystem::path framePath;
-    Beacon beacon;
-    HWND lastForeground = nullptr;
-    RefreshCycle refreshCycle;
-    Player player;
+    HWND lastForeground = nullptr;  // the tick's raise: the window in front at the last tick
+    WindowsHost host{*this};
+    Desktop desktop{app, host};
 };
 
 Shell& shell();

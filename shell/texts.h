@@ -8,9 +8,5 @@ namespace veltrane::texts {
 inline constexpr char kNoLocalAppData[] = "%LocalAppData% is not defined";
 inline constexpr char kClassFailed[] = "Не удалось зарегистрировать окно.";
 inline constexpr char kWindowFailed[] = "Не удалось создать окно прицела.";
-inline constexpr char kTrayMissing[] =
-    "Значок в области уведомлений недоступен. Повторный запуск откроет редактор.";
-
-inline constexpr char kMenuAutostart[] = "Запускать вместе с Windows";
 
 }  // namespace veltrane::texts

@@ -1,13 +1,11 @@
 #include "shell/wnd_proc.h"
 
 #include "desktop/fault_report.h"
+#include "desktop/player_logic.h"
 #include "shell/action_message.h"
-#include "shell/actions.h"
 #include "shell/displays.h"
 #include "shell/fault.h"
-#include "shell/hotkeys.h"
 #include "shell/messages.h"
-#include "shell/player.h"
 #include "shell/refresh.h"
 #include "shell/shell.h"
 #include "shell/tray_icon.h"
@@ -19,9 +17,7 @@ constexpr UINT kRaiseFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;  // 0x13
 
 void timerTick() {
     Shell& s = shell();
-    // Retries the frame file until the widget's folder exists.
-    if (s.refreshCycle.widgetFailed()) refresh();
-    if (s.beacon.expire(Beacon::Clock::now())) refresh();
+    s.desktop.tick();
     HWND foreground = GetForegroundWindow();
     if (foreground == s.lastForeground) return;
     s.lastForeground = foreground;
@@ -30,7 +26,7 @@ void timerTick() {
 }
 
 void trayCallback(LPARAM mouseMessage) {
-    if (mouseMessage == WM_LBUTTONUP) openEditor();
+    if (mouseMessage == WM_LBUTTONUP) shell().desktop.openEditor();
     else if (mouseMessage == WM_RBUTTONUP) trayMenu();
 }
 
@@ -38,7 +34,7 @@ void destroyed() {
     Shell& s = shell();
     deleteTrayIcon(s.trayIcon);
     KillTimer(s.window, kTimerId);
-    stopPlayer();
+    s.desktop.stop();
     PostQuitMessage(0);
 }
 
@@ -46,7 +42,7 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Shell& s = shell();
     // Explorer broadcasts this when the taskbar (re)starts; the icon has to be added again.
     if (s.taskbarCreated != 0 && message == s.taskbarCreated) {
-        addTrayIcon(s.trayIcon);
+        s.desktop.trayShown(addTrayIcon(s.trayIcon));
         return 0;
     }
     switch (message) {
@@ -61,12 +57,12 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SETTINGCHANGE:
             // Swapping the mouse buttons changes which physical button is the aiming one.
-            if (wParam == SPI_SETMOUSEBUTTONSWAP && s.window) mouseButtonsSwapped();
+            if (wParam == SPI_SETMOUSEBUTTONSWAP && s.window) s.host.buttonsSwapped();
             return DefWindowProcW(window, message, wParam, lParam);
         case WM_NCHITTEST: return HTTRANSPARENT;
         case WM_TIMER:
             if (wParam == kRulesTimerId) {
-                rulesTick();
+                s.host.lookTick();
             } else if (wParam == kLiveTimerId) {
                 KillTimer(window, kLiveTimerId);
                 refresh();  // the live frame is too old now: the stored state comes back
@@ -78,14 +74,18 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             // The suggested rectangle is ignored: the next frame places the window itself.
             if (s.window) PostMessageW(s.window, kRefreshMessage, 0, 0);
             return 0;
-        case WM_HOTKEY: playerHotkey(wParam); return 0;
+        case WM_HOTKEY:
+            if (const std::optional<Action> action = hotkeyAction(wParam)) s.desktop.run(*action);
+            return 0;
         case kRefreshMessage: refresh(); return 0;
-        case kBeaconMessage: beacon(); return 0;
+        case kActionMessage:
+            if (const std::optional<Action> action = slotAction(wParam)) s.desktop.run(*action);
+            return 0;
         case kTrayMessage: trayCallback(lParam); return 0;
-        case kOpenEditorMessage: openEditor(); return 0;
-        case kAimMessage: aimChanged(wParam != 0); return 0;
-        case kSettingsMessage: applySettings(); return 0;
-        case kHotkeysMessage: serveHotkeyMove(); return 0;
+        case kOpenEditorMessage: s.desktop.openEditor(); return 0;
+        case kAimMessage: s.desktop.aimChanged(wParam != 0); return 0;
+        case kSettingsMessage: s.desktop.applySettings(); return 0;
+        case kHotkeysMessage: s.desktop.serveHotkeyMove(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
@@ -114,8 +114,6 @@ LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-void send(const std::string& action) {
-    if (const unsigned message = messageForAction(action)) PostMessageW(shell().window, message, 0, 0);
-}
+void send(const std::string& action) { static_cast<void>(shell().host.post(action)); }
 
 }  // namespace veltrane

@@ -2,7 +2,7 @@
 
 #include "desktop/player_logic.h"
 #include "model/hotkey.h"
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 
 namespace veltrane {
 namespace {
@@ -76,11 +76,11 @@ TEST(Autostart, ArgumentIsLookedForAfterTheProgramName) {
 }
 
 TEST(Hotkeys, EachActionHasOneId) {
-    EXPECT_EQ(hotkeyAction(1), HotkeyAction::Toggle);
-    EXPECT_EQ(hotkeyAction(2), HotkeyAction::Beacon);
-    for (unsigned long long other : {0ull, 3ull, 4ull, 0x100000001ull}) EXPECT_EQ(hotkeyAction(other), HotkeyAction::None);
-    EXPECT_EQ(hotkeyId(kToggleSlot), 1);
-    EXPECT_EQ(hotkeyId(kBeaconSlot), 2);
+    EXPECT_EQ(hotkeyAction(1), Action::Toggle);
+    EXPECT_EQ(hotkeyAction(2), Action::Beacon);
+    for (unsigned long long other : {0ull, 3ull, 4ull, 0x100000001ull}) EXPECT_EQ(hotkeyAction(other), std::nullopt);
+    EXPECT_EQ(hotkeyId(actionSlot(Action::Toggle)), 1);
+    EXPECT_EQ(hotkeyId(actionSlot(Action::Beacon)), 2);
     EXPECT_EQ(combinationTakenWarning(hotkeyName(kDefaultToggle)), "Ctrl+Alt+F8 занята. Используйте кнопку редактора.");
 }
 

@@ -69,7 +69,7 @@ TEST(Hotkey, EveryNamedKeyReadsBack) {
 
 Settings someSettings() {
     Settings s;
-    s.Toggle = "Ctrl+Shift+K";
+    hotkeyText(s, Action::Toggle) = "Ctrl+Shift+K";
     s.Aim = "hide";
     s.AimButton = "x2";
     s.Rules = {{"game.exe", "Вектор"}, {"Другая игра.EXE", "Орбита"}};
@@ -92,8 +92,8 @@ TEST(Settings, ValidityAtTheEdges) {
     static const Case invalid[] = {
         {"version 2", [](Settings& s) { s.Version = 2; }},
         {"version 0", [](Settings& s) { s.Version = 0; }},
-        {"both hotkeys equal", [](Settings& s) { s.Beacon = "alt+ctrl+F8"; }},
-        {"hotkey without modifier", [](Settings& s) { s.Toggle = "F8"; }},
+        {"both hotkeys equal", [](Settings& s) { hotkeyText(s, Action::Beacon) = "alt+ctrl+F8"; }},
+        {"hotkey without modifier", [](Settings& s) { hotkeyText(s, Action::Toggle) = "F8"; }},
         {"unknown aim", [](Settings& s) { s.Aim = "Hide"; }},
         {"empty button", [](Settings& s) { s.AimButton = ""; }},
         {"left button", [](Settings& s) { s.AimButton = "left"; }},
@@ -378,8 +378,8 @@ TEST(SettingsFile, WriteBodyReadsSettingsAndRevision) {
     const auto body = parseSettingsWrite(R"({"revision":3,"settings":{"Version":1,"Beacon":"Alt+B"}} trailing)");
     ASSERT_TRUE(body);
     EXPECT_EQ(body.value.revision, 3);
-    EXPECT_EQ(body.value.settings.Beacon, "Alt+B");
-    EXPECT_EQ(body.value.settings.Toggle, "Ctrl+Alt+F8");
+    EXPECT_EQ(hotkeyText(body.value.settings, Action::Beacon), "Alt+B");
+    EXPECT_EQ(hotkeyText(body.value.settings, Action::Toggle), "Ctrl+Alt+F8");
     EXPECT_FALSE(valid(parseSettingsWrite(R"({"Revision":0})").value.settings));  // no settings, no version
     EXPECT_FALSE(parseSettingsWrite(R"({"Revision":"0"})"));
     EXPECT_FALSE(parseSettingsWrite("[1"));

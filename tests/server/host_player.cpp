@@ -56,9 +56,9 @@ PlayerHost testPlayerHost() {
         return std::nullopt;
     };
     host.programs = [] { return std::vector<std::string>{"game.exe", "Notepad.exe"}; };
-    host.moveHotkeys = [system = hotkeySystem()](const HotkeyPair& wanted) {
+    host.moveHotkeys = [system = hotkeySystem()](const HotkeySlots& wanted) {
         std::lock_guard guard(system->lock);
-        const HotkeyPair held = system->hotkeys.ours;
+        const HotkeySlots held = system->hotkeys.ours;
         return Result<HotkeyMove>{moveHotkeys(system->hotkeys, held, wanted), {}};
     };
     return host;
@@ -69,8 +69,8 @@ void applyTestSettings(PlayerSettings& player) {
     player.aimBlocked = std::getenv("VELTRANE_HOST_ELEVATED_GAME") && !player.value.Aim.empty();
     const std::shared_ptr<System> system = hotkeySystem();
     std::lock_guard guard(system->lock);
-    const HotkeyPair wanted = settingsHotkeys(player.value);
-    const HotkeyPair held = system->hotkeys.ours;
+    const HotkeySlots wanted = settingsHotkeys(player.value);
+    const HotkeySlots held = system->hotkeys.ours;
     if (wanted == held) return;
     const HotkeyMove moved = moveHotkeys(system->hotkeys, held, wanted);
     player.hotkeys = hotkeyNames(moved.held);

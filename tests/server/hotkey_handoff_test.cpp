@@ -20,10 +20,10 @@ constexpr Hotkey kF9{kModCtrl | kModAlt, 0x78};
 TEST(HotkeyHandoff, TheWindowThreadMakesTheMoveAndTheCallerGetsItsOutcome) {
     HotkeyHandoff handoff;
     std::thread window;
-    HotkeyPair asked;
+    HotkeySlots asked;
     auto outcome = handoff.call({kK, kF9}, [&] {
         window = std::thread([&] {
-            handoff.serve([&](const HotkeyPair& wanted) {
+            handoff.serve([&](const HotkeySlots& wanted) {
                 asked = wanted;
                 return HotkeyMove{{std::nullopt, kF9}, {kK}};
             });
@@ -32,8 +32,8 @@ TEST(HotkeyHandoff, TheWindowThreadMakesTheMoveAndTheCallerGetsItsOutcome) {
     }, 5s);
     window.join();
     ASSERT_TRUE(outcome) << outcome.error->text;
-    EXPECT_EQ(asked, (HotkeyPair{kK, kF9}));
-    EXPECT_EQ(outcome.value.held, (HotkeyPair{std::nullopt, kF9}));
+    EXPECT_EQ(asked, (HotkeySlots{kK, kF9}));
+    EXPECT_EQ(outcome.value.held, (HotkeySlots{std::nullopt, kF9}));
     EXPECT_EQ(outcome.value.refused, std::vector<Hotkey>{kK});
 }
 
@@ -51,7 +51,7 @@ TEST(HotkeyHandoff, AMoveNotTakenUpIsWithdrawn) {
         EXPECT_EQ(outcome.error->text, "Горячие клавиши не изменены: программа не ответила. Повторите действие.");
         if (c.woken) EXPECT_GE(waited, 50ms) << c.name;
         bool moved = false;
-        handoff.serve([&](const HotkeyPair&) {
+        handoff.serve([&](const HotkeySlots&) {
             moved = true;
             return HotkeyMove{};
         });
@@ -66,7 +66,7 @@ TEST(HotkeyHandoff, AMoveThatThrowsStillAnswersTheCaller) {
     auto outcome = handoff.call({kK, kF9}, [&] {
         window = std::thread([&] {
             try {
-                handoff.serve([](const HotkeyPair&) -> HotkeyMove { throw std::runtime_error("fault"); });
+                handoff.serve([](const HotkeySlots&) -> HotkeyMove { throw std::runtime_error("fault"); });
             } catch (const std::runtime_error&) {
                 rethrown = true;
             }

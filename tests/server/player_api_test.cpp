@@ -43,10 +43,10 @@ struct PlayerService : ServiceFixture {
         };
         app.player.host.programs = [] { return std::vector<std::string>{"a.exe", "Игра \"2\".exe"}; };
         hotkeys.ours = {kDefaultToggle, kDefaultBeacon};
-        app.player.host.moveHotkeys = [this](const HotkeyPair& wanted) {
+        app.player.host.moveHotkeys = [this](const HotkeySlots& wanted) {
             if (duringMove) duringMove();
             std::lock_guard guard(lock);
-            const HotkeyPair held = hotkeys.ours;
+            const HotkeySlots held = hotkeys.ours;
             return Result<HotkeyMove>{moveHotkeys(hotkeys, held, wanted), {}};
         };
     }
@@ -54,7 +54,7 @@ struct PlayerService : ServiceFixture {
         std::lock_guard guard(lock);
         hotkeys.others.push_back(*parseHotkey(combination));
     }
-    HotkeyPair held() {
+    HotkeySlots held() {
         std::lock_guard guard(lock);
         return hotkeys.ours;
     }
@@ -101,7 +101,7 @@ TEST(ApiSettings, ReadShowsSettingsRevisionScreenAndRunValue) {
 TEST(ApiSettings, WriteFollowsTheRevisionRuleAndSaves) {
     PlayerService service;
     Settings next;
-    next.Toggle = "Ctrl+Shift+K";
+    hotkeyText(next, Action::Toggle) = "Ctrl+Shift+K";
     next.Rules = {{"game.exe", "Вектор"}};
     auto first = service.api("PUT", "/api/settings", settingsWrite(next, 0));
     ASSERT_TRUE(first);
@@ -129,9 +129,9 @@ TEST(ApiSettings, WriteFollowsTheRevisionRuleAndSaves) {
 TEST(ApiSettings, RefusedWritesChangeNothing) {
     PlayerService service;
     Settings sameKeys;
-    sameKeys.Beacon = sameKeys.Toggle;
+    hotkeyText(sameKeys, Action::Beacon) = hotkeyText(sameKeys, Action::Toggle);
     Settings noModifier;
-    noModifier.Toggle = "F8";
+    hotkeyText(noModifier, Action::Toggle) = "F8";
     for (const std::string& body : {settingsWrite(sameKeys, 0), settingsWrite(noModifier, 0),
                                     std::string(R"({"Revision":0})"), std::string("{"),
                                     "{\"Settings\":" + settingsJSON(Settings{}) + ",\"Revision\":0" +
@@ -376,14 +376,14 @@ TEST(ApiSettings, WritesStoreTheCombinationsThatHold) {
         {"beacon to F8", "Ctrl+Alt+K", "Ctrl+Alt+F8", "Ctrl+Alt+K", "Ctrl+Alt+F8", ""},
         {"reset after the move", "Ctrl+Alt+F8", "Ctrl+Alt+F9", "Ctrl+Alt+F8", "Ctrl+Alt+F9", ""},
         {"held by another program", "Ctrl+Alt+L", "Ctrl+Alt+F9", "Ctrl+Alt+F8", "Ctrl+Alt+F9", taken},
-        {"two changes, one refused", "Ctrl+Shift+J", "Ctrl+Alt+L", "Ctrl+Alt+F8", "Ctrl+Alt+F9", taken},
+        {"two changes, one refused: the other holds", "Ctrl+Shift+J", "Ctrl+Alt+L", "Ctrl+Shift+J", "Ctrl+Alt+F9", taken},
         {"a later write clears the warning", "Ctrl+Alt+F8", "Ctrl+Shift+J", "Ctrl+Alt+F8", "Ctrl+Shift+J", ""},
     };
     std::int64_t revision = 0;
     for (const Step& step : steps) {
         Settings next;
-        next.Toggle = step.toggle;
-        next.Beacon = step.beacon;
+        hotkeyText(next, Action::Toggle) = step.toggle;
+        hotkeyText(next, Action::Beacon) = step.beacon;
         auto reply = service.api("PUT", "/api/settings", settingsWrite(next, revision));
         ASSERT_TRUE(reply) << step.name;
         EXPECT_EQ(reply->status, 200) << step.name;
@@ -404,11 +404,11 @@ TEST(ApiSettings, WritesStoreTheCombinationsThatHold) {
 
 TEST(ApiSettings, AMoveWithoutAnAnswerStoresNothing) {
     PlayerService service;
-    service.app.player.host.moveHotkeys = [](const HotkeyPair&) {
+    service.app.player.host.moveHotkeys = [](const HotkeySlots&) {
         return Result<HotkeyMove>::fail(kTextHotkeysBusy);
     };
     Settings next;
-    next.Toggle = "Ctrl+Alt+K";
+    hotkeyText(next, Action::Toggle) = "Ctrl+Alt+K";
     auto reply = service.api("PUT", "/api/settings", settingsWrite(next, 0));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 503);
@@ -428,7 +428,7 @@ TEST(ApiSettings, ARevisionRaisedDuringTheMoveMakesTheWriteStale) {
         ++service.app.player.revision;
     };
     Settings next;
-    next.Toggle = "Ctrl+Alt+K";
+    hotkeyText(next, Action::Toggle) = "Ctrl+Alt+K";
     auto reply = service.api("PUT", "/api/settings", settingsWrite(next, 0));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 409);
@@ -447,15 +447,15 @@ TEST(ApiSettings, TheWindowThreadMayTakeTheLockWhileTheWriteWaits) {
     const auto wake = [&] {
         window = std::thread([&] {
             std::lock_guard lock(service.app.mu);
-            handoff.serve([&](const HotkeyPair& wanted) { return HotkeyMove{wanted, {}}; });
+            handoff.serve([&](const HotkeySlots& wanted) { return HotkeyMove{wanted, {}}; });
         });
         return true;
     };
-    service.app.player.host.moveHotkeys = [&](const HotkeyPair& wanted) {
+    service.app.player.host.moveHotkeys = [&](const HotkeySlots& wanted) {
         return handoff.call(wanted, wake, std::chrono::seconds(2));
     };
     Settings next;
-    next.Toggle = "Ctrl+Alt+K";
+    hotkeyText(next, Action::Toggle) = "Ctrl+Alt+K";
     auto reply = service.api("PUT", "/api/settings", settingsWrite(next, 0));
     if (window.joinable()) window.join();
     ASSERT_TRUE(reply);
@@ -500,23 +500,23 @@ TEST(ApiSettings, LimitsCarryTheKeyTableAndTheLimits) {
 TEST(ApiSettings, RefusedCombinationsAreNotStored) {
     PlayerService service;
     Settings next;
-    next.Toggle = "Shift+A";
+    hotkeyText(next, Action::Toggle) = "Shift+A";
     auto refused = service.api("PUT", "/api/settings", settingsWrite(next, 0));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_EQ(refused->body, "Shift + A мешает набору текста: добавьте ещё Ctrl, Alt или Win.\n");
-    next.Toggle = "Ctrl+Alt+F7";
-    next.Beacon = "Win+L";
+    hotkeyText(next, Action::Toggle) = "Ctrl+Alt+F7";
+    hotkeyText(next, Action::Beacon) = "Win+L";
     refused = service.api("PUT", "/api/settings", settingsWrite(next, 0));
     EXPECT_EQ(refused->body, "Win + L занято Windows: выберите другое сочетание.\n");
     EXPECT_FALSE(std::filesystem::exists(service.app.player.path));
 
     {
         std::lock_guard lock(service.app.mu);
-        service.app.player.value.Toggle = "Ctrl+C";  // as an older file held it
+        hotkeyText(service.app.player.value, Action::Toggle) = "Ctrl+C";  // as an older file held it
     }
     Settings rulesOnly;
-    rulesOnly.Toggle = "Ctrl+C";
+    hotkeyText(rulesOnly, Action::Toggle) = "Ctrl+C";
     rulesOnly.Rules = {{"game.exe", "Вектор"}};
     auto kept = service.api("PUT", "/api/settings", settingsWrite(rulesOnly, 0));
     ASSERT_TRUE(kept);

@@ -14,12 +14,24 @@
 namespace veltrane {
 namespace {
 
-TEST(Messages, ActionsMapToPrivateMessages) {
-    EXPECT_EQ(messageForAction("refresh"), 0x8001u);
-    EXPECT_EQ(messageForAction("beacon"), 0x8002u);
-    EXPECT_EQ(messageForAction("exit"), 0x10u);
-    EXPECT_EQ(messageForAction("settings"), kSettingsMessage);
-    for (const char* other : {"", "Refresh", "toggle", "exit ", "Settings"}) EXPECT_EQ(messageForAction(other), 0u) << other;
+// The words other threads post, as the window messages that carry them: the actions of the
+// table under one message with their slot.
+TEST(Messages, WordsMapToPrivateMessages) {
+    struct Row {
+        const char* word;
+        unsigned message;
+        std::uintptr_t wParam;
+    };
+    const Row rows[] = {
+        {"refresh", 0x8001, 0}, {"toggle", 0x8002, 0}, {"beacon", 0x8002, 1}, {"open", 0x8004, 0},
+        {"settings", 0x8006, 0}, {"hotkeys", 0x8007, 0}, {"exit", 0x10, 0},
+        {"", 0, 0}, {"Refresh", 0, 0}, {"exit ", 0, 0}, {"Settings", 0, 0}, {"Toggle", 0, 0},
+    };
+    for (const Row& row : rows) {
+        const ActionMessage message = messageForAction(row.word);
+        EXPECT_EQ(message.message, row.message) << row.word;
+        EXPECT_EQ(message.wParam, row.wParam) << row.word;
+    }
 }
 
 TEST(ShellPaths, LiveUnderTheLocalApplicationDataFolder) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 
 namespace veltrane::testing {
 
@@ -15,11 +15,12 @@ class FakeHotkeys : public HotkeyRegistry {
 public:
     std::vector<Hotkey> others;       // held by other programs
     std::vector<Hotkey> grabbedOnce;  // another program takes these the moment they are let go
-    HotkeyPair ours;
+    HotkeySlots ours;
     std::string log;
 
     bool add(std::size_t slot, const Hotkey& combination) override {
-        const bool busy = ours[slot] || ours[0] == combination || ours[1] == combination || listed(others, combination);
+        const bool busy = ours[slot] || std::find(ours.begin(), ours.end(), combination) != ours.end() ||
+                          listed(others, combination);
         note(busy ? "!" : "+", slot, hotkeyName(combination));
         if (!busy) ours[slot] = combination;
         return !busy;
@@ -36,7 +37,8 @@ private:
     }
     void note(const char* what, std::size_t slot, const std::string& name) {
         if (!log.empty()) log += ' ';
-        log += std::string(what) + (slot == kToggleSlot ? "T" : "B") + (name.empty() ? "" : ":" + name);
+        // The slot by its action's key's first letter: T for show/hide, B for the highlight.
+        log += std::string(what) + kActions[slot].key.front() + (name.empty() ? "" : ":" + name);
     }
 };
 

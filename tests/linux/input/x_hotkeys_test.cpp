@@ -70,14 +70,14 @@ TEST_F(XHotkeys, WhatTheServerKeepsForConsoleSwitchingIsRefused) {
     EXPECT_FALSE(serverKeeps(display_.get(), f8, ControlMask | ShiftMask));
     EXPECT_FALSE(serverKeeps(display_.get(), f8, 0));
     XHotkeyRegistry hotkeys(display_.get(), root());
-    EXPECT_FALSE(hotkeys.add(kToggleSlot, kCtrlAltF8));
+    EXPECT_FALSE(hotkeys.add(actionSlot(Action::Toggle), kCtrlAltF8));
     EXPECT_TRUE(othersCanGrab(XK_F8, ControlMask | Mod1Mask));
-    EXPECT_TRUE(hotkeys.add(kToggleSlot, kCtrlShiftF8));
+    EXPECT_TRUE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF8));
     // A keymap without the server's own keys (setxkbmap ships with Xvfb): the combination
     // is the player's, and its presses arrive.
     ASSERT_EQ(server_->run({"setxkbmap", "-option", "srvrkeys:none"}), 0);
     EXPECT_FALSE(serverKeeps(display_.get(), f8, ControlMask | Mod1Mask));
-    ASSERT_TRUE(hotkeys.add(kBeaconSlot, kCtrlAltF8));
+    ASSERT_TRUE(hotkeys.add(actionSlot(Action::Beacon), kCtrlAltF8));
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+alt+F8"), "1");
     ASSERT_EQ(server_->run({"xdotool", "key", "Num_Lock"}), 0);
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+alt+F8"), "1");
@@ -92,8 +92,8 @@ TEST_F(XHotkeys, TheKeymapsLockAndSuperModifiers) {
 
 TEST_F(XHotkeys, PressesArriveAsTheirSlotWhateverTheLockKeys) {
     XHotkeyRegistry hotkeys(display_.get(), root());
-    ASSERT_TRUE(hotkeys.add(kToggleSlot, kCtrlShiftF8));
-    ASSERT_TRUE(hotkeys.add(kBeaconSlot, kCtrlShiftF9));
+    ASSERT_TRUE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF8));
+    ASSERT_TRUE(hotkeys.add(actionSlot(Action::Beacon), kCtrlShiftF9));
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+shift+F8"), "0");
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+shift+F9"), "1");
     // The same key with other modifiers is not the combination, and is not grabbed.
@@ -110,7 +110,7 @@ TEST_F(XHotkeys, PressesArriveAsTheirSlotWhateverTheLockKeys) {
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+shift+F8"), "0");
     ASSERT_EQ(server_->run({"xdotool", "key", "Caps_Lock"}), 0);
 
-    hotkeys.remove(kToggleSlot);
+    hotkeys.remove(actionSlot(Action::Toggle));
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+shift+F8"), "none");
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+shift+F9"), "1");
 }
@@ -118,18 +118,18 @@ TEST_F(XHotkeys, PressesArriveAsTheirSlotWhateverTheLockKeys) {
 TEST_F(XHotkeys, LockStatesReachTheEvent) {
     // xdotool's presses do come with the lock bits set, so the test above tries the variants.
     XHotkeyRegistry hotkeys(display_.get(), root());
-    ASSERT_TRUE(hotkeys.add(kToggleSlot, kCtrlShiftF8));
+    ASSERT_TRUE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF8));
     ASSERT_EQ(server_->run({"xdotool", "key", "Num_Lock", "Caps_Lock", "ctrl+shift+F8"}), 0);
     const XEvent event = waitForEvent(display_.get(), {KeyPress}, 3s);
     ASSERT_EQ(event.type, KeyPress);
     EXPECT_EQ(event.xkey.state & (LockMask | Mod2Mask), unsigned(LockMask | Mod2Mask));
-    EXPECT_EQ(hotkeys.slotOf(event.xkey), std::optional<std::size_t>(kToggleSlot));
+    EXPECT_EQ(hotkeys.slotOf(event.xkey), std::optional<std::size_t>(actionSlot(Action::Toggle)));
 }
 
 TEST_F(XHotkeys, LettersAndSuper) {
     XHotkeyRegistry hotkeys(display_.get(), root());
-    ASSERT_TRUE(hotkeys.add(kToggleSlot, *parseHotkey("Ctrl+Shift+K")));
-    ASSERT_TRUE(hotkeys.add(kBeaconSlot, *parseHotkey("Win+Num5")));
+    ASSERT_TRUE(hotkeys.add(actionSlot(Action::Toggle), *parseHotkey("Ctrl+Shift+K")));
+    ASSERT_TRUE(hotkeys.add(actionSlot(Action::Beacon), *parseHotkey("Win+Num5")));
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+shift+k"), "0");
     EXPECT_EQ(pressSlot(hotkeys, "super+KP_5"), "1");
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+k"), "none");
@@ -137,7 +137,7 @@ TEST_F(XHotkeys, LettersAndSuper) {
 
 TEST_F(XHotkeys, AHeldKeyActsOnce) {
     XHotkeyRegistry hotkeys(display_.get(), root());
-    ASSERT_TRUE(hotkeys.add(kToggleSlot, kCtrlShiftF8));
+    ASSERT_TRUE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF8));
     XKeyEvent press{};
     press.type = KeyPress;
     press.keycode = XKeysymToKeycode(display_.get(), XK_F8);
@@ -145,10 +145,10 @@ TEST_F(XHotkeys, AHeldKeyActsOnce) {
     XKeyEvent release = press;
     release.type = KeyRelease;
     release.state = ShiftMask;  // Ctrl let go first
-    EXPECT_EQ(hotkeys.pressed(press), std::optional<std::size_t>(kToggleSlot));
+    EXPECT_EQ(hotkeys.pressed(press), std::optional<std::size_t>(actionSlot(Action::Toggle)));
     EXPECT_EQ(hotkeys.pressed(press), std::nullopt);  // auto-repeat
     EXPECT_EQ(hotkeys.pressed(release), std::nullopt);
-    EXPECT_EQ(hotkeys.pressed(press), std::optional<std::size_t>(kToggleSlot));
+    EXPECT_EQ(hotkeys.pressed(press), std::optional<std::size_t>(actionSlot(Action::Toggle)));
 }
 
 TEST_F(XHotkeys, ACombinationAnotherClientHoldsIsRefusedAndNothingStaysGrabbed) {
@@ -165,27 +165,27 @@ TEST_F(XHotkeys, ACombinationAnotherClientHoldsIsRefusedAndNothingStaysGrabbed) 
             ASSERT_TRUE(trap.sync().empty());
         }
         XHotkeyRegistry hotkeys(display_.get(), root());
-        EXPECT_FALSE(hotkeys.add(kToggleSlot, kCtrlShiftF8));
+        EXPECT_FALSE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF8));
         // The registry still grabs what nobody holds: the refusal was this combination's.
-        EXPECT_TRUE(hotkeys.add(kBeaconSlot, kCtrlShiftF9));
+        EXPECT_TRUE(hotkeys.add(actionSlot(Action::Beacon), kCtrlShiftF9));
         for (const unsigned variant : {ctrlShift, ctrlShift | LockMask, ctrlShift | Mod2Mask, ctrlShift | LockMask | Mod2Mask})
             if (variant != held) EXPECT_TRUE(othersCanGrab(XK_F8, variant)) << variant;
         EXPECT_FALSE(othersCanGrab(XK_F9, ctrlShift));
         // Once the other client lets go, the combination can be had.
         other.reset();
-        EXPECT_TRUE(hotkeys.add(kToggleSlot, kCtrlShiftF8));
+        EXPECT_TRUE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF8));
     }
 }
 
 TEST_F(XHotkeys, TheRegistryRefusesWhatItHoldsAlready) {
     XHotkeyRegistry hotkeys(display_.get(), root());
-    ASSERT_TRUE(hotkeys.add(kToggleSlot, kCtrlShiftF8));
-    EXPECT_FALSE(hotkeys.add(kBeaconSlot, kCtrlShiftF8));  // the server would let this client have it twice
-    EXPECT_FALSE(hotkeys.add(kToggleSlot, kCtrlShiftF9));  // the slot is taken
+    ASSERT_TRUE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF8));
+    EXPECT_FALSE(hotkeys.add(actionSlot(Action::Beacon), kCtrlShiftF8));  // the server would let this client have it twice
+    EXPECT_FALSE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF9));  // the slot is taken
     // A move through the shared rule swaps the two.
     const HotkeyMove swapped = moveHotkeys(hotkeys, {kCtrlShiftF8, std::nullopt}, {kCtrlShiftF9, kCtrlShiftF8});
     EXPECT_TRUE(swapped.refused.empty());
-    EXPECT_EQ(swapped.held, (HotkeyPair{kCtrlShiftF9, kCtrlShiftF8}));
+    EXPECT_EQ(swapped.held, (HotkeySlots{kCtrlShiftF9, kCtrlShiftF8}));
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+shift+F8"), "1");
     EXPECT_EQ(pressSlot(hotkeys, "ctrl+shift+F9"), "0");
 }
@@ -193,7 +193,7 @@ TEST_F(XHotkeys, TheRegistryRefusesWhatItHoldsAlready) {
 TEST_F(XHotkeys, GoingAwayLetsEveryCombinationGo) {
     {
         XHotkeyRegistry hotkeys(display_.get(), root());
-        ASSERT_TRUE(hotkeys.add(kToggleSlot, kCtrlShiftF8));
+        ASSERT_TRUE(hotkeys.add(actionSlot(Action::Toggle), kCtrlShiftF8));
         ASSERT_FALSE(othersCanGrab(XK_F8, ControlMask | ShiftMask | Mod2Mask));
     }
     EXPECT_TRUE(othersCanGrab(XK_F8, ControlMask | ShiftMask | Mod2Mask));

@@ -42,11 +42,9 @@ public:
     std::atomic<bool> autostart{false};
     std::atomic<int> shown{0}, gone{0};  // a later watcher took the item; the watcher went
     TrayActions actions() {
-        return {[this] { add("open"); },
-                [this] { add("toggle"); },
-                [this] { add("beacon"); },
-                [this](bool on) { add(on ? "autostart on" : "autostart off"); },
-                [this] { add("exit"); },
+        return {trayMenu("Linux"),
+                [this] { add("open"); },
+                [this](int id) { add("item " + std::to_string(id)); },
                 [this] { return autostart.load(); },
                 [this](bool on) { ++(on ? shown : gone); }};
     }
@@ -214,7 +212,8 @@ TEST_F(TrayOnBus, TheMenuHasTheFiveItemsAndTheStoredCheckMark) {
     }
 }
 
-TEST_F(TrayOnBus, AClickRunsExactlyItsAction) {
+// The item hands each click's id to the program, which decides what it does.
+TEST_F(TrayOnBus, AClickHandsOverExactlyItsItem) {
     std::unique_ptr<Tray> tray = start();
     ASSERT_TRUE(tray);
     Host host(tray->busName());
@@ -225,12 +224,12 @@ TEST_F(TrayOnBus, AClickRunsExactlyItsAction) {
         std::vector<std::string> calls;
     };
     const Row rows[] = {
-        {1, false, "clicked", {"open"}},
-        {2, false, "clicked", {"toggle"}},
-        {3, false, "clicked", {"beacon"}},
-        {4, false, "clicked", {"autostart on"}},
-        {4, true, "clicked", {"autostart off"}},
-        {5, false, "clicked", {"exit"}},
+        {1, false, "clicked", {"item 1"}},
+        {2, false, "clicked", {"item 2"}},
+        {3, false, "clicked", {"item 3"}},
+        {4, false, "clicked", {"item 4"}},
+        {4, true, "clicked", {"item 4"}},
+        {5, false, "clicked", {"item 5"}},
         {1, false, "hovered", {}},  // hovering and opening ask nothing
         {5, false, "opened", {}},
     };
@@ -258,7 +257,10 @@ TEST_F(TrayOnBus, ALeftClickOpensTheEditorAndNoOtherClickDoesAnything) {
 TEST_F(TrayOnBus, AFailingActionAnswersWithAnErrorAndTheItemLivesOn) {
     TrayActions actions = recorder.actions();
     actions.open = [] { throw std::runtime_error("open failed"); };
-    actions.toggle = [] { throw std::runtime_error("toggle failed"); };
+    actions.clicked = [record = actions.clicked](int id) {
+        if (id == 2) throw std::runtime_error("toggle failed");
+        record(id);
+    };
     Result<std::unique_ptr<Tray>> tray = startTray(actions);
     ASSERT_TRUE(tray) << tray.error->text;
     Host host(tray.value->busName());
@@ -276,7 +278,7 @@ TEST_F(TrayOnBus, AFailingActionAnswersWithAnErrorAndTheItemLivesOn) {
         }
     }
     host.event(3, "clicked");
-    EXPECT_EQ(recorder.take(), std::vector<std::string>{"beacon"});
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{"item 3"});
 }
 
 TEST_F(TrayOnBus, AChangedCheckMarkMakesTheHostFetchTheMenuAgain) {

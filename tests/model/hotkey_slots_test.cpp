@@ -1,7 +1,7 @@
 // Moving the two actions' combinations, each on its own, against a stand-in for the system.
 #include <gtest/gtest.h>
 
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 #include "testing/fake_hotkeys.h"
 
 namespace veltrane {
@@ -16,14 +16,14 @@ constexpr Hotkey kJ{kModCtrl | kModShift, 'J'};
 // moment it is let go), then the system calls made, the pair held after and the refused ones.
 struct Case {
     const char* name;
-    HotkeyPair held, wanted;
+    HotkeySlots held, wanted;
     std::vector<Hotkey> others, grabbedOnce;
     std::string log;
-    HotkeyPair after;
+    HotkeySlots after;
     std::vector<std::string> refused;
 };
 
-using Move = HotkeyMove (*)(HotkeyRegistry&, const HotkeyPair&, const HotkeyPair&);
+using Move = HotkeyMove (*)(HotkeyRegistry&, const HotkeySlots&, const HotkeySlots&);
 
 void expectMoves(Move move, const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -41,7 +41,7 @@ void expectMoves(Move move, const std::vector<Case>& cases) {
     }
 }
 
-TEST(HotkeyPair, EachActionMovesOnItsOwnAndARefusedOneKeepsItsPrevious) {
+TEST(HotkeySlots, EachActionMovesOnItsOwnAndARefusedOneKeepsItsPrevious) {
     expectMoves(moveHotkeys, {
         {"nothing changes", {kF8, kF9}, {kF8, kF9}, {}, {}, "", {kF8, kF9}, {}},
         {"start with nothing held", {}, {kF8, kF9}, {}, {}, "+T:Ctrl+Alt+F8 +B:Ctrl+Alt+F9", {kF8, kF9}, {}},
@@ -77,7 +77,7 @@ TEST(HotkeyPair, EachActionMovesOnItsOwnAndARefusedOneKeepsItsPrevious) {
 // and F9 switch consoles on X): nothing held. A write then changes one action or both, each new
 // combination free or refused; what holds is stored, what is refused is named, and the action
 // the player did not touch never undoes the one they did.
-TEST(HotkeyPair, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
+TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
     constexpr Hotkey kSF8{kModCtrl | kModShift, 0x77};
     constexpr Hotkey kSF9{kModCtrl | kModShift, 0x78};
     struct Row {
@@ -115,28 +115,28 @@ TEST(HotkeyPair, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         system.others.insert(system.others.end(), row.refusedToo.begin(), row.refusedToo.end());
         const Settings stored;  // the factory pair
         const HotkeyMove start = moveHotkeys(system, {}, settingsHotkeys(stored));
-        ASSERT_EQ(start.held, HotkeyPair{}) << row.name;
+        ASSERT_EQ(start.held, HotkeySlots{}) << row.name;
         ASSERT_EQ(start.warning, f8 + " " + f9) << row.name;
 
         Settings next = stored;
-        next.Toggle = row.toggle;
-        next.Beacon = row.beacon;
+        hotkeyText(next, Action::Toggle) = row.toggle;
+        hotkeyText(next, Action::Beacon) = row.beacon;
         const HotkeyMove moved = moveHotkeys(system, start.held, settingsHotkeys(next));
         keepHeldHotkeys(next, stored, moved.held);
         EXPECT_EQ(hotkeyNames(moved.held), row.held) << row.name;
         EXPECT_EQ(system.ours, moved.held) << row.name;
-        EXPECT_EQ(next.Toggle, row.storedToggle) << row.name;
-        EXPECT_EQ(next.Beacon, row.storedBeacon) << row.name;
+        EXPECT_EQ(hotkeyText(next, Action::Toggle), row.storedToggle) << row.name;
+        EXPECT_EQ(hotkeyText(next, Action::Beacon), row.storedBeacon) << row.name;
         EXPECT_EQ(moved.warning, row.warning) << row.name;
     }
 }
 
 // What a write stores: the held combination, else the one asked for, else (where the other
 // action holds the one asked for) the one stored before; never the same combination twice.
-TEST(HotkeyPair, AWriteStoresWhatHolds) {
+TEST(HotkeySlots, AWriteStoresWhatHolds) {
     struct Row {
         const char* name;
-        HotkeyPair held;
+        HotkeySlots held;
         std::string toggle, beacon, storedToggle, storedBeacon;
     };
     const std::vector<Row> rows{
@@ -151,15 +151,15 @@ TEST(HotkeyPair, AWriteStoresWhatHolds) {
     for (const Row& row : rows) {
         const Settings stored;  // Ctrl+Alt+F8, Ctrl+Alt+F9
         Settings next;
-        next.Toggle = row.toggle;
-        next.Beacon = row.beacon;
+        hotkeyText(next, Action::Toggle) = row.toggle;
+        hotkeyText(next, Action::Beacon) = row.beacon;
         keepHeldHotkeys(next, stored, row.held);
-        EXPECT_EQ(next.Toggle, row.storedToggle) << row.name;
-        EXPECT_EQ(next.Beacon, row.storedBeacon) << row.name;
+        EXPECT_EQ(hotkeyText(next, Action::Toggle), row.storedToggle) << row.name;
+        EXPECT_EQ(hotkeyText(next, Action::Beacon), row.storedBeacon) << row.name;
     }
 }
 
-TEST(HotkeyPair, WarningNamesEachRefusedCombination) {
+TEST(HotkeySlots, WarningNamesEachRefusedCombination) {
     EXPECT_EQ(refusedWarning({}), "");
     EXPECT_EQ(refusedWarning({kK}), "Ctrl+Alt+K занята. Используйте кнопку редактора.");
     EXPECT_EQ(refusedWarning({kK, kJ}),
@@ -170,7 +170,7 @@ TEST(HotkeyPair, WarningNamesEachRefusedCombination) {
 
 // The move carries the registry's own words for what it refused: a system that keeps some
 // combinations for itself says so, and a move that refused nothing has no warning.
-TEST(HotkeyPair, TheMoveCarriesTheRegistrysWarning) {
+TEST(HotkeySlots, TheMoveCarriesTheRegistrysWarning) {
     struct Console final : public testing::FakeHotkeys {
         std::string refusalWarning(const std::vector<Hotkey>& refused) const override {
             return std::to_string(refused.size()) + " kept";
@@ -179,8 +179,9 @@ TEST(HotkeyPair, TheMoveCarriesTheRegistrysWarning) {
     {
         testing::FakeHotkeys system;
         system.others = {kK};
-        EXPECT_EQ(moveHotkeys(system, {}, {kK, kF9}).warning, "Ctrl+Alt+K занята. Используйте кнопку редактора.");
-        EXPECT_EQ(moveHotkeys(system, {}, {kF8, kF9}).warning, "");
+        const HotkeyMove first = moveHotkeys(system, {}, {kK, kF9});
+        EXPECT_EQ(first.warning, "Ctrl+Alt+K занята. Используйте кнопку редактора.");
+        EXPECT_EQ(moveHotkeys(system, first.held, {kF8, kF9}).warning, "");
     }
     Console moved;
     moved.others = {kK, kJ};

@@ -1,7 +1,8 @@
 #pragma once
-// The two actions' combinations as the system holds them, and the move from one pair to
-// another: what to let go, what to register and, for each action whose new combination the
-// system refuses, what to put back. The system calls themselves stay with the caller.
+// The actions' combinations as the system holds them, one slot per action of the table, and
+// the move from one set to another: what to let go, what to register and, for each action
+// whose new combination the system refuses, what to put back. The system calls themselves
+// stay with the caller.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -9,16 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "model/actions.h"
 #include "model/hotkey.h"
 #include "model/settings.h"
 
 namespace veltrane {
 
-// Show/hide at [kToggleSlot], the highlight at [kBeaconSlot]; nullopt where an action holds
-// no combination.
-inline constexpr std::size_t kToggleSlot = 0;
-inline constexpr std::size_t kBeaconSlot = 1;
-using HotkeyPair = std::array<std::optional<Hotkey>, 2>;
+// Each action's combination at its slot (actionSlot); nullopt where an action holds none.
+using HotkeySlots = std::array<std::optional<Hotkey>, kActionCount>;
 
 // The system's side of a move: RegisterHotKey and UnregisterHotKey for an action's slot.
 class HotkeyRegistry {
@@ -35,7 +34,7 @@ protected:
 };
 
 struct HotkeyMove {
-    HotkeyPair held;              // what the actions hold afterwards
+    HotkeySlots held;              // what the actions hold afterwards
     std::vector<Hotkey> refused;  // what the system refused, in the order asked
     std::string warning;          // the registry's refusalWarning for them; empty when none
 };
@@ -45,17 +44,18 @@ struct HotkeyMove {
 // let go first, so that one can pass to the other action (a swap, a move); then each new one is
 // registered. An action whose new combination is refused gets its previous one back, unless the
 // other action took that one in this move or the system refuses it now; then it holds none.
-// Used alike at start, for a settings write and to put the stored pair back.
-HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted);
+// Used alike at start, for a settings write and to put the stored set back.
+HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeySlots& held, const HotkeySlots& wanted);
 
-// The settings' combinations; a text that does not read gives the factory combination.
-HotkeyPair settingsHotkeys(const Settings& settings);
+// The settings' combinations; a text that does not read gives the factory combination (none
+// for an action without one).
+HotkeySlots settingsHotkeys(const Settings& settings);
 
 // What a settings write stores after the move, so that what holds is what is stored: each
-// action's held combination; where it holds none, the combination the write asked for (named
-// in the move's warning), or the one `stored` had where the other action holds that. Both are
-// written with the modifiers in the order Ctrl, Alt, Shift, Win.
-void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeyPair& held);
+// action's held combination; where it holds none, the first of the combination the write
+// asked for (named in the move's warning), the one `stored` had and the factory one that no
+// other action holds, else "". Written with the modifiers in the order Ctrl, Alt, Shift, Win.
+void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held);
 
 // "<combination> занята. Используйте кнопку редактора."
 std::string combinationTakenWarning(std::string_view combination);
@@ -64,6 +64,6 @@ std::string combinationTakenWarning(std::string_view combination);
 std::string refusedWarning(const std::vector<Hotkey>& refused);
 
 // The combinations' names, "" for a slot that holds none.
-std::array<std::string, 2> hotkeyNames(const HotkeyPair& pair);
+HotkeyTexts hotkeyNames(const HotkeySlots& slots);
 
 }  // namespace veltrane

@@ -1,4 +1,4 @@
-#include "model/hotkey_pair.h"
+#include "model/hotkey_slots.h"
 
 namespace veltrane {
 
@@ -6,7 +6,7 @@ std::string HotkeyRegistry::refusalWarning(const std::vector<Hotkey>& refused) c
 
 namespace {
 
-bool heldByAnother(const HotkeyPair& pair, std::size_t slot, const Hotkey& combination) {
+bool heldByAnother(const HotkeySlots& pair, std::size_t slot, const Hotkey& combination) {
     for (std::size_t other = 0; other < pair.size(); ++other)
         if (other != slot && pair[other] == combination) return true;
     return false;
@@ -14,7 +14,7 @@ bool heldByAnother(const HotkeyPair& pair, std::size_t slot, const Hotkey& combi
 
 }  // namespace
 
-HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const HotkeyPair& wanted) {
+HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeySlots& held, const HotkeySlots& wanted) {
     HotkeyMove move{held, {}, {}};
     for (std::size_t slot = 0; slot < held.size(); ++slot)
         if (held[slot] != wanted[slot] && held[slot]) {
@@ -44,20 +44,28 @@ HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeyPair& held, const H
     return move;
 }
 
-HotkeyPair settingsHotkeys(const Settings& settings) {
-    return {parseHotkey(settings.Toggle).value_or(kDefaultToggle), parseHotkey(settings.Beacon).value_or(kDefaultBeacon)};
+HotkeySlots settingsHotkeys(const Settings& settings) {
+    HotkeySlots slots;
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+        const std::optional<Hotkey> read = parseHotkey(settings.Hotkeys[slot]);
+        slots[slot] = read ? read : kActions[slot].factory;
+    }
+    return slots;
 }
 
-void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeyPair& held) {
-    const HotkeyPair wanted = settingsHotkeys(next);
-    const HotkeyPair before = settingsHotkeys(stored);
-    std::array<std::string*, 2> texts{&next.Toggle, &next.Beacon};
-    for (std::size_t slot = 0; slot < held.size(); ++slot) {
-        const Hotkey& kept = held[slot]                                     ? *held[slot]
-                             : !heldByAnother(held, slot, *wanted[slot]) ? *wanted[slot]
-                                                                         : *before[slot];
-        *texts[slot] = hotkeyName(kept);
+void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held) {
+    const HotkeySlots wanted = settingsHotkeys(next);
+    const HotkeySlots before = settingsHotkeys(stored);
+    HotkeySlots kept = held;
+    for (std::size_t slot = 0; slot < kept.size(); ++slot) {
+        if (kept[slot]) continue;
+        for (const std::optional<Hotkey>& choice : {wanted[slot], before[slot], kActions[slot].factory})
+            if (choice && !heldByAnother(kept, slot, *choice)) {
+                kept[slot] = choice;
+                break;
+            }
     }
+    next.Hotkeys = hotkeyNames(kept);
 }
 
 std::string combinationTakenWarning(std::string_view combination) {
@@ -73,10 +81,10 @@ std::string refusedWarning(const std::vector<Hotkey>& refused) {
     return text;
 }
 
-std::array<std::string, 2> hotkeyNames(const HotkeyPair& pair) {
-    std::array<std::string, 2> names;
-    for (std::size_t slot = 0; slot < pair.size(); ++slot)
-        if (pair[slot]) names[slot] = hotkeyName(*pair[slot]);
+HotkeyTexts hotkeyNames(const HotkeySlots& slots) {
+    HotkeyTexts names;
+    for (std::size_t slot = 0; slot < slots.size(); ++slot)
+        if (slots[slot]) names[slot] = hotkeyName(*slots[slot]);
     return names;
 }
 

@@ -14,4 +14,12 @@ Status toggle(App& app) {
     return std::nullopt;
 }
 
+Status storeAction(App& app, Action action) {
+    switch (action) {
+        case Action::Toggle: return toggle(app);
+        case Action::Beacon: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace veltrane

@@ -1,0 +1,223 @@
+#include "desktop/desktop.h"
+
+#include <mutex>
+#include <utility>
+
+#include "desktop/screen_plan.h"
+#include "desktop/texts.h"
+#include "server/limits.h"
+
+namespace veltrane {
+
+void Desktop::applySettings() {
+    Settings settings;
+    {
+        std::lock_guard lock(app_.mu);
+        settings = app_.player.value;
+    }
+    bindHotkeys(settings);
+    setAiming(settings);
+    const bool rules = !settings.Rules.empty();
+    if (!rules) activeProgram_.clear();
+    if (rules != rules_) host_.watchPrograms(rules);
+    rules_ = rules;
+    lookAtPrograms();
+    refresh();
+}
+
+// At start, and when a settings write that moved the hotkeys stored nothing: the stored set
+// (back). A set that already holds is left alone, and so is the warning of the write that
+// made it hold.
+void Desktop::bindHotkeys(const Settings& settings) {
+    const HotkeySlots wanted = settingsHotkeys(settings);
+    if (wanted == hotkeys_) return;
+    const HotkeyMove moved = moveHotkeys(host_.hotkeys(), hotkeys_, wanted);
+    hotkeys_ = moved.held;
+    std::lock_guard lock(app_.mu);
+    app_.player.hotkeys = hotkeyNames(moved.held);
+    app_.player.hotkeyWarning = moved.warning;
+}
+
+void Desktop::setAiming(const Settings& settings) {
+    mode_ = veltrane::aimMode(settings.Aim);
+    const std::string button = mode_ == AimMode::Off ? std::string() : settings.AimButton;
+    if (button == aimButton_) return;
+    aimButton_ = button;
+    held_ = false;
+    setWarning(Warning::Aim, host_.pollAim(aimButton_));
+}
+
+void Desktop::restartAim() {
+    if (aimButton_.empty()) return;
+    held_ = false;
+    setWarning(Warning::Aim, host_.pollAim(aimButton_));
+    refresh();
+}
+
+void Desktop::aimChanged(bool held) {
+    if (mode_ == AimMode::Off || held == held_) return;
+    held_ = held;
+    refresh();
+}
+
+void Desktop::lookAtPrograms() {
+    if (rules_) activeProgram_ = host_.activeProgram();
+    const std::optional<std::size_t> match = ruleOnScreen(app_, rules_, activeProgram_);
+    if (match == ruleProfile_) return;
+    ruleProfile_ = match;
+    refresh();
+}
+
+State Desktop::onScreen(const State& stored) const {
+    std::optional<std::size_t> match;
+    if (rules_) match = ruleProfile(app_.player.value.Rules, activeProgram_, stored.Profiles);
+    State screen = screenState(stored, match, mode_, held_);
+    // A profiles.json from the other system may name the Game Bar output; where there is no
+    // widget the crosshair then shows in the overlay window, and the stored choice stays.
+    if (!app_.player.host.gameBar) screen.GameBar = false;
+    return screen;
+}
+
+void Desktop::refresh() {
+    const auto now = std::chrono::steady_clock::now();
+    const ScreenPlan plan = planScreen(app_, [this](const State& stored) { return onScreen(stored); }, now);
+    // One deadline, moved on by every newer frame, brings the stored state back on time.
+    host_.refreshAfter(plan.shown.timeLeft);
+    std::string message = cycle_.run(plan.shown.state, plan.display, beacon_.on(now), host_.output());
+    std::lock_guard lock(app_.mu);
+    app_.drawError = std::move(message);
+}
+
+void Desktop::tick() {
+    // A frame file is tried again until the widget's folder exists; a highlight ends.
+    if (cycle_.widgetFailed() || beacon_.expire(Beacon::Clock::now())) refresh();
+}
+
+void Desktop::run(Action action) {
+    switch (action) {
+        case Action::Toggle: toggle(); break;
+        case Action::Beacon: beacon(); break;
+    }
+}
+
+void Desktop::toggle() {
+    if (const Status error = storeAction(app_, Action::Toggle)) {
+        failed(Warning::Action, error->text);
+        return;
+    }
+    setWarning(Warning::Action, {});
+    beacon_.stop();
+    refresh();
+}
+
+void Desktop::beacon() {
+    beacon_.start(Beacon::Clock::now());
+    refresh();
+}
+
+bool Desktop::message(std::string_view word) {
+    if (word == "refresh") refresh();
+    else if (word == "settings") applySettings();
+    else if (word == "hotkeys") serveHotkeyMove();
+    else if (word == "open") openEditor();
+    else if (word == "exit") host_.exit();
+    else if (const std::optional<Action> action = actionNamed(word)) run(*action);
+    else return false;
+    return true;
+}
+
+void Desktop::openEditor() {
+    std::string url;
+    {
+        std::lock_guard lock(app_.mu);
+        url = app_.editorURL;
+    }
+    if (const Status error = host_.openBrowser(url)) {
+        failed(Warning::Browser, texts::kBrowserFailed, error->text);
+        return;
+    }
+    setWarning(Warning::Browser, {});
+}
+
+void Desktop::hotkeyPressed(std::size_t slot) {
+    if (const std::optional<Action> action = slotAction(slot)) run(*action);
+}
+
+void Desktop::keymapChanged(const std::function<void()>& reread) {
+    const HotkeySlots before = hotkeys_;
+    hotkeys_ = moveHotkeys(host_.hotkeys(), before, HotkeySlots{}).held;
+    reread();
+    const HotkeyMove back = moveHotkeys(host_.hotkeys(), hotkeys_, before);
+    hotkeys_ = back.held;
+    std::lock_guard lock(app_.mu);
+    app_.player.hotkeys = hotkeyNames(back.held);
+    app_.player.hotkeyWarning = back.warning;
+}
+
+void Desktop::serveHotkeyMove() {
+    handoff_.serve([this](const HotkeySlots& wanted) {
+        HotkeyMove moved = moveHotkeys(host_.hotkeys(), hotkeys_, wanted);
+        hotkeys_ = moved.held;
+        return moved;
+    });
+}
+
+std::function<Result<HotkeyMove>(const HotkeySlots&)> Desktop::hotkeyMover() {
+    return [this](const HotkeySlots& wanted) {
+        return handoff_.call(wanted, [this] { return host_.post("hotkeys"); }, kHotkeyMoveTimeout);
+    };
+}
+
+std::vector<TrayEntry> Desktop::trayItems() const { return trayMenu(app_.player.host.system); }
+
+void Desktop::trayCommand(int id) {
+    const std::vector<TrayEntry> menu = trayItems();
+    const TrayEntry* entry = trayEntry(menu, id);
+    if (!entry) return;
+    switch (entry->command) {
+        case TrayCommand::Open: openEditor(); break;
+        case TrayCommand::Run: run(entry->action); break;
+        case TrayCommand::Autostart: switchAutostart(); break;
+        case TrayCommand::Exit: host_.exit(); break;
+    }
+}
+
+// The check item switches from what is stored now, which is what the menu showed.
+void Desktop::switchAutostart() {
+    const PlayerHost& player = app_.player.host;
+    if (const Status error = player.writeAutostart(!player.readAutostart().on)) {
+        failed(Warning::Autostart, texts::kAutostartFailed + error->text);
+        return;
+    }
+    setWarning(Warning::Autostart, {});
+}
+
+void Desktop::trayShown(bool shown) {
+    setWarning(Warning::Tray, shown ? std::string() : std::string(texts::trayMissing(app_.player.host.system)));
+}
+
+void Desktop::failed(Warning source, const std::string& text, const std::string& details) {
+    if (!host_.showFailure(text, details)) setWarning(source, text);
+}
+
+void Desktop::setWarning(Warning source, std::string text) {
+    if (warnings_.set(source, std::move(text))) publishWarnings();
+}
+
+void Desktop::publishWarnings() {
+    std::string joined = warnings_.text();
+    std::lock_guard lock(app_.mu);
+    app_.warnings = std::move(joined);
+}
+
+void Desktop::stop() {
+    static_cast<void>(moveHotkeys(host_.hotkeys(), hotkeys_, HotkeySlots{}));
+    hotkeys_ = {};
+    static_cast<void>(host_.pollAim({}));
+    aimButton_.clear();
+    if (rules_) host_.watchPrograms(false);
+    rules_ = false;
+    host_.refreshAfter(std::nullopt);
+}
+
+}  // namespace veltrane

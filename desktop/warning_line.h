@@ -1,0 +1,32 @@
+#pragma once
+// The editor's warning line as the desktop program keeps it: one message per source, each
+// replaced or cleared by what it speaks of, joined in a fixed order into App.warnings.
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace veltrane {
+
+enum class Warning {
+    Compositor,  // no compositing manager: the crosshair shows on a black square (X11)
+    Tray,        // no tray icon
+    Browser,     // the editor could not be opened
+    Aim,         // the aiming button cannot be read
+    Action,      // a hotkey's or tray item's action failed, where the system shows no box
+    Autostart,   // the tray's autostart switch failed, likewise
+};
+
+class WarningLine {
+public:
+    // Sets one source's message; "" clears it. True when the line changed.
+    bool set(Warning source, std::string text);
+    const std::string& get(Warning source) const { return parts_[index(source)]; }
+    // The messages in the order of Warning, joined by one space.
+    std::string text() const;
+
+private:
+    static std::size_t index(Warning source) { return static_cast<std::size_t>(source); }
+    std::array<std::string, 6> parts_;
+};
+
+}  // namespace veltrane

@@ -1,0 +1,170 @@
+#include "linux/host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "desktop/player_logic.h"
+#include "linux/active_program.h"
+#include "linux/aim_buttons.h"
+#include "linux/autostart_entry.h"
+#include "linux/browser.h"
+#include "linux/editor_forward.h"
+#include "linux/program.h"
+#include "linux/x_hotkeys.h"
+#include "render/raster.h"
+#include "linux/x11.h"
+
+namespace veltrane {
+namespace {
+
+// The refresh cycle's view of the overlay window and the renderer. There is no Game Bar
+// widget here, so there is never a frame file to write or delete.
+class XOutput final : public RefreshOutput {
+public:
+    explicit XOutput(Program& p) : program_(p) {}
+    Result<Image> raster(bool highlight, const Profile& profile) override {
+        return veltrane::raster(program_.app.images, highlight, profile);
+    }
+    void hide() override { program_.overlay->hide(); }
+    Status writeFrame(const Image*) override { return {}; }
+    Status deleteFrame() override { return {}; }
+    Status compose(const Image& frame, ScreenPoint centre) override { return program_.overlay->compose(frame, centre); }
+    void showOnTop() override { program_.overlay->showOnTop(); }
+
+private:
+    Program& program_;
+};
+
+std::string aimWord(int button, bool held) { return (held ? "aim-held:" : "aim-free:") + std::to_string(button); }
+
+// The programs with windows that the window manager lists, for the editor's choice of a rule's
+// program. The service thread asks, so it uses a connection of its own.
+std::vector<std::string> listedPrograms() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    std::vector<std::string> names = clientPrograms(display);
+    XCloseDisplay(display);
+    return programList(std::move(names));
+}
+
+std::string selfPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
+}  // namespace
+
+LinuxHost::LinuxHost(Program& program) : program_(program), output_(std::make_unique<XOutput>(program)) {}
+
+LinuxHost::~LinuxHost() = default;
+
+HotkeyRegistry& LinuxHost::hotkeys() {
+    // Made on first use, once the display is open.
+    if (!grabs_) grabs_ = std::make_unique<XHotkeyRegistry>(program_.x, RootWindow(program_.x, program_.screen));
+    return *grabs_;
+}
+
+// The poller runs on the player's button; its reports come back to the main loop as actions
+// that name their button, so one from a poller stopped since is not taken for the new one.
+std::string LinuxHost::pollAim(std::string_view button) {
+    const int number = button.empty() ? 0 : aimButtonNumber(button).value_or(0);
+    aim_.stop();
+    aimButton_ = number;
+    if (number == 0) return {};
+    const Status started = aim_.start(number, [this, number](bool held) { post(aimWord(number, held)); });
+    return started ? started->text : std::string();
+}
+
+bool LinuxHost::aimReport(std::string_view word) {
+    const std::string held = aimWord(aimButton_, true);
+    const std::string free = aimWord(aimButton_, false);
+    if (word != held && word != free) return word.starts_with("aim-");
+    program_.desktop.aimChanged(word == held);
+    return true;
+}
+
+std::string LinuxHost::activeProgram() { return veltrane::activeProgram(program_.x); }
+
+bool LinuxHost::post(std::string_view word) {
+    program_.actions.post(std::string(word));
+    return true;
+}
+
+void LinuxHost::watchPrograms(bool on) {
+    if (!on) nextLook_.reset();
+    else if (!nextLook_) nextLook_ = Clock::now() + kRulesPeriod;
+}
+
+void LinuxHost::refreshAfter(std::optional<std::chrono::milliseconds> after) {
+    if (after) liveDeadline_ = Clock::now() + *after;
+    else liveDeadline_.reset();
+}
+
+std::optional<LinuxHost::Clock::time_point> LinuxHost::deadline() const {
+    if (liveDeadline_ && nextLook_) return std::min(*liveDeadline_, *nextLook_);
+    return liveDeadline_ ? liveDeadline_ : nextLook_;
+}
+
+void LinuxHost::due(Clock::time_point now) {
+    if (liveDeadline_ && now >= *liveDeadline_) {
+        liveDeadline_.reset();
+        program_.desktop.refresh();  // the live frame is too old now: the stored state comes back
+    }
+    if (nextLook_ && now >= *nextLook_) {
+        nextLook_ = now + kRulesPeriod;
+        program_.desktop.lookAtPrograms();
+    }
+}
+
+// There is no toolkit for a message box: the program puts the text on the editor's warning
+// line, and the system's own words go to the standard error stream.
+bool LinuxHost::showFailure(const std::string& text, const std::string& details) {
+    std::fprintf(stderr, "veltrane: %s%s%s\n", text.c_str(), details.empty() ? "" : " ", details.c_str());
+    return false;
+}
+
+Status LinuxHost::openBrowser(const std::string& url) {
+    if (Status failed = writeForwardPage(program_.paths.forward, url)) return failed;
+    return openInBrowser(program_.paths.forward);
+}
+
+void LinuxHost::exit() { program_.running = false; }
+
+bool LinuxHost::keyEvent(XEvent& event) {
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (grabs_ && (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier))
+            program_.desktop.keymapChanged([this] { grabs_->refreshKeymap(); });
+        return true;
+    }
+    if ((event.type != KeyPress && event.type != KeyRelease) || !grabs_) return false;
+    if (const std::optional<std::size_t> slot = grabs_->pressed(event.xkey)) program_.desktop.hotkeyPressed(*slot);
+    return true;
+}
+
+void LinuxHost::release() {
+    grabs_.reset();  // lets the combinations go, before the display closes
+    aim_.stop();
+    aimButton_ = 0;
+}
+
+PlayerHost LinuxHost::playerHost() {
+    PlayerHost host;
+    host.gameBar = false;
+    host.system = "Linux";
+    const std::string exe = selfPath();
+    if (Result<std::filesystem::path> entry = autostartEntryPath()) {
+        host.readAutostart = [path = entry.value, exe] { return readAutostartEntry(path, exe); };
+        host.writeAutostart = [path = entry.value, exe](bool on) { return writeAutostartEntry(path, exe, on); };
+    }
+    host.programs = listedPrograms;
+    host.moveHotkeys = program_.desktop.hotkeyMover();
+    return host;
+}
+
+}  // namespace veltrane

@@ -1,0 +1,424 @@
+// The desktop program both systems run, against a fake host: what each start-up, settings
+// change, hotkey, aiming change, rule change, tray command and failure asks the host to do,
+// and what the editor is told.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop/desktop.h"
+#include "desktop/tray_menu.h"
+#include <filesystem>
+
+#include "model/state_file.h"
+#include "testing/fake_hotkeys.h"
+#include "testing/temp_dir.h"
+
+namespace veltrane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kTrayMissingWindows[] = "Значок в области уведомлений недоступен. Повторный запуск откроет редактор.";
+constexpr char kTrayMissingLinux[] =
+    "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз.";
+
+// What a refresh did with the frame, as the host's output saw it.
+class FakeOutput final : public RefreshOutput {
+public:
+    explicit FakeOutput(std::vector<std::string>& log) : log_(log) {}
+    Result<Image> raster(bool highlight, const Profile&) override {
+        Image image(2, 2);
+        image.pixels.assign(16, highlight ? 200 : 100);
+        return {std::move(image), {}};
+    }
+    void hide() override { log_.push_back("hide"); }
+    Status writeFrame(const Image*) override { return {}; }
+    Status deleteFrame() override { return {}; }
+    Status compose(const Image& frame, ScreenPoint) override {
+        log_.push_back(frame.pixels[0] == 200 ? "show highlighted" : "show");
+        return {};
+    }
+    void showOnTop() override {}
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class FakeHost final : public DesktopHost {
+public:
+    std::vector<std::string> log;
+    testing::FakeHotkeys keys;
+    std::string active;          // the program in front
+    std::string aimProblem;      // why the aiming button cannot be read
+    bool boxes = true;           // the system shows a failure itself (a message box)
+    std::optional<Error> browserError;
+
+    RefreshOutput& output() override { return output_; }
+    HotkeyRegistry& hotkeys() override { return keys; }
+    std::string pollAim(std::string_view button) override {
+        log.push_back("aim " + std::string(button.empty() ? "off" : button));
+        return button.empty() ? std::string() : aimProblem;
+    }
+    std::string activeProgram() override { return active; }
+    bool post(std::string_view word) override {
+        std::lock_guard lock(posted_);
+        posts.push_back(std::string(word));
+        return true;
+    }
+    void watchPrograms(bool on) override { log.push_back(on ? "watch" : "unwatch"); }
+    void refreshAfter(std::optional<std::chrono::milliseconds> after) override {
+        if (after) log.push_back("refresh after " + std::to_string(after->count()));
+    }
+    bool showFailure(const std::string& text, const std::string& details) override {
+        log.push_back("failure " + text + (details.empty() ? "" : " | " + details));
+        return boxes;
+    }
+    Status openBrowser(const std::string& url) override {
+        log.push_back("browser " + url);
+        if (browserError) return *browserError;
+        return std::nullopt;
+    }
+    void exit() override { log.push_back("exit"); }
+
+    std::vector<std::string> takePosts() {
+        std::lock_guard lock(posted_);
+        return std::exchange(posts, {});
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+
+private:
+    FakeOutput output_{log};
+    std::mutex posted_;
+    std::vector<std::string> posts;
+};
+
+// One program over a state file in a fresh folder, one 1920×1080 monitor, the given settings.
+struct Program {
+    testing::TempDir dir;
+    App app;
+    FakeHost host;
+    Desktop desktop{app, host};
+
+    explicit Program(Settings settings = {}, std::string_view system = "Windows") {
+        app.path = dir / "profiles.json";
+        app.state = defaults();
+        app.state.Visible = true;
+        Profile second = app.state.Profiles[0];
+        second.Name = "Для игры";
+        app.state.Profiles.push_back(second);
+        app.displays = {{"\\\\.\\DISPLAY1", 1920, 1080, true, 0, 0}};
+        app.editorURL = "http://127.0.0.1:5000/#key";
+        app.player.value = std::move(settings);
+        app.player.host.system = system;
+        app.player.host.gameBar = system == "Windows";
+    }
+    std::string warnings() {
+        std::lock_guard lock(app.mu);
+        return app.warnings;
+    }
+};
+
+Settings withAim(std::string aim, std::string button = "right") {
+    Settings s;
+    s.Aim = std::move(aim);
+    s.AimButton = std::move(button);
+    return s;
+}
+
+Settings withRule() {
+    Settings s;
+    s.Rules = {{"game.exe", "Для игры", false}};
+    return s;
+}
+
+TEST(DesktopProgram, StartUpsAskTheHostForWhatTheSettingsNeed) {
+    struct Row {
+        const char* name;
+        Settings settings;
+        std::vector<Hotkey> taken;
+        std::string aimProblem;
+        std::vector<std::string> log;
+        std::array<std::string, 2> hotkeys;
+        std::string hotkeyWarning, warnings;
+    };
+    const std::vector<Row> rows{
+        {"factory settings", {}, {}, "", {"show"}, {"Ctrl+Alt+F8", "Ctrl+Alt+F9"}, "", ""},
+        {"the highlight's combination taken", {}, {kDefaultBeacon}, "", {"show"}, {"Ctrl+Alt+F8", ""},
+         "Ctrl+Alt+F9 занята. Используйте кнопку редактора.", ""},
+        {"hiding while aiming", withAim("hide", "x1"), {}, "", {"aim x1", "show"}, {"Ctrl+Alt+F8", "Ctrl+Alt+F9"}, "", ""},
+        {"the aiming button cannot be read", withAim("show"), {}, "нет XInput", {"aim right", "hide"},
+         {"Ctrl+Alt+F8", "Ctrl+Alt+F9"}, "", "нет XInput"},
+        {"game rules", withRule(), {}, "", {"watch", "show"}, {"Ctrl+Alt+F8", "Ctrl+Alt+F9"}, "", ""},
+    };
+    for (const Row& row : rows) {
+        Program p(row.settings);
+        p.host.keys.others = row.taken;
+        p.host.aimProblem = row.aimProblem;
+        p.desktop.applySettings();
+        EXPECT_EQ(p.host.take(), row.log) << row.name;
+        EXPECT_EQ(p.app.player.hotkeys, row.hotkeys) << row.name;
+        EXPECT_EQ(p.app.player.hotkeyWarning, row.hotkeyWarning) << row.name;
+        EXPECT_EQ(p.warnings(), row.warnings) << row.name;
+    }
+}
+
+TEST(DesktopProgram, SettingsChangesMoveOnlyWhatChanged) {
+    Program p;
+    p.desktop.applySettings();
+    p.host.keys.log.clear();
+    p.host.take();
+    // Aiming on, then its button changed, then off; the hotkeys stay where they are.
+    const std::pair<Settings, std::vector<std::string>> steps[] = {
+        {withAim("hide"), {"aim right", "show"}},
+        {withAim("hide", "middle"), {"aim middle", "show"}},
+        {withAim("hide", "middle"), {"show"}},
+        {withRule(), {"aim off", "watch", "show"}},
+        {Settings{}, {"unwatch", "show"}},
+    };
+    for (const auto& [settings, log] : steps) {
+        p.app.player.value = settings;
+        p.desktop.applySettings();
+        EXPECT_EQ(p.host.take(), log) << settings.Aim << settings.AimButton;
+    }
+    EXPECT_EQ(p.host.keys.log, "");
+}
+
+TEST(DesktopProgram, HotkeysRunTheirActions) {
+    Program p;
+    p.desktop.applySettings();
+    p.host.take();
+    p.desktop.hotkeyPressed(actionSlot(Action::Beacon));
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{"show highlighted"});
+    // Show/hide stores the state hidden and ends the highlight; shown again, no highlight.
+    p.desktop.hotkeyPressed(actionSlot(Action::Toggle));
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{"hide"});
+    EXPECT_FALSE(readState(p.app.path).value.Visible);
+    p.desktop.hotkeyPressed(actionSlot(Action::Toggle));
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"});
+    EXPECT_TRUE(readState(p.app.path).value.Visible);
+    p.desktop.hotkeyPressed(kActionCount);  // no action has it
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{});
+}
+
+// A failed toggle is shown by the system where it can (Windows' message box); where it cannot,
+// the warning line keeps it until a toggle succeeds, whatever is refreshed meanwhile.
+TEST(DesktopProgram, AFailedActionIsShownOnceAndStaysUntilItSucceeds) {
+    for (const bool boxes : {true, false}) {
+        Program p;
+        p.host.boxes = boxes;
+        p.desktop.applySettings();
+        p.host.take();
+        testing::spit(p.dir / "file", "");
+        p.app.path = p.dir / "file" / "profiles.json";  // a file where the folder should be
+        p.desktop.run(Action::Toggle);
+        const std::vector<std::string> log = p.host.take();
+        ASSERT_EQ(log.size(), 1u) << boxes;
+        EXPECT_EQ(log[0].rfind("failure ", 0), 0u) << log[0];
+        const std::string text = log[0].substr(std::string("failure ").size());
+        EXPECT_TRUE(p.app.state.Visible);
+        p.desktop.refresh();
+        EXPECT_EQ(p.warnings(), boxes ? "" : text) << boxes;
+        p.app.path = p.dir / "profiles.json";
+        p.desktop.run(Action::Toggle);
+        EXPECT_EQ(p.warnings(), "") << boxes;
+        EXPECT_FALSE(p.app.state.Visible);
+    }
+}
+
+// The tray icon that comes back (Explorer restarted, a tray watcher came) clears its warning.
+TEST(DesktopProgram, TheTrayWarningFollowsTheIcon) {
+    const std::pair<std::string_view, std::string> systems[] = {{"Windows", kTrayMissingWindows},
+                                                                {"Linux", kTrayMissingLinux}};
+    for (const auto& [system, missing] : systems) {
+        Program p({}, system);
+        p.desktop.trayShown(false);
+        EXPECT_EQ(p.warnings(), missing) << system;
+        p.desktop.setWarning(Warning::Compositor, "нет композитора");
+        EXPECT_EQ(p.warnings(), "нет композитора " + missing) << system;
+        p.desktop.trayShown(true);
+        EXPECT_EQ(p.warnings(), "нет композитора") << system;
+    }
+}
+
+TEST(DesktopProgram, TrayItemsAreTheTableWithTheSystemsWords) {
+    struct Row {
+        int id;
+        const char* label;
+        bool checkmark;
+    };
+    const Row windows[] = {{1, "Открыть редактор", false},
+                           {2, "Показать / скрыть прицел", false},
+                           {3, "Подсветить на 5 секунд", false},
+                           {4, "Запускать вместе с Windows", true},
+                           {5, "Выход", false}};
+    for (const std::string_view system : {"Windows", "Linux"}) {
+        const std::vector<TrayEntry> menu = trayMenu(system);
+        ASSERT_EQ(menu.size(), std::size(windows)) << system;
+        for (std::size_t i = 0; i < menu.size(); ++i) {
+            const std::string label = i == 3 && system == "Linux" ? "Запускать вместе с системой" : windows[i].label;
+            EXPECT_EQ(menu[i].id, windows[i].id);
+            EXPECT_EQ(menu[i].label, label);
+            EXPECT_EQ(menu[i].checkmark, windows[i].checkmark);
+        }
+    }
+}
+
+TEST(DesktopProgram, TrayCommandsRunTheirItems) {
+    struct Row {
+        int id;
+        bool autostartOn, autostartFails;
+        std::vector<std::string> log;
+        std::string autostart;  // what was written
+        std::string warnings;
+    };
+    const Row rows[] = {
+        {1, false, false, {"browser http://127.0.0.1:5000/#key"}, "", ""},
+        {2, false, false, {"hide"}, "", ""},
+        {3, false, false, {"show highlighted"}, "", ""},
+        {4, false, false, {}, "on", ""},
+        {4, true, false, {}, "off", ""},
+        {4, false, true, {"failure Не удалось изменить автозапуск: занято"}, "", "Не удалось изменить автозапуск: занято"},
+        {5, false, false, {"exit"}, "", ""},
+        {0, false, false, {}, "", ""},
+        {6, false, false, {}, "", ""},
+    };
+    for (const Row& row : rows) {
+        Program p({}, "Linux");
+        p.host.boxes = false;
+        std::string written;
+        p.app.player.host.readAutostart = [&] { return AutostartStatus{true, row.autostartOn, "", false}; };
+        p.app.player.host.writeAutostart = [&](bool on) -> Status {
+            if (row.autostartFails) return Error{"занято"};
+            written = on ? "on" : "off";
+            return std::nullopt;
+        };
+        p.desktop.applySettings();
+        p.host.take();
+        p.desktop.trayCommand(row.id);
+        EXPECT_EQ(p.host.take(), row.log) << row.id;
+        EXPECT_EQ(written, row.autostart) << row.id;
+        EXPECT_EQ(p.warnings(), row.warnings) << row.id;
+    }
+}
+
+TEST(DesktopProgram, AimingChangesWhatShows) {
+    struct Row {
+        const char* aim;
+        std::vector<std::string> pressed, released;
+    };
+    const Row rows[] = {{"hide", {"hide"}, {"show"}}, {"show", {"show"}, {"hide"}}, {"", {}, {}}};
+    for (const Row& row : rows) {
+        Program p(withAim(row.aim));
+        p.desktop.applySettings();
+        p.host.take();
+        p.desktop.aimChanged(true);
+        EXPECT_EQ(p.host.take(), row.pressed) << row.aim;
+        p.desktop.aimChanged(true);  // the same report again changes nothing
+        EXPECT_EQ(p.host.take(), std::vector<std::string>{}) << row.aim;
+        p.desktop.aimChanged(false);
+        EXPECT_EQ(p.host.take(), row.released) << row.aim;
+        EXPECT_FALSE(std::filesystem::exists(p.app.path)) << "aiming never stores anything";
+    }
+}
+
+TEST(DesktopProgram, ARuleShowsItsProfileWhileItsGameIsInFront) {
+    Program p(withRule());
+    p.desktop.applySettings();
+    p.host.take();
+    // The rule's profile is the fifth, after the four factory ones.
+    const std::pair<const char*, std::int64_t> fronts[] = {{"game.exe", 4}, {"GAME.EXE", 4}, {"notepad.exe", -1}, {"", -1}};
+    for (const auto& [front, profile] : fronts) {
+        p.host.active = front;
+        p.desktop.lookAtPrograms();
+        EXPECT_EQ(p.app.player.screenProfile, profile) << front;
+        std::lock_guard lock(p.app.mu);
+        EXPECT_EQ(p.desktop.onScreen(p.app.state).Active, profile == -1 ? 0 : profile) << front;
+    }
+    // Rules gone: the active program is no longer asked for, and nothing is on screen for it.
+    p.host.active = "game.exe";
+    p.app.player.value.Rules.clear();
+    p.desktop.applySettings();
+    EXPECT_EQ(p.app.player.screenProfile, -1);
+}
+
+TEST(DesktopProgram, WordsFromOtherThreadsAreCarriedOut) {
+    struct Row {
+        const char* word;
+        bool known;
+        std::vector<std::string> log;
+    };
+    const Row rows[] = {
+        {"refresh", true, {"show"}},
+        {"beacon", true, {"show highlighted"}},
+        {"toggle", true, {"hide"}},
+        {"open", true, {"browser http://127.0.0.1:5000/#key"}},
+        {"exit", true, {"exit"}},
+        {"settings", true, {"show"}},
+        {"tray-shown", false, {}},
+        {"Beacon", false, {}},
+    };
+    for (const Row& row : rows) {
+        Program p;
+        p.desktop.applySettings();
+        p.host.take();
+        EXPECT_EQ(p.desktop.message(row.word), row.known) << row.word;
+        EXPECT_EQ(p.host.take(), row.log) << row.word;
+    }
+}
+
+// A settings write hands its hotkey move to the program's thread and waits for the outcome.
+TEST(DesktopProgram, AHotkeyMoveFromTheServiceIsMadeOnTheProgramsThread) {
+    Program p;
+    p.host.keys.others = {Hotkey{kModCtrl | kModShift, 'K'}};
+    p.desktop.applySettings();
+    std::function<Result<HotkeyMove>(const HotkeySlots&)> mover = p.desktop.hotkeyMover();
+    Result<HotkeyMove> outcome;
+    std::thread service([&] {
+        outcome = mover({Hotkey{kModCtrl | kModShift, 'K'}, Hotkey{kModCtrl | kModShift, 'J'}});
+    });
+    std::vector<std::string> posts;
+    for (int i = 0; i < 500 && posts.empty(); ++i) {
+        posts = p.host.takePosts();
+        if (posts.empty()) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(posts, std::vector<std::string>{"hotkeys"});
+    p.desktop.serveHotkeyMove();
+    service.join();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(hotkeyNames(outcome.value.held), (HotkeyTexts{"Ctrl+Alt+F8", "Ctrl+Shift+J"}));
+    EXPECT_EQ(outcome.value.warning, "Ctrl+Shift+K занята. Используйте кнопку редактора.");
+    EXPECT_EQ(hotkeyNames(p.desktop.hotkeys()), (HotkeyTexts{"Ctrl+Alt+F8", "Ctrl+Shift+J"}));
+}
+
+TEST(DesktopProgram, AFailedOpeningOfTheEditorKeepsTheSystemsWordsApart) {
+    Program p({}, "Linux");
+    p.host.boxes = false;
+    p.host.browserError = Error{"xdg-open: not found"};
+    p.desktop.openEditor();
+    EXPECT_EQ(p.host.take(), (std::vector<std::string>{"browser http://127.0.0.1:5000/#key",
+                                                         "failure Не удалось открыть браузер по умолчанию. | xdg-open: not found"}));
+    EXPECT_EQ(p.warnings(), "Не удалось открыть браузер по умолчанию.");
+    p.host.browserError.reset();
+    p.desktop.openEditor();
+    EXPECT_EQ(p.warnings(), "");
+}
+
+TEST(DesktopProgram, TheEndLetsEverythingGo) {
+    Program p(withAim("hide"));
+    p.app.player.value.Rules = withRule().Rules;
+    p.desktop.applySettings();
+    p.host.take();
+    p.host.keys.log.clear();
+    p.desktop.stop();
+    EXPECT_EQ(p.host.take(), (std::vector<std::string>{"aim off", "unwatch"}));
+    EXPECT_EQ(p.host.keys.log, "-T -B");
+    EXPECT_EQ(p.desktop.hotkeys(), HotkeySlots{});
+}
+
+}  // namespace
+}  // namespace veltrane
