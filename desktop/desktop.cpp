@@ -83,9 +83,19 @@ void Desktop::refresh() {
     const ScreenPlan plan = planScreen(app_, [this](const State& stored) { return onScreen(stored); }, now);
     // One deadline, moved on by every newer frame, brings the stored state back on time.
     host_.refreshAfter(plan.shown.timeLeft);
+    drawn_ = true;
     std::string message = cycle_.run(plan.shown.state, plan.display, beacon_.on(now), host_.output());
     std::lock_guard lock(app_.mu);
     app_.drawError = std::move(message);
+}
+
+void Desktop::displaysRead(std::vector<Display> displays) {
+    {
+        std::lock_guard lock(app_.mu);
+        if (displays == app_.displays) return;
+        app_.displays = std::move(displays);
+    }
+    if (drawn_) refresh();
 }
 
 void Desktop::tick() {

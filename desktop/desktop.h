@@ -55,6 +55,9 @@ public:
     void restartAim();
     // The rules' look at the active program; refreshes when the rule on screen changes.
     void lookAtPrograms();
+    // The monitors as the system lists them now: stored for the editor and the next frame, which
+    // is drawn at once when the list changed after the first refresh.
+    void displaysRead(std::vector<Display> displays);
     // The regular tick: the highlight's end, a frame file that could not be written yet.
     void tick();
     // The system's key map changed: the combinations are let go, `reread` runs (the registry
@@ -101,6 +104,7 @@ private:
     AimMode mode_ = AimMode::Off;
     std::string aimButton_;  // the button polled, "" while aiming is off
     bool held_ = false;
+    bool drawn_ = false;  // a refresh ran
     bool rules_ = false;  // game rules exist: the active program is looked at
     std::string activeProgram_;
     std::optional<std::size_t> ruleProfile_;

@@ -28,13 +28,9 @@ bool trayClick(std::string_view action) {
 
 }  // namespace
 
-bool refreshDisplays() {
+void readMonitors() {
     Program& p = program();
-    std::vector<Display> displays = xMonitors(p.x);
-    std::lock_guard lock(p.app.mu);
-    if (displays == p.app.displays) return false;
-    p.app.displays = std::move(displays);
-    return true;
+    p.desktop.displaysRead(xMonitors(p.x));
 }
 
 void checkCompositor() {

@@ -6,8 +6,8 @@
 
 namespace veltrane {
 
-// Reads the monitors again; true when they changed (then the caller refreshes).
-bool refreshDisplays();
+// Reads the monitors again for the desktop program.
+void readMonitors();
 
 // Whether a compositing manager owns the screen's selection; the warning line says when none.
 void checkCompositor();

@@ -72,7 +72,7 @@ void guarded(Work&& work) noexcept {
 void handleXEvent(XEvent& event, int randrEvent, int fixesEvent) {
     if (event.type == randrEvent + RRScreenChangeNotify || event.type == randrEvent + RRNotify) {
         XRRUpdateConfiguration(&event);
-        if (refreshDisplays()) program().desktop.refresh();
+        readMonitors();
     } else if (event.type == fixesEvent + XFixesSelectionNotify) {
         checkCompositor();
     } else {
@@ -84,7 +84,7 @@ void tick(Program& p) {
     collectEndedChildren();
     // A monitor set or removed with xrandr --setmonitor sends no RandR event (checked with
     // Xvfb), so the list is read again here; a change of outputs also arrives as an event.
-    if (refreshDisplays()) p.desktop.refresh();
+    readMonitors();
     p.desktop.tick();
     // A window that came up since (a game going fullscreen) may lie over the crosshair.
     if (p.overlay->shown() && p.overlay->covered()) p.overlay->showOnTop();
@@ -186,7 +186,7 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
                                    XFixesSelectionClientCloseNotifyMask);
 
     app.send = [&p](const std::string& action) { p.host.post(action); };
-    static_cast<void>(refreshDisplays());  // the first list: nothing shows yet
+    readMonitors();
     checkCompositor();
     guarded([&p] { p.desktop.applySettings(); });
     p.desktop.trayShown(startTrayIcon());

@@ -1,10 +1,8 @@
 #include "shell/displays.h"
 
 #include <cwchar>
-#include <mutex>
 #include <vector>
 
-#include "shell/shell.h"
 #include "shell/win32/text.h"
 
 namespace veltrane {
@@ -28,12 +26,10 @@ BOOL CALLBACK monitorCallback(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
     return TRUE;
 }
 
-void refreshDisplays() {
+std::vector<Display> monitors() {
     std::vector<Display> displays;
     EnumDisplayMonitors(nullptr, nullptr, monitorCallback, reinterpret_cast<LPARAM>(&displays));
-    App& app = shell().app;
-    std::lock_guard lock(app.mu);
-    app.displays = std::move(displays);
+    return displays;
 }
 
 }  // namespace veltrane

@@ -1,10 +1,14 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
+#include "model/profile.h"
+
 namespace veltrane {
 
-// Re-enumerates the monitors (whole monitor rectangles, physical pixels) into App.displays.
-void refreshDisplays();
+// The monitors (whole monitor rectangles, physical pixels).
+std::vector<Display> monitors();
 
 BOOL CALLBACK monitorCallback(HMONITOR monitor, HDC, LPRECT, LPARAM list);
 

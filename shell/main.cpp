@@ -103,7 +103,7 @@ int run(CleanupStack& cleanups) {
     s.host.attach(s.window);
 
     app.send = send;
-    refreshDisplays();
+    s.desktop.displaysRead(monitors());
 
     guarded([&s] { s.desktop.applySettings(); });  // the hotkeys; their warnings go to the editor
     s.trayImage = loadTrayIcon(module);

@@ -50,10 +50,7 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE: DestroyWindow(window); return 0;
         case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
         case WM_DISPLAYCHANGE:
-            if (s.window) {
-                refreshDisplays();
-                refresh();
-            }
+            if (s.window) s.desktop.displaysRead(monitors());
             return 0;
         case WM_SETTINGCHANGE:
             // Swapping the mouse buttons changes which physical button is the aiming one.

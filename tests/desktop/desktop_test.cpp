@@ -408,6 +408,21 @@ TEST(DesktopProgram, AFailedOpeningOfTheEditorKeepsTheSystemsWordsApart) {
     EXPECT_EQ(p.warnings(), "");
 }
 
+TEST(DesktopProgram, AChangedMonitorListIsDrawnOnOnceSomethingShows) {
+    Program p;
+    const std::vector<Display> two{{"A", 1920, 1080, true, 0, 0}, {"B", 1280, 720, false, 1920, 0}};
+    p.desktop.displaysRead(two);  // at start, before the first frame
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{});
+    EXPECT_EQ(p.app.displays, two);
+    p.desktop.applySettings();
+    p.host.take();
+    p.desktop.displaysRead(two);
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{});
+    p.desktop.displaysRead({two[1]});
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"});
+    EXPECT_EQ(p.app.displays, std::vector<Display>{two[1]});
+}
+
 TEST(DesktopProgram, TheEndLetsEverythingGo) {
     Program p(withAim("hide"));
     p.app.player.value.Rules = withRule().Rules;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     s.framePath = std::filesystem::temp_directory_path() / "refresh-cost-absent" / "reticle.bin";
     s.app.state = defaults();
     s.app.state.Active = 1;  // "Вектор"
-    refreshDisplays();
+    s.desktop.displaysRead(monitors());
     refresh();
     if (!s.app.drawError.empty()) {
         std::printf("refresh failed: %s\n", s.app.drawError.c_str());
