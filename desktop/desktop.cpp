@@ -149,6 +149,11 @@ void Desktop::openEditor() {
     setWarning(Warning::Browser, {});
 }
 
+void Desktop::handedOver(std::string_view word) {
+    if (const std::optional<Action> action = actionNamed(word)) run(*action);
+    else openEditor();
+}
+
 void Desktop::hotkeyPressed(std::size_t slot) {
     if (const std::optional<Action> action = slotAction(slot)) run(*action);
 }

@@ -47,6 +47,8 @@ public:
     // action's word), carried out; false for a word that is not the program's.
     bool message(std::string_view word);
     void openEditor();
+    // A second start handed over: "open", or an action's word from its command line (run it).
+    void handedOver(std::string_view word);
     // The combination of a hotkey slot was pressed.
     void hotkeyPressed(std::size_t slot);
     // The aiming button was pressed (true) or released, as the poller saw it.

@@ -54,6 +54,15 @@ bool startedByRun(const std::vector<std::string>& arguments) {
            arguments.end();
 }
 
+std::optional<Action> commandLineAction(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!argument.starts_with("--")) continue;
+        if (const std::optional<Action> action = actionNamed(argument.substr(2))) return action;
+    }
+    return std::nullopt;
+}
+
 int hotkeyId(std::size_t slot) { return static_cast<int>(slot) + 1; }
 
 std::optional<Action> hotkeyAction(unsigned long long id) {

@@ -59,6 +59,11 @@ inline constexpr char kAutostartArgument[] = "--autostart";
 // Whether the command line's arguments (the program's own name first) carry the argument.
 bool startedByRun(const std::vector<std::string>& arguments);
 
+// The action a start asks the running copy for ("--toggle", "--beacon": "--" and an action's
+// word), for the desktop's own shortcuts; none for a start that asks for none. The first such
+// argument counts.
+std::optional<Action> commandLineAction(const std::vector<std::string>& arguments);
+
 // Hotkey ids, whatever the combination the player chose: one for each action, its slot + 1
 // (show/hide 1, the highlight 2), as a system that takes 0 for "no id" wants them.
 int hotkeyId(std::size_t slot);

@@ -116,7 +116,8 @@ void loop(Program& p, int listener, int signals, int randrEvent, int fixesEvent)
         if (fds[1].revents & POLLIN)
             for (const std::string& action : p.actions.take()) guarded([&] { runAction(action); });
         if (fds[2].revents & POLLIN)
-            while (acceptHandOver(listener)) guarded([&p] { p.desktop.openEditor(); });
+            while (const std::optional<std::string> word = acceptHandOver(listener))
+                guarded([&p, &word] { p.desktop.handedOver(*word); });
         const auto now = Clock::now();
         guarded([&] { p.host.due(now); });
         if (now >= nextTick) {
@@ -129,7 +130,11 @@ void loop(Program& p, int listener, int signals, int randrEvent, int fixesEvent)
 int run(int argc, char** argv, CleanupStack& cleanups) {
     Program& p = program();
     App& app = p.app;
-    const bool autostarted = startedByRun(std::vector<std::string>(argv, argv + argc));
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const bool autostarted = startedByRun(arguments);
+    // A start with an action (a desktop shortcut's "veltrane --toggle") hands it to the running
+    // copy, or runs it once started, without opening the editor.
+    const std::optional<Action> action = commandLineAction(arguments);
 
     Result<LinuxPaths> paths = linuxPaths([](const char* name) { return std::getenv(name); });
     if (!paths) return fail(paths.error->text);
@@ -140,7 +145,7 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     if (!instance) return fail(instance.error->text);
     if (instance.value.alreadyRunning) {
         if (autostarted) return 0;
-        const Status handed = handOver(p.paths.socket);
+        const Status handed = handOver(p.paths.socket, action ? actionRow(*action).word : "open");
         return handed ? fail(std::string(texts::kStarting) + " " + handed->text) : 0;
     }
     // The socket's name goes with this copy; the lock is let go when the process ends.
@@ -202,7 +207,8 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
 
     guarded([&p] { p.desktop.refresh(); });
     XFlush(p.x);
-    if (!autostarted) guarded([&p] { p.desktop.openEditor(); });
+    if (action) guarded([&p, &action] { p.desktop.run(*action); });
+    else if (!autostarted) guarded([&p] { p.desktop.openEditor(); });
     loop(p, instance.value.listener.get(), signals.get(), randrEvent, fixesEvent);
     return 0;
 }

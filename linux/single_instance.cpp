@@ -53,7 +53,7 @@ Result<Instance> claimInstance(const std::filesystem::path& lock, const std::fil
     return {std::move(instance), {}};
 }
 
-Status handOver(const std::filesystem::path& socket) {
+Status handOver(const std::filesystem::path& socket, std::string_view word) {
     Result<sockaddr_un> address = socketAddress(socket);
     if (!address) return address.error;
     constexpr int kTries = 30;
@@ -63,11 +63,14 @@ Status handOver(const std::filesystem::path& socket) {
         UniqueFd connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!connection) return failed("socket", socket, errno);
         if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address.value), sizeof address.value) == 0) {
-            // The connection is the request; the running copy closes it once it took it up.
+            // The word is the request; the running copy closes the connection once it took it up.
+            const std::string line = std::string(word) + '\n';
+            if (::send(connection.get(), line.data(), line.size(), MSG_NOSIGNAL) < 0) return failed("send", socket, errno);
             const timeval limit{3, 0};
             ::setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
             char none = 0;
-            if (::recv(connection.get(), &none, 1, 0) < 0) return failed("recv", socket, errno);
+            // A close with part of the line unread comes as a reset: taken up all the same.
+            if (::recv(connection.get(), &none, 1, 0) < 0 && errno != ECONNRESET) return failed("recv", socket, errno);
             return {};
         }
         lastError = errno;
@@ -76,11 +79,23 @@ Status handOver(const std::filesystem::path& socket) {
     return failed("connect", socket, lastError);
 }
 
-bool acceptHandOver(int listener) {
+std::optional<std::string> acceptHandOver(int listener) {
     UniqueFd connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-    // Only this user can reach the socket (the folder is 0700): the connection itself is the
-    // request, whatever it carries.
-    return static_cast<bool>(connection);
+    if (!connection) return std::nullopt;
+    // Only this user can reach the socket (the folder is 0700); a second start sends its line
+    // at once, so a short wait keeps the loop from stalling on one that sends nothing.
+    const timeval limit{1, 0};
+    ::setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string line;
+    char buffer[kHandOverWordLimit + 1];
+    while (line.size() <= kHandOverWordLimit && line.find('\n') == std::string::npos) {
+        const ssize_t got = ::recv(connection.get(), buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    const std::size_t end = line.find('\n');
+    if (end == std::string::npos || end == 0 || end > kHandOverWordLimit) return "open";
+    return line.substr(0, end);
 }
 
 }  // namespace veltrane

@@ -2,7 +2,11 @@
 // One copy per user: the running copy holds a lock file and listens on a socket, both in the
 // private runtime folder; a second start connects and hands over, and the running copy opens
 // the editor.
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "linux/unique_fd.h"
 #include "model/error.h"
@@ -19,12 +23,17 @@ struct Instance {
 // that ended without clean-up is replaced.
 [[nodiscard]] Result<Instance> claimInstance(const std::filesystem::path& lock, const std::filesystem::path& socket);
 
-// Asks the running copy to open the editor; it may still be starting, so this tries for about
-// three seconds, as the Windows program waits for the window.
-[[nodiscard]] Status handOver(const std::filesystem::path& socket);
+// The longest word a hand-over carries.
+inline constexpr std::size_t kHandOverWordLimit = 32;
 
-// On the running copy: takes one waiting hand-over off the listener and closes it, which tells
-// the second start that it was taken up. True when there was one.
-bool acceptHandOver(int listener);
+// Asks the running copy for `word` ("open": open the editor; an action's word: run it); it may
+// still be starting, so this tries for about three seconds, as the Windows program waits for
+// the window. The word goes as one line.
+[[nodiscard]] Status handOver(const std::filesystem::path& socket, std::string_view word = "open");
+
+// On the running copy: takes one waiting hand-over off the listener, reads its word and closes
+// it, which tells the second start that it was taken up. None when nothing waits; "open" for a
+// hand-over that sent no word (within a second) or a longer one than kHandOverWordLimit.
+std::optional<std::string> acceptHandOver(int listener);
 
 }  // namespace veltrane

@@ -78,10 +78,14 @@ int run(CleanupStack& cleanups) {
     if (!instance) return fail(instance.error->text);
     cleanups.push([mutex = std::make_shared<win32::UniqueHandle>(std::move(instance.value.handle))] { mutex->reset(); });
     // Started by the Run value: no editor, and nothing at all when a copy already runs.
-    const bool autostarted = startedByRun(commandLineArguments());
+    const std::vector<std::string> arguments = commandLineArguments();
+    const bool autostarted = startedByRun(arguments);
+    // A start with an action (a shortcut's "Veltrane.exe --toggle") hands it to the running copy,
+    // or runs it once started, without opening the editor.
+    const std::optional<Action> action = commandLineAction(arguments);
     if (instance.value.alreadyRunning) {
         if (autostarted) return 0;
-        return handOverToRunningInstance() ? 0 : fail(texts::kStarting);
+        return handOverToRunningInstance(action) ? 0 : fail(texts::kStarting);
     }
 
     Result<std::filesystem::path> cache = localAppData();
@@ -117,7 +121,8 @@ int run(CleanupStack& cleanups) {
 
     guarded(refresh);
     SetTimer(s.window, kTimerId, kTimerPeriodMs, nullptr);
-    if (!autostarted) guarded([&s] { s.desktop.openEditor(); });
+    if (action) guarded([&s, &action] { s.desktop.run(*action); });
+    else if (!autostarted) guarded([&s] { s.desktop.openEditor(); });
     runMessageLoop();
     return 0;
 }

@@ -12,12 +12,13 @@ Result<InstanceMutex> openInstanceMutex() {
     return {InstanceMutex{win32::UniqueHandle(handle), error == ERROR_ALREADY_EXISTS}, {}};
 }
 
-bool handOverToRunningInstance() {
+bool handOverToRunningInstance(std::optional<Action> action) {
     constexpr int kTries = 30;
     constexpr DWORD kPauseMs = 100;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (HWND running = FindWindowW(kWindowClass, nullptr)) {
-            PostMessageW(running, kOpenEditorMessage, 0, 0);
+            if (action) PostMessageW(running, kActionMessage, actionSlot(*action), 0);
+            else PostMessageW(running, kOpenEditorMessage, 0, 0);
             return true;
         }
         Sleep(kPauseMs);

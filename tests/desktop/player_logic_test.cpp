@@ -75,6 +75,23 @@ TEST(Autostart, ArgumentIsLookedForAfterTheProgramName) {
     EXPECT_FALSE(startedByRun({"Veltrane.exe", "--Autostart"}));
 }
 
+TEST(CommandLine, AnActionIsTwoDashesAndItsWord) {
+    const std::pair<std::vector<std::string>, std::optional<Action>> rows[] = {
+        {{"veltrane", "--toggle"}, Action::Toggle},
+        {{"veltrane", "--beacon"}, Action::Beacon},
+        {{"veltrane", "--autostart", "--beacon", "--toggle"}, Action::Beacon},  // the first counts
+        {{"veltrane"}, std::nullopt},
+        {{"--toggle"}, std::nullopt},  // the program's own name
+        {{"veltrane", "toggle"}, std::nullopt},
+        {{"veltrane", "--Toggle"}, std::nullopt},
+        {{"veltrane", "--exit"}, std::nullopt},  // not an action of the table
+        {{"veltrane", "--"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& [arguments, action] : rows)
+        EXPECT_EQ(commandLineAction(arguments), action) << (arguments.size() > 1 ? arguments[1] : "");
+}
+
 TEST(Hotkeys, EachActionHasOneId) {
     EXPECT_EQ(hotkeyAction(1), Action::Toggle);
     EXPECT_EQ(hotkeyAction(2), Action::Beacon);

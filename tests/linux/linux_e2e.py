@@ -406,6 +406,26 @@ def handover_run(world, checks):
     checks.check("a second start hands over, the first opens the editor; the key is on no command line",
                  handed)
 
+    def shortcut():
+        # What a desktop's own shortcut runs: the action goes to the running copy, no editor opens.
+        cx, cy = SCREEN_W // 2, SCREEN_H // 2
+        world.pattern_below()
+        frame = program.frame()
+        crosshair_at(world, frame, cx, cy)
+        before = len(world.opened_lines())
+        for shown in (False, True):
+            second = Veltrane(world, "--toggle")
+            assert second.process.wait(timeout=10) == 0
+            if shown:
+                crosshair_at(world, frame, cx, cy)
+            else:
+                nothing_at(world, frame, cx, cy)
+            assert program.state()["State"]["Visible"] is shown
+        assert len(world.opened_lines()) == before, world.opened_lines()
+        assert program.process.poll() is None
+    checks.check("veltrane --toggle hides the running copy's crosshair and shows it again, opening no editor",
+                 shortcut)
+
     def signalled():
         assert program.stop(signal.SIGINT) == 0
         assert not os.path.exists(os.path.join(world.runtime, "veltrane", "instance.sock"))

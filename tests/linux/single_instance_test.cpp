@@ -21,7 +21,7 @@ TEST(SingleInstance, TheSecondClaimFindsTheFirstAndHandsOver) {
     ASSERT_TRUE(first) << first.error->text;
     EXPECT_FALSE(first.value.alreadyRunning);
     ASSERT_TRUE(first.value.listener);
-    EXPECT_FALSE(acceptHandOver(first.value.listener.get())) << "nothing waits yet";
+    EXPECT_EQ(acceptHandOver(first.value.listener.get()), std::nullopt) << "nothing waits yet";
 
     Result<Instance> second = claimInstance(dir / "instance.lock", dir / "instance.sock");
     ASSERT_TRUE(second) << second.error->text;
@@ -33,9 +33,29 @@ TEST(SingleInstance, TheSecondClaimFindsTheFirstAndHandsOver) {
     pollfd waiting{first.value.listener.get(), POLLIN, 0};
     ASSERT_EQ(::poll(&waiting, 1, 5000), 1);
     EXPECT_EQ(handed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-    EXPECT_TRUE(acceptHandOver(first.value.listener.get()));
+    EXPECT_EQ(acceptHandOver(first.value.listener.get()), "open");
     const Status status = handed.get();
     EXPECT_FALSE(status) << status->text;
+}
+
+// A second start carries its word (an action from its command line) as one line; a peer that
+// sends none, or too long a line, asks for the editor.
+TEST(SingleInstance, AHandOverCarriesItsWord) {
+    TempDir dir;
+    Result<Instance> first = claimInstance(dir / "instance.lock", dir / "instance.sock");
+    ASSERT_TRUE(first) << first.error->text;
+    const std::string longest(kHandOverWordLimit, 'w');
+    const std::pair<std::string, std::string> rows[] = {
+        {"toggle", "toggle"}, {"beacon", "beacon"}, {longest, longest}, {longest + "w", "open"}, {"", "open"},
+    };
+    for (const auto& [sent, taken] : rows) {
+        auto handed = std::async(std::launch::async, [&] { return handOver(dir / "instance.sock", sent); });
+        pollfd waiting{first.value.listener.get(), POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 5000), 1);
+        EXPECT_EQ(acceptHandOver(first.value.listener.get()), taken) << sent;
+        const Status status = handed.get();
+        EXPECT_FALSE(status) << status->text;
+    }
 }
 
 TEST(SingleInstance, ASocketLeftByAnEndedCopyIsReplaced) {
