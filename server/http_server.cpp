@@ -549,6 +549,9 @@ void Service::forget(Connection* connection) {
 // Must not run on a service thread: it waits for them.
 void Service::stop() {
     std::call_once(stopOnce_, [this] {
+        // The lanes first: no request that waits starts once its connection is closed below.
+        quick_.drop();
+        imports_.drop();
         std::vector<std::shared_ptr<Connection>> open;
         {
             std::lock_guard lock(registryLock_);
@@ -570,9 +573,9 @@ void Service::stop() {
             beast::error_code ignored;
             acceptor_.close(ignored);
         }
-        // Requests not yet started are dropped; one already running finishes. Every socket
-        // is closed now or by the posts above, so the network thread ends once the aborted
-        // operations and the answers of those handlers have run.
+        // One request already running finishes. Every socket is closed now or by the posts
+        // above, so the network thread ends once the aborted operations and the answers of
+        // those handlers have run.
         quick_.stop();
         imports_.stop();
         for (auto& thread : network_) thread.join();

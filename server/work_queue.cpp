@@ -51,16 +51,21 @@ void WorkQueue::work() {
     ended_.notify_all();
 }
 
-void WorkQueue::stop() {
+void WorkQueue::drop() {
     std::deque<std::function<void()>> dropped;
     {
-        std::unique_lock lock(mu_);
+        std::lock_guard lock(mu_);
         stopping_ = true;
         dropped.swap(jobs_);
         wake_.notify_all();
-        ended_.wait(lock, [this] { return threads_ == 0; });
     }
     // Destroyed without the lock: a job may own things whose release posts more work.
+}
+
+void WorkQueue::stop() {
+    drop();
+    std::unique_lock lock(mu_);
+    ended_.wait(lock, [this] { return threads_ == 0; });
 }
 
 int WorkQueue::threads() {

@@ -19,6 +19,8 @@ public:
     // Queues a job; false (and the job is dropped) once the lane has stopped. A job must not
     // throw: whatever escapes it is swallowed so that the thread goes on.
     bool post(std::function<void()> job);
+    // Drops every job that has not started; no job starts from now on. Returns at once.
+    void drop();
     // Drops every job that has not started and waits for the ones running. Must not be
     // called from a job.
     void stop();

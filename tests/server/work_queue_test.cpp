@@ -97,5 +97,26 @@ TEST(WorkQueue, StopDropsQueuedJobsAndWaitsForRunningOnes) {
     EXPECT_EQ(started, 2);
 }
 
+// The service drops its lanes before it closes the connections: from the moment drop()
+// returns, no queued job starts, though the running one finishes later.
+TEST(WorkQueue, DropReturnsAtOnceAndNothingQueuedStartsAfterIt) {
+    WorkQueue queue(1, 10s);
+    Gate gate;
+    std::atomic<int> started{0};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(queue.post([&] {
+            ++started;
+            gate.enter();
+        }));
+    }
+    ASSERT_TRUE(gate.awaitEntered(1));
+    queue.drop();  // returns while the first job still waits at the gate
+    EXPECT_EQ(started, 1);
+    gate.open();
+    queue.stop();
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(queue.post([&] { ++started; }));
+}
+
 }  // namespace
 }  // namespace veltrane::testing
