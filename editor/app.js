@@ -4,6 +4,7 @@
 import { T } from './texts.js';
 import { $, placeIcons } from './dom.js';
 import { subscribe } from './topics.js';
+import { firstState } from './opening.js';
 import { sync, action, working, isStopped, isOffline, unsaved, POLL_PERIOD } from './profile-store.js';
 import { readPlayer, loadPrograms } from './player-store.js';
 import { loadLimits } from './limits-store.js';
@@ -105,7 +106,8 @@ function start() {
     readPlayer();
   };
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') sync(); });
-  loadLimits();
+  // The rules follow the first preview's request, so they never hold up the first picture.
+  firstState.catch(() => {}).then(loadLimits);
   readPlayer();
   showPage();
   showVisible();

@@ -433,9 +433,12 @@ describe('editor', () => {
         limits.RingForms = ['', 'corners'];
         await route.fulfill({ json: limits });
       });
+      const asked = [];
+      page.on('request', (r) => { if (/\/api\/(preview|limits)$/.test(r.url())) asked.push(new URL(r.url()).pathname); });
       await page.goto(host.url);
       await status(page).filter({ hasText: 'Сохранено локально' }).waitFor();
       await page.locator('#shot:not([hidden])').waitFor();
+      assert.deepEqual(asked.slice(0, 2), ['/api/preview', '/api/limits'], 'the first picture is asked for before the limits');
       await page.getByRole('button', { name: 'Вектор' }).click();
       await page.locator('.profile[aria-current="true"]', { hasText: 'Вектор' }).waitFor();
       await page.locator('#stage[data-preview="ready"]').waitFor();
