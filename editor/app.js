@@ -1,12 +1,14 @@
 // The page's entry: starts the first read, then wires the frame (navigation, status line,
-// alert line, show/hide button) and each page and dialog. Pages talk only through the state
-// module: they change it and draw from its notices.
+// alert line, show/hide button) and each page and dialog. Pages talk only through the stores:
+// they send intents to their operations and draw from their notices.
 import { T } from './texts.js';
 import { $, placeIcons } from './dom.js';
-import {
-  sync, action, working, isStopped, isOffline, viewOf, setView, statusLine, alertLines, unsaved,
-  readPlayer, loadLimits, loadPrograms, subscribe, POLL_PERIOD,
-} from './state.js';
+import { subscribe } from './topics.js';
+import { firstState } from './opening.js';
+import { sync, action, working, isStopped, isOffline, unsaved, POLL_PERIOD } from './profile-store.js';
+import { readPlayer, loadPrograms } from './player-store.js';
+import { loadLimits } from './limits-store.js';
+import { viewOf, setView, statusLine, alertLines } from './view-store.js';
 import { setupStage } from './stage.js';
 import { setupProfiles } from './profiles.js';
 import { setupCrosshairForm } from './crosshair.js';
@@ -77,6 +79,7 @@ function start() {
   subscribe('status', showStatus);
   subscribe('alert', showAlert);
   subscribe('stopped', disableAll);
+  subscribe('saved', () => readPlayer()); // the game rules follow renames
   setupProfiles();
   setupCrosshairForm();
   setupNaming();
@@ -103,7 +106,8 @@ function start() {
     readPlayer();
   };
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') sync(); });
-  loadLimits();
+  // The rules follow the first preview's request, so they never hold up the first picture.
+  firstState.catch(() => {}).then(loadLimits);
   readPlayer();
   showPage();
   showVisible();

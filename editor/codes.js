@@ -1,10 +1,11 @@
 // Crosshair codes: the library's field that adds a profile from a game's share code, the
 // notice of what the code could not carry, and the inspector's CS2 code of the active profile.
-import { T, MAX_PROFILES } from './texts.js';
+import { T } from './texts.js';
 import { $, el, btn, focusProfile } from './dom.js';
 import { api } from './requests.js';
-import { working, selected, isStopped, subscribe } from './state.js';
-import { takeAndFocus } from './library.js';
+import { subscribe } from './topics.js';
+import { working, selected, activeId, isStopped } from './profile-store.js';
+import { takeAndFocus, fullText } from './library.js';
 
 /** Delay of the CS2 code after the last change, in ms. */
 const CODE_DELAY = 200;
@@ -23,10 +24,10 @@ export function setupCodes() {
   let codeTimer = null;
   /** the profile and monitor whose code is on show */
   let shownCode = '';
-  /** @type {any} the profile whose code is on show or on its way */
-  let codeProfile = null;
-  /** @type {any} the profile that the import notice speaks of */
-  let noticeProfile = null;
+  /** the id of the profile whose code is on show or on its way */
+  let codeProfile = 0;
+  /** the id of the profile that the import notice speaks of */
+  let noticeProfile = 0;
 
   const codeError = (/** @type {string} */ text) => { $('code-error').textContent = text; };
 
@@ -40,7 +41,7 @@ export function setupCodes() {
       const answer = await api('code', 'POST', { Code: $('code-input').value });
       if (!working() || isStopped()) return;
       if (!takeAndFocus(answer.Profile)) {
-        codeError(T.libraryFull(MAX_PROFILES));
+        codeError(fullText());
         return;
       }
       $('code-input').value = '';
@@ -55,7 +56,7 @@ export function setupCodes() {
   const showNotice = (/** @type {string[]} */ lost) => {
     const box = $('code-notice');
     box.replaceChildren();
-    noticeProfile = lost.length ? selected() : null;
+    noticeProfile = lost.length ? activeId() : 0;
     if (!lost.length) return;
     const notice = el('div', 'notice');
     const hide = btn(T.hideNotice, 'quiet', () => { showNotice([]); focusProfile(); });
@@ -67,9 +68,9 @@ export function setupCodes() {
   // once; edits keep it until the new one comes.
   const schedule = () => {
     if (!working()) return;
-    if (noticeProfile && selected() !== noticeProfile) showNotice([]);
-    if (selected() !== codeProfile) {
-      codeProfile = selected();
+    if (noticeProfile && activeId() !== noticeProfile) showNotice([]);
+    if (activeId() !== codeProfile) {
+      codeProfile = activeId();
       codeID++; // an answer on its way is the previous profile's
       shownCode = '';
       showCs2('', '', []);

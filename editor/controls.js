@@ -1,9 +1,8 @@
 // The controls of the cards: number field with slider, switch, colour, drop-down. Each takes the
-// value to show and a function that applies a change; none keeps state of its own.
+// value to show and a function that sends the change to its store; none keeps state of its own.
 import { T } from './texts.js';
 import { clampStep } from './helpers.js';
 import { el } from './dom.js';
-import { edit } from './state.js';
 
 /** A fresh id for a control and its hint; ids only need to differ within the page. @returns {string} */
 function nextId() {
@@ -18,6 +17,15 @@ function nextId() {
 export function readNumber(text) {
   const plain = text.trim().replace(',', '.').replace(/^\u2212/, '-');
   return /^[-+]?(\d+\.?\d*|\.\d+)$/.test(plain) ? Number(plain) : NaN;
+}
+
+/**
+ * A field's range from the program's bounds, on the field's own step and in its unit; `scale`
+ * shows a fraction as a percentage. @param {{Low:number, High:number}} bounds @param {number} step
+ * @param {string} unit @param {number} [scale] @returns {{low:number, high:number, step:number, unit:string}}
+ */
+export function rangeOf(bounds, step, unit, scale = 1) {
+  return { low: bounds.Low * scale, high: bounds.High * scale, step, unit };
 }
 
 /**
@@ -37,10 +45,9 @@ export function correction(typed, value, range) {
  * comma or a point as the decimal mark; a typed value that had to be clamped or rounded to the step
  * shows its corrected value at once, with a hint under the slider.
  * @param {string} title @param {{low:number, high:number, step:number, unit:string}} range
- * @param {number} value @param {(v:number) => void} apply @param {() => void} [after] default: edit()
- * @returns {HTMLElement}
+ * @param {number} value @param {(v:number) => void} apply @returns {HTMLElement}
  */
-export function field(title, range, value, apply, after = () => edit()) {
+export function field(title, range, value, apply) {
   const id = nextId();
   const base = title.endsWith(T.differs) ? title.slice(0, -T.differs.length) : title;
   const box = el('div', 'field');
@@ -73,7 +80,6 @@ export function field(title, range, value, apply, after = () => edit()) {
       number.setAttribute('aria-label', base + T.exact);
     }
     apply(next);
-    after();
   };
   slider.addEventListener('input', () => { say(''); take(clampStep(Number(slider.value), range.low, range.high, range.step)); });
   onNumber(number, range, () => Number(slider.value), (next, note) => {
@@ -157,8 +163,8 @@ export function sw(title, on, mixed, apply) {
   return label;
 }
 
-/** Labelled colour picker; stores upper-case #RRGGBB. @param {string} title @param {string} value @param {(v:string) => void} apply @param {() => void} [after] default: edit @returns {HTMLElement} */
-export function color(title, value, apply, after = () => edit()) {
+/** Labelled colour picker; gives upper-case #RRGGBB. @param {string} title @param {string} value @param {(v:string) => void} apply @returns {HTMLElement} */
+export function color(title, value, apply) {
   const label = el('label', 'color');
   const input = el('input');
   input.type = 'color';
@@ -169,7 +175,6 @@ export function color(title, value, apply, after = () => edit()) {
     const next = input.value.toUpperCase();
     code.textContent = next;
     apply(next);
-    after();
   });
   label.append(el('span', 'color-text', title), code, input);
   return label;
@@ -177,10 +182,9 @@ export function color(title, value, apply, after = () => edit()) {
 
 /**
  * Labelled drop-down. @param {string} title @param {Array<[string, string]>} options value, label
- * @param {string} value @param {(v:string) => void} apply @param {() => void} [after] default: edit
- * @returns {HTMLElement}
+ * @param {string} value @param {(v:string) => void} apply @returns {HTMLElement}
  */
-export function choice(title, options, value, apply, after = () => edit()) {
+export function choice(title, options, value, apply) {
   const label = el('label', 'choice');
   const select = el('select');
   select.dataset.key = 'choice:' + title;
@@ -190,7 +194,7 @@ export function choice(title, options, value, apply, after = () => edit()) {
     select.append(option);
   }
   select.value = value;
-  select.addEventListener('change', () => { apply(select.value); after(); });
+  select.addEventListener('change', () => apply(select.value));
   label.append(el('span', 'choice-text', title), select);
   return label;
 }

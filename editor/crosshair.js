@@ -1,24 +1,23 @@
 // The editor page's crosshair form: the three tabs of a drawn profile, the panel of an image
-// profile and the delete section. Draws from the state module on every change of the state.
+// profile and the delete section. Draws from the stores on every change of the profiles, with
+// the ranges and forms the program gives; sends every change to the profile store.
 import { T } from './texts.js';
 import { $, el, btn, icon, group, keepFocus } from './dom.js';
-import { field, sw, color, choice } from './controls.js';
-import { working, selected, viewOf, setView, edit, change, subscribe } from './state.js';
+import { field, sw, color, choice, rangeOf } from './controls.js';
+import { subscribe } from './topics.js';
+import { working, selected, setProfileField, setProfileFields, setArmsField, removeProfile } from './profile-store.js';
+import { programLimits } from './limits-store.js';
+import { viewOf, setView } from './view-store.js';
 
-/** A change that alters which controls the tab shows: saved, then the tab drawn again. */
-const redraw = () => { edit(); drawParams(); };
+/** A change that alters which controls the tab shows: stored, then the tab drawn again. @param {string} path @param {any} value */
+const reshape = (path, value) => { setProfileField(path, value); drawParams(); };
 
 /** Section with "Удалить профиль", disabled while only one profile is left. @returns {HTMLElement} */
 function deleteProfileButton() {
   const section = group();
   const button = btn('Удалить профиль', 'danger', () => {
     if (working().Profiles.length <= 1) return;
-    if (!confirm(T.confirmDelete(selected().Name))) return;
-    setView({ arm: -1 });
-    change((s) => {
-      s.Profiles.splice(s.Active, 1);
-      s.Active = Math.min(s.Active, s.Profiles.length - 1);
-    });
+    if (confirm(T.confirmDelete(selected().Name))) removeProfile();
   });
   button.dataset.key = 'delete';
   if (working().Profiles.length <= 1) button.disabled = true;
@@ -26,16 +25,27 @@ function deleteProfileButton() {
   return section;
 }
 
-const PX = (/** @type {number} */ low, /** @type {number} */ high) => ({ low, high, step: 0.25, unit: 'px' });
-const ANGLE = { low: -180, high: 180, step: 0.25, unit: '°' };
-const OPACITY = { low: 1, high: 100, step: 1, unit: '%' };
+/** The slider steps of the form: pixels and degrees in quarters, percentages whole. */
+const PX = 0.25;
+const DEGREES = 0.25;
+const PERCENT = 1;
 const TABS = [['arms', 'Лучи'], ['layers', 'Слои'], ['style', 'Стиль']];
 const ARMS = [['up', 'Верхний луч'], ['right', 'Правый луч'], ['down', 'Нижний луч'], ['left', 'Левый луч']];
-const ARM_FIELDS = [['Длина', 'Length', PX(0.25, 80)], ['Толщина', 'Width', PX(0.25, 20)], ['Зазор от центра', 'Gap', PX(0, 64)]];
+/** @type {Array<[string, string, 'ArmLength'|'ArmWidth'|'ArmGap']>} */
+const ARM_FIELDS = [['Длина', 'Length', 'ArmLength'], ['Толщина', 'Width', 'ArmWidth'], ['Зазор от центра', 'Gap', 'ArmGap']];
+/** Names of the forms the program knows; a form without one shows as the program names it. */
+const RING_FORMS = { '': 'Кольцо', pair: 'Две дуги', sectors: 'Четыре сектора', square: 'Квадрат', corners: 'Уголки' };
+const ARM_FORMS = { '': 'Полосы', triangle: 'Клинья' };
+
+/** The drop-down entries of the program's forms. @param {ReadonlyArray<string>} forms @param {Object<string, string>} names @returns {Array<[string, string]>} */
+const formOptions = (forms, names) => forms.map((form) => [form, Object.hasOwn(names, form) ? names[form] : form]);
+
+/** The program's ranges; the form is drawn once they are known. @returns {any} */
+const ranges = () => /** @type {any} */ (programLimits()).Ranges;
 
 /** Fills the inspector card for the active profile. */
 export function drawParams() {
-  if (!working()) return;
+  if (!working() || !programLimits()) return;
   const { tab } = viewOf();
   const box = $('params');
   const tabs = $('tabs');
@@ -108,51 +118,51 @@ function armsTab(box, p) {
   });
   pick.append(row);
 
-  const targets = arm < 0 ? p.Arms : [p.Arms[arm]];
+  const chosen = arm < 0 ? [0, 1, 2, 3] : [arm];
+  const targets = chosen.map((i) => p.Arms[i]);
   const shape = group();
   const on = targets.filter((/** @type {any} */ a) => a.On).length;
-  shape.append(sw(arm < 0 ? 'Показывать лучи' : 'Показывать луч', on === targets.length, on > 0 && on < targets.length, (value) => {
-    for (const a of targets) a.On = value;
-    edit();
-  }));
-  for (const [title, name, range] of ARM_FIELDS) {
+  shape.append(sw(arm < 0 ? 'Показывать лучи' : 'Показывать луч', on === targets.length, on > 0 && on < targets.length,
+    (value) => setArmsField(chosen, 'On', value)));
+  for (const [title, name, bounds] of ARM_FIELDS) {
     const differs = targets.some((/** @type {any} */ a) => a[name] !== targets[0][name]);
-    shape.append(field(title + (differs ? T.differs : ''), range, targets[0][name], (v) => { for (const a of targets) a[name] = v; }));
+    shape.append(field(title + (differs ? T.differs : ''), rangeOf(ranges()[bounds], PX, 'px'), targets[0][name],
+      (v) => setArmsField(chosen, name, v)));
   }
 
   const look = group();
-  look.append(color('Цвет лучей', p.Color, (v) => { p.Color = v; }));
-  look.append(choice('Форма лучей', [['', 'Полосы'], ['triangle', 'Клинья']], p.ArmForm, (v) => { p.ArmForm = v; }, redraw));
-  if (p.ArmForm !== 'triangle') look.append(sw('Скруглить концы', p.Rounded, false, (v) => { p.Rounded = v; edit(); }));
+  look.append(color('Цвет лучей', p.Color, (v) => setProfileField('Color', v)));
+  look.append(choice('Форма лучей', formOptions(/** @type {any} */ (programLimits()).ArmForms, ARM_FORMS), p.ArmForm, (v) => reshape('ArmForm', v)));
+  if (p.ArmForm !== 'triangle') look.append(sw('Скруглить концы', p.Rounded, false, (v) => setProfileField('Rounded', v)));
   box.append(pick, shape, look);
 }
 
 /** Tab "Слои": the dot, then the ring. @param {HTMLElement} box @param {any} p */
 function layersTab(box, p) {
+  const size = rangeOf(ranges().LayerSize, PX, 'px');
   const dot = group();
-  dot.append(sw('Центральная точка', p.Dot.On, false, (v) => { p.Dot.On = v; edit(); }));
-  dot.append(choice('Форма точки', [['', 'Круг'], ['square', 'Квадрат']], p.SquareDot ? 'square' : '', (v) => { p.SquareDot = v === 'square'; }, redraw));
-  dot.append(field('Радиус точки', PX(0.25, 64), p.Dot.Size, (v) => { p.Dot.Size = v; }));
-  dot.append(color('Цвет точки', p.Dot.Color, (v) => { p.Dot.Color = v; }));
+  dot.append(sw('Центральная точка', p.Dot.On, false, (v) => setProfileField('Dot.On', v)));
+  dot.append(choice('Форма точки', [['', 'Круг'], ['square', 'Квадрат']], p.SquareDot ? 'square' : '', (v) => reshape('SquareDot', v === 'square')));
+  dot.append(field('Радиус точки', size, p.Dot.Size, (v) => setProfileField('Dot.Size', v)));
+  dot.append(color('Цвет точки', p.Dot.Color, (v) => setProfileField('Dot.Color', v)));
 
   const ring = group();
-  ring.append(sw('Кольцо', p.Ring.On, false, (v) => { p.Ring.On = v; edit(); }));
-  ring.append(choice('Форма контура', [['', 'Кольцо'], ['pair', 'Две дуги'], ['sectors', 'Четыре сектора'], ['square', 'Квадрат'], ['corners', 'Уголки']],
-    p.RingForm, (v) => { p.RingForm = v; }, redraw));
-  ring.append(field('Радиус кольца', PX(0.25, 64), p.Ring.Size, (v) => { p.Ring.Size = v; }));
-  ring.append(field('Ширина кольца', PX(0.25, 20), p.Ring.Width, (v) => { p.Ring.Width = v; }));
-  ring.append(color('Цвет кольца', p.Ring.Color, (v) => { p.Ring.Color = v; }));
+  ring.append(sw('Кольцо', p.Ring.On, false, (v) => setProfileField('Ring.On', v)));
+  ring.append(choice('Форма контура', formOptions(/** @type {any} */ (programLimits()).RingForms, RING_FORMS), p.RingForm, (v) => reshape('RingForm', v)));
+  ring.append(field('Радиус кольца', size, p.Ring.Size, (v) => setProfileField('Ring.Size', v)));
+  ring.append(field('Ширина кольца', rangeOf(ranges().LayerWidth, PX, 'px'), p.Ring.Width, (v) => setProfileField('Ring.Width', v)));
+  ring.append(color('Цвет кольца', p.Ring.Color, (v) => setProfileField('Ring.Color', v)));
   box.append(dot, ring);
 }
 
 /** Tab "Стиль". @param {HTMLElement} box @param {any} p */
 function styleTab(box, p) {
   const geometry = group('Геометрия');
-  geometry.append(field('Поворот', ANGLE, p.Angle, (v) => { p.Angle = v; }));
-  geometry.append(field('Непрозрачность', OPACITY, p.Opacity, (v) => { p.Opacity = v; }));
+  geometry.append(field('Поворот', rangeOf(ranges().Angle, DEGREES, '°'), p.Angle, (v) => setProfileField('Angle', v)));
+  geometry.append(field('Непрозрачность', rangeOf(ranges().Opacity, PERCENT, '%'), p.Opacity, (v) => setProfileField('Opacity', v)));
   const outline = group('Обводка');
-  outline.append(field('Толщина обводки', PX(0, 6), p.Outline, (v) => { p.Outline = v; }));
-  outline.append(color('Цвет обводки', p.OutlineColor, (v) => { p.OutlineColor = v; }));
+  outline.append(field('Толщина обводки', rangeOf(ranges().Outline, PX, 'px'), p.Outline, (v) => setProfileField('Outline', v)));
+  outline.append(color('Цвет обводки', p.OutlineColor, (v) => setProfileField('OutlineColor', v)));
   box.append(geometry, outline, deleteProfileButton());
 }
 
@@ -160,18 +170,17 @@ function styleTab(box, p) {
 function drawImageParams(box) {
   const p = selected();
   const picture = group('PNG-изображение');
-  picture.append(field('Длинная сторона', { low: 1, high: 160, step: 1, unit: 'px' }, p.ImageSize, (v) => { p.ImageSize = v; }));
-  picture.append(field('Поворот', { low: -180, high: 180, step: 0.25, unit: '°' }, p.Angle, (v) => { p.Angle = v; }));
-  picture.append(field('Непрозрачность', { low: 1, high: 100, step: 1, unit: '%' }, p.Opacity, (v) => { p.Opacity = v; }));
+  picture.append(field('Длинная сторона', rangeOf(ranges().ImageSize, 1, 'px'), p.ImageSize, (v) => setProfileField('ImageSize', v)));
+  picture.append(field('Поворот', rangeOf(ranges().Angle, DEGREES, '°'), p.Angle, (v) => setProfileField('Angle', v)));
+  picture.append(field('Непрозрачность', rangeOf(ranges().Opacity, PERCENT, '%'), p.Opacity, (v) => setProfileField('Opacity', v)));
   const anchor = group('Точка привязки');
-  const percent = { low: 0, high: 100, step: 0.1, unit: '%' };
-  anchor.append(field('По горизонтали', percent, Math.round(p.AnchorX * 1000) / 10, (v) => { p.AnchorX = v / 100; }));
-  anchor.append(field('По вертикали', percent, Math.round(p.AnchorY * 1000) / 10, (v) => { p.AnchorY = v / 100; }));
+  // The anchor is a fraction of the picture, shown as a percentage with one decimal.
+  const percent = rangeOf(ranges().Anchor, 0.1, '%', 100);
+  anchor.append(field('По горизонтали', percent, Math.round(p.AnchorX * 1000) / 10, (v) => setProfileField('AnchorX', v / 100)));
+  anchor.append(field('По вертикали', percent, Math.round(p.AnchorY * 1000) / 10, (v) => setProfileField('AnchorY', v / 100)));
   anchor.append(btn('По центру картинки', 'quiet', () => {
-    p.AnchorX = 0.5;
-    p.AnchorY = 0.5;
+    setProfileFields([['AnchorX', 0.5], ['AnchorY', 0.5]]);
     drawParams();
-    edit();
   }));
   box.append(picture, anchor, deleteProfileButton());
 }
@@ -181,4 +190,5 @@ function drawImageParams(box) {
 export function setupCrosshairForm() {
   $('tabs').addEventListener('keydown', tabKeys);
   subscribe('state', drawParams);
+  subscribe('limits', drawParams);
 }

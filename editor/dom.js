@@ -1,5 +1,5 @@
 // Building blocks of the page: elements, buttons, icons, sections, focus kept over a redraw.
-import { isStopped } from './state.js';
+import { isStopped } from './profile-store.js';
 
 /** Element by id. @param {string} id @returns {any} */
 export function $(id) {

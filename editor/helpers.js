@@ -1,5 +1,4 @@
 // Pure helpers of the editor: numbers on a step, names, copies. No page, no state.
-import { MAX_NAME } from './texts.js';
 
 /** Number of decimals written in a step such as 0.25 or 0.1. @param {number} step @returns {number} */
 export function stepDecimals(step) {
@@ -25,15 +24,16 @@ export function cut(text, n) {
 
 /**
  * The name itself when no profile carries it, else the name with the first free number after
- * it ("Вектор 2", "Вектор 3"), shortened to stay within 40 characters.
- * @param {string} name @param {Array<{Name:string}>} profiles @returns {string}
+ * it ("Вектор 2", "Вектор 3"), shortened to stay within the longest name.
+ * @param {string} name @param {Array<{Name:string}>} profiles @param {number} longest code points
+ * @returns {string}
  */
-export function freeName(name, profiles) {
+export function freeName(name, profiles, longest) {
   const taken = new Set(profiles.map((p) => p.Name));
   if (!taken.has(name)) return name;
   for (let n = 2; ; n++) {
     const suffix = ' ' + n;
-    const candidate = cut(name, MAX_NAME - suffix.length).trimEnd() + suffix;
+    const candidate = cut(name, longest - suffix.length).trimEnd() + suffix;
     if (!taken.has(candidate)) return candidate;
   }
 }
@@ -41,6 +41,22 @@ export function freeName(name, profiles) {
 /** Deep copy of a JSON value. @template T @param {T} value @returns {T} */
 export function copy(value) {
   return JSON.parse(JSON.stringify(value));
+}
+
+/**
+ * Deep copy of a JSON value that nothing can change: what a store hands out, so that a view
+ * that writes into it fails at once instead of changing the store behind its back.
+ * @template T @param {T} value @returns {Readonly<T>}
+ */
+export function frozenCopy(value) {
+  const freeze = (/** @type {any} */ item) => {
+    if (item && typeof item === 'object') {
+      for (const part of Object.values(item)) freeze(part);
+      Object.freeze(item);
+    }
+    return item;
+  };
+  return freeze(copy(value));
 }
 
 /** Colour and glyph name of a profile's swatch. @param {any} p @returns {{color:string, icon:string}} */

@@ -1,8 +1,11 @@
 // Library page: the built-in presets as cards with category chips and search.
-import { T, MAX_PROFILES } from './texts.js';
+import { T } from './texts.js';
 import { $, el, btn, focusProfile } from './dom.js';
 import { api } from './requests.js';
-import { takeProfile, say, viewOf, subscribe } from './state.js';
+import { subscribe } from './topics.js';
+import { takeProfile } from './profile-store.js';
+import { programLimits } from './limits-store.js';
+import { say, viewOf } from './view-store.js';
 
 const ALL = T.allPresets;
 
@@ -30,6 +33,12 @@ function libraryStatus(text) {
   const line = $('library-status');
   line.textContent = text;
   line.hidden = !text;
+}
+
+/** Why a profile cannot be added: the list is full, or the program's limits are not read yet. @returns {string} */
+export function fullText() {
+  const limits = programLimits();
+  return limits ? T.libraryFull(limits.Profiles) : T.loadingLimits;
 }
 
 /** Takes a preset (or a code's profile) and moves focus to it; false when the list is full. @param {any} profile @returns {boolean} */
@@ -76,7 +85,7 @@ export function setupLibrary() {
       thumb.append(picture);
       // The button's name is the preset's name alone; the category sits beside it in the card,
       // which the button covers, so that a click anywhere on the card takes the preset.
-      const button = btn(thumb, 'preset', () => { if (!takeAndFocus(entry.Profile)) say(T.libraryFull(MAX_PROFILES)); });
+      const button = btn(thumb, 'preset', () => { if (!takeAndFocus(entry.Profile)) say(fullText()); });
       button.setAttribute('aria-label', entry.Profile.Name);
       button.append(el('strong', 'preset-name', entry.Profile.Name));
       const card = el('div', 'preset-card');

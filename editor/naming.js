@@ -1,8 +1,10 @@
 // The dialog that names a new copy of the active profile or renames it.
-import { T, MAX_NAME, MAX_PROFILES } from './texts.js';
+import { T } from './texts.js';
 import { $, errorLine } from './dom.js';
-import { cut, copy, freeName } from './helpers.js';
-import { working, selected, isStopped, change } from './state.js';
+import { cut } from './helpers.js';
+import { subscribe } from './topics.js';
+import { working, selected, isStopped, roomForProfile, addProfile, renameProfile } from './profile-store.js';
+import { programLimits } from './limits-store.js';
 
 /** Wires the dialog to the sidebar's "+" and the inspector's pencil. */
 export function setupNaming() {
@@ -11,12 +13,13 @@ export function setupNaming() {
   const field = $('naming-name');
 
   const open = (/** @type {boolean} */ add) => {
-    const S = working();
-    if (!S || isStopped() || (add && S.Profiles.length >= MAX_PROFILES)) return;
+    const limits = programLimits();
+    if (!working() || !limits || isStopped() || (add && !roomForProfile())) return;
     adding = add;
     const name = selected().Name;
     $('naming-title').textContent = add ? T.newProfile : T.renameProfile;
-    field.value = add ? cut(name, MAX_NAME - 10) + T.copySuffix : name;
+    // The copy's name keeps room for the suffix and a number after it.
+    field.value = add ? cut(name, limits.NameLength - 10) + T.copySuffix : name;
     errorLine('naming-error', '');
     dialog.showModal();
     field.select();
@@ -37,22 +40,15 @@ export function setupNaming() {
     }
     dialog.close();
     if (!S || isStopped()) return;
-    if (adding && S.Profiles.length >= MAX_PROFILES) return;
-    change((s) => {
-      if (adding) {
-        const added = copy(s.Profiles[s.Active]);
-        added.Name = freeName(name, s.Profiles);
-        s.Profiles.push(added);
-        s.Active = s.Profiles.length - 1;
-      } else {
-        s.Profiles[s.Active].Name = name;
-      }
-    });
+    if (adding) addProfile(name);
+    else renameProfile(name);
   };
 
   $('add').addEventListener('click', () => open(true));
   $('rename').addEventListener('click', () => open(false));
   $('naming-save').addEventListener('click', save);
   $('naming-cancel').addEventListener('click', () => dialog.close());
+  // Names are counted in code points, the box in UTF-16 units: the box never lets more through.
+  subscribe('limits', () => { field.maxLength = /** @type {any} */ (programLimits()).NameLength; });
   field.addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => { if (e.key === 'Enter') { e.preventDefault(); save(); } });
 }

@@ -1,25 +1,27 @@
 // PNG import: browser-side checks, including a full read of the pixel data, the "Прицел из PNG"
 // dialog and the upload.
-import { T, MAX_NAME, MAX_PROFILES } from './texts.js';
+import { T } from './texts.js';
 import { clampStep, cut } from './helpers.js';
 import { $, errorLine, focusProfile } from './dom.js';
-import { readNumber, showNumber, onNumber } from './controls.js';
+import { readNumber, showNumber, onNumber, rangeOf } from './controls.js';
 import { uploadPNG, failure } from './requests.js';
-import { working, isStopped, takeProfile, say, saying, sayWarning } from './state.js';
+import { subscribe } from './topics.js';
+import { working, isStopped, roomForProfile, takeProfile } from './profile-store.js';
+import { programLimits } from './limits-store.js';
+import { say, saying, sayWarning } from './view-store.js';
 
-const MAX_UPLOAD = 8388608;
-const MAX_SIDE = 8192;
-const MAX_PIXELS = 8388608;
 const BOARD = { width: 208, height: 152 };
-const SIZE_RANGE = { low: 1, high: 160, step: 1 };
-const CENTRE_RANGE = { low: 0, high: 100, step: 0.1 };
+/** Bytes in a mebibyte, and pixels in a megapixel as the limits count them. */
+const MEBI = 1048576;
+
+/** @typedef {{Bytes:number, Side:number, Pixels:number}} UploadLimits the program's, from /api/limits */
 
 /**
  * Checks the first 24 bytes of a file: PNG signature, IHDR at byte 12, width and height at
- * 16 and 20 within the limits. @param {Uint8Array} bytes
+ * 16 and 20 within the program's limits. @param {Uint8Array} bytes @param {UploadLimits} limits
  * @returns {{width:number, height:number, error:string}} error is empty when the header passes
  */
-export function readPNGHeader(bytes) {
+export function readPNGHeader(bytes, limits) {
   if (bytes.length < 24) return { width: 0, height: 0, error: T.notPNG };
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const type = String.fromCharCode(bytes[12], bytes[13], bytes[14], bytes[15]);
@@ -28,8 +30,8 @@ export function readPNGHeader(bytes) {
   }
   const width = view.getUint32(16);
   const height = view.getUint32(20);
-  if (!width || !height || width > MAX_SIDE || height > MAX_SIDE || width * height > MAX_PIXELS) {
-    return { width, height, error: T.tooManyPixels };
+  if (!width || !height || width > limits.Side || height > limits.Side || width * height > limits.Pixels) {
+    return { width, height, error: T.tooManyPixels(limits.Pixels / MEBI, limits.Side) };
   }
   return { width, height, error: '' };
 }
@@ -113,9 +115,25 @@ export async function pixelsReadable(bytes) {
   }
 }
 
-/** Proposed profile name: the file name without a final ".png", at most 40 characters, else "Мой PNG". @param {string} fileName @returns {string} */
-export function importName(fileName) {
-  const name = cut(fileName.replace(/\.png$/i, ''), MAX_NAME);
+/**
+ * The page's own check of a chosen file (within the upload size) before it is shown or sent:
+ * the header within the program's limits, then the whole pixel data; '' when it passes, and
+ * the browser's decoder and the program check it further. Proven against the program's
+ * outcome for every file of PngSuite. @param {Uint8Array} bytes @param {UploadLimits} limits
+ * @returns {Promise<string>} why the file is refused
+ */
+export async function precheckPNG(bytes, limits) {
+  const header = readPNGHeader(bytes.subarray(0, 24), limits);
+  if (header.error) return header.error;
+  return (await pixelsReadable(bytes)) ? '' : T.badPixels;
+}
+
+/**
+ * Proposed profile name: the file name without a final ".png", at most `longest` characters,
+ * else "Мой PNG". @param {string} fileName @param {number} longest @returns {string}
+ */
+export function importName(fileName, longest) {
+  const name = cut(fileName.replace(/\.png$/i, ''), longest);
   return name.trim() ? name : T.myPNG;
 }
 
@@ -130,9 +148,21 @@ export function startSize(width, height) {
   return Math.min(32, Math.max(width, height));
 }
 
-/** Position of a click in percent of a length, clamped to 0–100 with one decimal. @param {number} offset @param {number} length @returns {number} */
+/** The anchor's percentages go in tenths. */
+const CENTRE_STEP = 0.1;
+
+/** Position of a click in percent of a length, clamped to the picture (0–100) with one decimal. @param {number} offset @param {number} length @returns {number} */
 export function clickPercent(offset, length) {
-  return clampStep(length > 0 ? (offset / length) * 100 : 50, CENTRE_RANGE.low, CENTRE_RANGE.high, CENTRE_RANGE.step);
+  return clampStep(length > 0 ? (offset / length) * 100 : 50, 0, 100, CENTRE_STEP);
+}
+
+/**
+ * The range of a number box of the dialog, from the program's limits: the picture's size, or
+ * the anchor as a percentage. @param {string} id @returns {{low:number, high:number, step:number, unit:string}}
+ */
+function dialogRange(id) {
+  const ranges = /** @type {import('./limits-store.js').Limits} */ (programLimits()).Ranges;
+  return id === 'import-size' ? rangeOf(ranges.ImageSize, 1, 'px') : rangeOf(ranges.Anchor, CENTRE_STEP, '%', 100);
 }
 
 /** Wires the picker, the drop zone and the dialog. */
@@ -153,9 +183,11 @@ export function setupImport() {
 
   /** Checks a chosen file in the browser and opens the dialog for it. @param {File|undefined|null} file @returns {Promise<void>} */
   async function choosePNG(file) {
+    const limits = programLimits();
     if (!file || !working() || isStopped() || importing) return;
-    if (working().Profiles.length >= MAX_PROFILES) {
-      say(T.importFull(MAX_PROFILES));
+    if (!limits) return say(T.loadingLimits);
+    if (!roomForProfile()) {
+      say(T.importFull(limits.Profiles));
       return;
     }
     const request = ++importRequest;
@@ -165,21 +197,14 @@ export function setupImport() {
       refusal = text;
       say(text);
     };
-    if (file.size > MAX_UPLOAD) return refuse(T.tooLarge);
-    let header;
+    if (file.size > limits.Upload.Bytes) return refuse(T.tooLarge(limits.Upload.Bytes / MEBI));
+    let fault;
     try {
-      header = readPNGHeader(new Uint8Array(await file.slice(0, 24).arrayBuffer()));
+      fault = await precheckPNG(new Uint8Array(await file.arrayBuffer()), limits.Upload);
     } catch {
-      header = { width: 0, height: 0, error: T.notPNG };
+      fault = T.notPNG; // the file could not be read
     }
-    if (header.error) return refuse(header.error);
-    let readable = false;
-    try {
-      readable = await pixelsReadable(new Uint8Array(await file.arrayBuffer()));
-    } catch {
-      readable = false;
-    }
-    if (!readable) return refuse(T.badPixels);
+    if (fault) return refuse(fault);
     const url = URL.createObjectURL(file);
     const picture = $('import-picture');
     const probe = new Image();
@@ -202,7 +227,7 @@ export function setupImport() {
     picture.src = url;
     picture.style.width = shown.width + 'px';
     picture.style.height = shown.height + 'px';
-    $('import-name').value = importName(file.name);
+    $('import-name').value = importName(file.name, limits.NameLength);
     setDialogNumber('import-size', startSize(importSize.width, importSize.height));
     setDialogNumber('import-x', 50);
     setDialogNumber('import-y', 50);
@@ -224,9 +249,10 @@ export function setupImport() {
 
   /**
    * Value of a dialog number box as typed so far, kept inside its range; the last accepted value
-   * while the text is no number. @param {string} id @param {{low:number, high:number, step:number}} range @returns {number}
+   * while the text is no number. @param {string} id @returns {number}
    */
-  function dialogNumber(id, range) {
+  function dialogNumber(id) {
+    const range = dialogRange(id);
     const typed = readNumber($(id).value);
     return clampStep(Number.isFinite(typed) ? typed : dialogValues[id], range.low, range.high, range.step);
   }
@@ -234,8 +260,8 @@ export function setupImport() {
   /** Moves the round marker to the centre fields. */
   function placeMarker() {
     const marker = $('import-marker');
-    marker.style.left = dialogNumber('import-x', CENTRE_RANGE) + '%';
-    marker.style.top = dialogNumber('import-y', CENTRE_RANGE) + '%';
+    marker.style.left = dialogNumber('import-x') + '%';
+    marker.style.top = dialogNumber('import-y') + '%';
   }
 
   /** Shows an error line in the import dialog. @param {string} text */
@@ -265,10 +291,10 @@ export function setupImport() {
       const profile = await uploadPNG(pendingPNG, abort.signal);
       if (abort.signal.aborted) return;
       profile.Name = name;
-      profile.ImageSize = dialogNumber('import-size', SIZE_RANGE);
-      profile.AnchorX = dialogNumber('import-x', CENTRE_RANGE) / 100;
-      profile.AnchorY = dialogNumber('import-y', CENTRE_RANGE) / 100;
-      if (working().Profiles.length >= MAX_PROFILES) throw failure(T.importFullNow(MAX_PROFILES));
+      profile.ImageSize = dialogNumber('import-size');
+      profile.AnchorX = dialogNumber('import-x') / 100;
+      profile.AnchorY = dialogNumber('import-y') / 100;
+      if (!roomForProfile()) throw failure(T.importFullNow(/** @type {any} */ (programLimits()).Profiles));
       $('import-dialog').close();
       takeProfile(profile, true);
       focusProfile();
@@ -325,15 +351,22 @@ export function setupImport() {
     $('import-hint').textContent = '';
     placeMarker();
   });
-  for (const [id, range] of /** @type {Array<[string, {low:number, high:number, step:number}]>} */ ([['import-size', SIZE_RANGE], ['import-x', CENTRE_RANGE], ['import-y', CENTRE_RANGE]])) {
-    const box = $(id);
-    box.addEventListener('input', placeMarker);
-    onNumber(box, range, () => dialogValues[id], (value, note) => {
-      dialogValues[id] = value;
-      $('import-hint').textContent = note;
-      placeMarker();
-    });
-  }
+  // The dialog opens only once the program's limits are known; its boxes take their ranges then.
+  subscribe('limits', () => {
+    $('import-name').maxLength = /** @type {any} */ (programLimits()).NameLength;
+    for (const id of ['import-size', 'import-x', 'import-y']) {
+      const box = $(id);
+      const range = dialogRange(id);
+      box.setAttribute('aria-valuemin', String(range.low));
+      box.setAttribute('aria-valuemax', String(range.high));
+      box.addEventListener('input', placeMarker);
+      onNumber(box, range, () => dialogValues[id], (value, note) => {
+        dialogValues[id] = value;
+        $('import-hint').textContent = note;
+        placeMarker();
+      });
+    }
+  });
   $('import-add').addEventListener('click', addImport);
   $('import-cancel').addEventListener('click', () => $('import-dialog').close());
   $('import-name').addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => { if (e.key === 'Enter') { e.preventDefault(); addImport(); } });

@@ -1,8 +1,9 @@
 // The sidebar's profile list: one button per profile with its swatch; a click makes it active.
-import { MAX_PROFILES } from './texts.js';
 import { $, el, btn, icon, keepFocus } from './dom.js';
 import { profileGlyph } from './helpers.js';
-import { working, isStopped, setView, change, subscribe } from './state.js';
+import { subscribe } from './topics.js';
+import { working, isStopped, roomForProfile, selectProfile } from './profile-store.js';
+import { setView } from './view-store.js';
 
 /** The coloured sign of a profile's look. @param {any} profile */
 function swatch(profile) {
@@ -46,17 +47,23 @@ function drawProfiles() {
       list.append(item);
     });
   });
-  $('add').disabled = isStopped() || S.Profiles.length >= MAX_PROFILES;
+  showRoom();
+}
+
+/** "+" is there while one more profile fits, which is known once the program's limits are read. */
+function showRoom() {
+  $('add').disabled = isStopped() || !roomForProfile();
 }
 
 /** Makes profile i active and opens it in the editor. @param {number} i */
 function choose(i) {
   if (!working() || isStopped()) return;
   setView({ page: 'editor', arm: -1 });
-  change((s) => { s.Active = i; });
+  selectProfile(i);
 }
 
 export function setupProfiles() {
   subscribe('state', drawProfiles);
   subscribe('profile', drawActiveSign);
+  subscribe('limits', showRoom);
 }

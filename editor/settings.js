@@ -5,12 +5,13 @@ import { T } from './texts.js';
 import { $, el, btn, group, keepFocus } from './dom.js';
 import { sw, choice } from './controls.js';
 import { combination, shownKeys, refusedKeys, programName, ruleFor } from './hotkeys.js';
+import { subscribe } from './topics.js';
+import { working, selected, isStopped } from './profile-store.js';
 import {
-  working, selected, isStopped, playerSettings, playerLimits, runningPrograms, viewOf,
-  savePlayer, setAutostart, loadPrograms, subscribe,
-} from './state.js';
-
-const DEFAULT_KEYS = { Toggle: 'Ctrl+Alt+F8', Beacon: 'Ctrl+Alt+F9' };
+  playerSettings, runningPrograms, setHotkey, setHotkeys, setAiming, addRule, removeRule, setAutostart, loadPrograms,
+} from './player-store.js';
+import { programLimits } from './limits-store.js';
+import { viewOf } from './view-store.js';
 /** A capture that gets no combination ends by itself after this many ms. */
 const CAPTURE_LIMIT = 10000;
 
@@ -35,7 +36,7 @@ export function setupSettings() {
 
   const draw = () => {
     const player = playerSettings();
-    if (!player || !working()) return;
+    if (!player || !working() || !programLimits()) return;
     drawKeys(player);
     drawAim(player);
     drawGames(player);
@@ -69,12 +70,13 @@ export function setupSettings() {
     e.preventDefault();
     e.stopPropagation();
     if (e.code === 'Escape') return stopCapture('');
-    const text = combination(e, playerLimits().Keys);
+    const limits = /** @type {import('./limits-store.js').Limits} */ (programLimits());
+    const text = combination(e, limits.Keys);
     if (!text) return;
     const player = playerSettings();
     const other = player.Settings[name === 'Toggle' ? 'Beacon' : 'Toggle'].toLowerCase();
     const hint = text === 'modifier' ? T.needModifier : text === 'unknown' ? T.unknownKey
-      : text.toLowerCase() === other ? T.sameAsOther : refusedKeys(text, playerLimits().Refused);
+      : text.toLowerCase() === other ? T.sameAsOther : refusedKeys(text, limits.Refused);
     if (hint) {
       errors.keys = hint;
       drawKeys(player);
@@ -84,7 +86,7 @@ export function setupSettings() {
     clearTimeout(captureTimer);
     errors.keys = '';
     drawKeys(player);
-    const written = await savePlayer((s) => { s[name] = text; });
+    const written = await setHotkey(name, text);
     errors.keys = written.failed || written.warning;
     drawKeys(/** @type {any} */ (playerSettings()));
   };
@@ -115,14 +117,15 @@ export function setupSettings() {
         row.append(el('dt', '', T.keys[name]), keys);
         list.append(row);
       }
+      const factory = /** @type {import('./limits-store.js').Limits} */ (programLimits()).DefaultKeys;
       const reset = btn(T.reset, 'quiet small', async () => {
         capturing = null;
         clearTimeout(captureTimer);
-        const written = await savePlayer((s) => Object.assign(s, DEFAULT_KEYS));
+        const written = await setHotkeys(factory);
         errors.keys = written.failed || written.warning;
         drawKeys(playerSettings());
       });
-      reset.disabled = isStopped() || (player.Settings.Toggle === DEFAULT_KEYS.Toggle && player.Settings.Beacon === DEFAULT_KEYS.Beacon);
+      reset.disabled = isStopped() || (player.Settings.Toggle === factory.Toggle && player.Settings.Beacon === factory.Beacon);
       $('keys-tools').replaceChildren(reset, noteLine('keys-hint', errors.keys));
     }, true);
   };
@@ -133,16 +136,16 @@ export function setupSettings() {
     const box = $('aim');
     keepFocus(box, () => {
       box.replaceChildren();
-      const save = async (/** @type {(s:any) => void} */ change) => {
-        errors.aim = (await savePlayer(change)).failed;
+      const save = async (/** @type {{Aim?:string, AimButton?:string}} */ patch) => {
+        errors.aim = (await setAiming(patch)).failed;
         drawAim(playerSettings());
       };
       const aim = group();
       aim.classList.add('stacked');
       const mode = choice('Когда показывать прицел', [['', 'Не прятать'], ['hide', 'Прятать, пока зажата кнопка мыши'], ['show', 'Показывать, только пока зажата кнопка мыши']],
-        player.Settings.Aim, (v) => save((s) => { s.Aim = v; }), () => {});
+        player.Settings.Aim, (v) => save({ Aim: v }));
       const button = choice('Кнопка мыши', [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
-        player.Settings.AimButton, (v) => save((s) => { s.AimButton = v; }), () => {});
+        player.Settings.AimButton, (v) => save({ AimButton: v }));
       aim.append(mode, button, noteLine('aim-error', errors.aim ? T.notStored(errors.aim) : ''));
       if (player.AimWarning) aim.append(el('p', 'field-hint', player.AimWarning));
       box.append(aim);
@@ -156,8 +159,8 @@ export function setupSettings() {
     const S = working();
     keepFocus(box, () => {
       box.replaceChildren();
-      const save = async (/** @type {(s:any) => void} */ change, /** @type {boolean} */ adding) => {
-        errors.games = (await savePlayer(change)).failed;
+      const save = async (/** @type {Promise<{failed:string}>} */ writing, /** @type {boolean} */ adding) => {
+        errors.games = (await writing).failed;
         if (adding && !errors.games) typed = '';
         drawGames(playerSettings());
       };
@@ -172,7 +175,7 @@ export function setupSettings() {
         const item = el('li', broken ? 'rule broken' : 'rule');
         const note = broken ? T.broken : carriers > 1 ? T.firstOfNames : '';
         item.append(el('span', 'rule-text', rule.Program + ' → «' + rule.Profile + '»' + note));
-        const remove = btn('Удалить', 'quiet small', () => save((s) => { s.Rules.splice(i, 1); }, false));
+        const remove = btn('Удалить', 'quiet small', () => save(removeRule(i, rule.Program), false));
         remove.dataset.key = 'remove:' + rule.Program;
         remove.setAttribute('aria-label', 'Удалить правило для ' + rule.Program);
         item.append(remove);
@@ -180,7 +183,7 @@ export function setupSettings() {
       });
       if (player.Settings.Rules.length) box.append(list);
 
-      const running = choice('Запущенная программа', [['', 'Выберите из открытых окон…'], ...runningPrograms().map((n) => [n, n])], '', () => {}, () => {});
+      const running = choice('Запущенная программа', [['', 'Выберите из открытых окон…'], ...runningPrograms().map((n) => [n, n])], '', () => {});
       const pick = running.querySelector('select');
       const refresh = btn(T.refresh, 'quiet small', async () => { errors.games = await loadPrograms(); drawGames(playerSettings()); });
       const runningRow = el('div', 'running-row');
@@ -201,9 +204,9 @@ export function setupSettings() {
       pick.addEventListener('change', () => { if (pick.value) { input.value = pick.value; typed = pick.value; } });
       typedLabel.append(el('span', 'choice-text', 'Или имя файла'), input);
       const names = [...new Set(S.Profiles.map((/** @type {any} */ p) => p.Name))];
-      const profile = choice('Профиль', names.map((n) => [n, n]), selected().Name, () => {}, () => {});
+      const profile = choice('Профиль', names.map((n) => [n, n]), selected().Name, () => {});
       const add = btn('Добавить правило', 'primary', () => {
-        const limits = playerLimits();
+        const limits = /** @type {import('./limits-store.js').Limits} */ (programLimits());
         const program = programName(input.value || pick.value, limits.ProgramLength);
         const fail = (/** @type {string} */ text) => {
           errors.games = text;
@@ -216,7 +219,7 @@ export function setupSettings() {
         if (existing) return fail(T.sameProgram(existing.Program, existing.Profile));
         if (playerSettings().Settings.Rules.length >= limits.Rules) return fail(T.tooManyRules(limits.Rules));
         const chosen = profile.querySelector('select').value;
-        save((s) => { s.Rules.push({ Program: program, Profile: chosen }); }, true);
+        save(addRule(program, chosen), true);
       });
       box.append(runningRow, typedLabel, noteLine('games-error', errors.games), profile, add);
     }, true);
@@ -244,6 +247,7 @@ export function setupSettings() {
 
   subscribe('player', draw);
   subscribe('state', draw);
+  subscribe('limits', draw);
   subscribe('view', () => {
     if (viewOf().page !== 'settings') stopCapture('');
   });

@@ -6,7 +6,9 @@ import { $ } from './dom.js';
 import { api, failure } from './requests.js';
 import { firstPreview } from './opening.js';
 import { paintTerrain, FILLS } from './contours.js';
-import { working, selected, isStopped, viewOf, setView, setPreviewError, subscribe } from './state.js';
+import { subscribe } from './topics.js';
+import { working, selected, isStopped } from './profile-store.js';
+import { viewOf, setView, setPreviewError } from './view-store.js';
 
 /** Wires the stage and draws the preview on every change of the active profile. */
 export function setupStage() {

@@ -1,11 +1,6 @@
 // Every text the page shows, in one table; labels that name a control stay beside it in the
 // module that builds the control. Texts that carry a number or a combination are functions, so
-// that the number comes from its named limit and a combination from the stored settings.
-
-/** Profiles the program keeps at most; the program refuses the 65th as well. */
-export const MAX_PROFILES = 64;
-/** Characters of a profile's name. */
-export const MAX_NAME = 40;
+// that the number comes from the program's limit and a combination from the stored settings.
 
 export const T = {
   saved: 'Сохранено локально',
@@ -41,6 +36,7 @@ export const T = {
   lowest: (/** @type {string} */ low) => 'Наименьшее значение — ' + low + '.',
   highest: (/** @type {string} */ high) => 'Наибольшее значение — ' + high + '.',
   loadingLibrary: 'Загружаем прицелы…',
+  loadingLimits: 'Пределы Велтрейна ещё загружаются. Повторите через секунду.',
   noPresets: 'Прицелов по этому запросу нет.',
   libraryFull: (/** @type {number} */ n) => 'Сохранено ' + n + ' профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.',
   importFull: (/** @type {number} */ n) => 'Достигнут предел в ' + n + ' профиля. Удалите ненужный профиль и повторите импорт.',
@@ -49,9 +45,10 @@ export const T = {
   hideNotice: 'Скрыть',
   copied: 'Код скопирован.',
   copyByHand: 'Код выделен: нажмите Ctrl + C, чтобы скопировать.',
-  tooLarge: 'Максимальный размер файла — 8 МиБ.',
+  tooLarge: (/** @type {number} */ mebibytes) => 'Максимальный размер файла — ' + mebibytes + ' МиБ.',
   notPNG: 'Выберите файл в формате PNG.',
-  tooManyPixels: 'Допустимый PNG — до 8 мегапикселей и 8192 px по стороне.',
+  tooManyPixels: (/** @type {number} */ megapixels, /** @type {number} */ side) =>
+    'Допустимый PNG — до ' + megapixels + ' мегапикселей и ' + side + ' px по стороне.',
   undecodable: 'Не удалось прочитать изображение PNG.',
   badPixels: 'Не удалось прочитать пиксели PNG',
   myPNG: 'Мой PNG',

@@ -5,6 +5,7 @@
 #include "images/limits.h"
 #include "images/png.h"
 #include "images/resample.h"
+#include "model/profile_limits.h"
 
 namespace veltrane {
 namespace {

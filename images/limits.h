@@ -1,6 +1,7 @@
 #pragma once
 // Every size limit of imported and stored pictures, in one place. The 8 MiB upload limit
-// belongs to the editor service; these are the ones the picture code enforces itself.
+// belongs to the editor service, and the picture's size in a profile (kMaxImageSize) to the
+// profile's own bounds; these are the ones the picture code enforces itself.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,9 +14,6 @@ inline constexpr std::uint64_t kMaxImportPixels = 8'388'608;  // 8 megapixels
 // Longer side of a stored picture; larger imports are scaled down to it, and a stored file
 // whose header says more is not one of ours.
 inline constexpr int kMaxStoredSide = 512;
-
-// Longer side of the picture in a profile made by an import.
-inline constexpr int kMaxImageSize = 160;
 
 // What libspng may keep of the ancillary chunks (text, ICC profile, EXIF...) it reads, so a
 // small file cannot make it inflate or hold more than this beside the pixels. No chunk of an

@@ -1,10 +1,12 @@
 #include "model/profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <regex>
 #include <string_view>
 
+#include "model/profile_limits.h"
 #include "model/utf8.h"
 
 namespace veltrane {
@@ -20,9 +22,6 @@ const std::regex& imageIDPattern() {
     return pattern;
 }
 
-// Inclusive range check that fails for NaN.
-bool within(double value, double low, double high) { return value >= low && value <= high; }
-
 bool isUnicodeSpace(long cp) {
     switch (cp) {
         case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
@@ -34,7 +33,7 @@ bool isUnicodeSpace(long cp) {
     }
 }
 
-// Name rule: not blank after trimming Unicode white space, at most 40 code points untrimmed.
+// Name rule: not blank after trimming Unicode white space, at most kMaxNameLength code points untrimmed.
 bool validName(std::string_view name) {
     std::size_t count = 0;
     bool visible = false;
@@ -43,19 +42,20 @@ bool validName(std::string_view name) {
         ++count;
         if (cp < 0 || !isUnicodeSpace(cp)) visible = true;
     }
-    return visible && count <= 40;
+    return visible && count <= kMaxNameLength;
 }
 
 bool validArm(const Arm& a) {
-    return within(a.Length, 0.25, 80) && within(a.Width, 0.25, 20) && within(a.Gap, 0, 64);
+    return kArmLength.holds(a.Length) && kArmWidth.holds(a.Width) && kArmGap.holds(a.Gap);
 }
 
 bool validLayer(const Layer& l) {
-    return validColor(l.Color) && within(l.Size, 0.25, 64) && within(l.Width, 0.25, 20);
+    return validColor(l.Color) && kLayerSize.holds(l.Size) && kLayerWidth.holds(l.Width);
 }
 
-bool validRingForm(const std::string& form) {
-    return form.empty() || form == "pair" || form == "square" || form == "corners" || form == "sectors";
+template <std::size_t N>
+bool namedForm(const std::array<std::string_view, N>& forms, const std::string& form) {
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
 }
 
 Profile factoryProfile(const char* name, const char* color, const char* outlineColor, double outline,
@@ -102,13 +102,12 @@ State defaults() {
 bool valid(const Profile& p) {
     if (!validName(p.Name)) return false;
     if (!validColor(p.Color) || !validColor(p.OutlineColor)) return false;
-    if (!within(p.Angle, -180, 180) || !within(p.Outline, 0, 6) || !within(p.Opacity, 1, 100)) return false;
+    if (!kAngle.holds(p.Angle) || !kOutline.holds(p.Outline) || !kOpacity.holds(p.Opacity)) return false;
     if (!p.ImageID.empty()) {
-        if (!validImageID(p.ImageID) || p.ImageSize < 1 || p.ImageSize > 160) return false;
-        if (!within(p.AnchorX, 0, 1) || !within(p.AnchorY, 0, 1)) return false;
+        if (!validImageID(p.ImageID) || p.ImageSize < kMinImageSize || p.ImageSize > kMaxImageSize) return false;
+        if (!kAnchor.holds(p.AnchorX) || !kAnchor.holds(p.AnchorY)) return false;
     }
-    if (!validRingForm(p.RingForm)) return false;
-    if (!p.ArmForm.empty() && p.ArmForm != "triangle") return false;
+    if (!namedForm(kRingForms, p.RingForm) || !namedForm(kArmForms, p.ArmForm)) return false;
     for (const Arm& a : p.Arms)
         if (!validArm(a)) return false;
     return validLayer(p.Dot) && validLayer(p.Ring);
@@ -116,10 +115,10 @@ bool valid(const Profile& p) {
 
 bool valid(const State& s) {
     if (s.Version != 1) return false;
-    if (s.Profiles.empty() || s.Profiles.size() > 64) return false;
+    if (s.Profiles.empty() || s.Profiles.size() > kMaxProfiles) return false;
     if (s.Active < 0 || s.Active >= static_cast<std::int64_t>(s.Profiles.size())) return false;
-    if (s.X < -4096 || s.X > 4096 || s.Y < -4096 || s.Y > 4096) return false;
-    if (s.Monitor.size() > 256) return false;
+    if (s.X < -kMaxOffset || s.X > kMaxOffset || s.Y < -kMaxOffset || s.Y > kMaxOffset) return false;
+    if (s.Monitor.size() > kMaxMonitorBytes) return false;
     for (const Profile& p : s.Profiles)
         if (!valid(p)) return false;
     return true;

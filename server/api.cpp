@@ -13,6 +13,7 @@
 #include "model/state_file.h"
 #include "render/raster.h"
 #include "server/code_api.h"
+#include "server/limits_api.h"
 #include "server/player_api.h"
 
 namespace veltrane {
@@ -174,7 +175,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/settings", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, readPlayerSettings},
     {"PUT", "/api/settings", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, writePlayerSettings},
     {"PUT", "/api/autostart", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, switchAutostart},
-    {"GET", "/api/limits", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, readPlayerLimits},
+    {"GET", "/api/limits", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, readLimits},
     {"GET", "/api/programs", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, listPrograms},
 };
 

@@ -151,24 +151,6 @@ void switchAutostart(App& app, const Request& request, Response& response) {
     json(response, std::move(out) + '\n');
 }
 
-void readPlayerLimits(App&, const Request&, Response& response) {
-    std::string out;
-    ObjectWriter(out)
-        .with("Keys",
-              [](std::string& o) {
-                  ObjectWriter keys(o);
-                  for (const HotkeyKey& key : hotkeyKeys()) keys.field(key.browserCode, key.name);
-              })
-        .with("Refused",
-              [](std::string& o) {
-                  ObjectWriter refused(o);
-                  for (const auto& [name, reason] : refusedHotkeys()) refused.field(name, reason);
-              })
-        .field("Rules", kMaxRules)
-        .field("ProgramLength", kMaxProgramUnits);
-    json(response, std::move(out) + "\n");
-}
-
 void listPrograms(App& app, const Request&, Response& response) {
     std::string out;
     writeArray(out, app.player.host.programs());

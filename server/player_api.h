@@ -6,9 +6,6 @@
 //   PUT "/api/settings"   {"Settings", "Revision"} under the same revision rule as the state;
 //                         takes mu itself, around the hotkey move on the window thread
 //   PUT "/api/autostart"  {"On"}: writes or removes the Run value
-//   GET "/api/limits"     the keys a combination can end with (browser code → name), the
-//                         combinations refused as hotkeys with their reasons, the most rules
-//                         and the longest program name, so the page keeps no copy
 //   GET "/api/programs"   the programs with visible windows, for a new game rule
 #include <string>
 #include <string_view>
@@ -34,7 +31,6 @@ void readPlayerSettings(App& app, const Request& request, Response& response);
 // one step. Stores the combinations that hold and answers {"Revision", "Hotkeys", "Warning"}.
 void writePlayerSettings(App& app, const Request& request, Response& response);
 void switchAutostart(App& app, const Request& request, Response& response);
-void readPlayerLimits(App& app, const Request& request, Response& response);
 void listPrograms(App& app, const Request& request, Response& response);
 
 // With App::mu held, after a state write replaced `before`: the game rules follow the renames

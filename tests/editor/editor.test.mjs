@@ -416,6 +416,58 @@ describe('editor', () => {
     });
   });
 
+  test('before the program\'s limits come, the preview and the list work; then the form follows them', async () => {
+    await withEditor({}, async (host, context) => {
+      const page = await context.newPage();
+      /** @type {() => void} */
+      let release = () => {};
+      const held = new Promise((done) => { release = done; });
+      // The limits answer only when released, and then with bounds of their own, so that
+      // every range the page shows is seen to come from this answer.
+      await page.route('**/api/limits', async (route) => {
+        await held;
+        const limits = await (await route.fetch()).json();
+        limits.Profiles = 5;
+        limits.Ranges.ArmLength = { Low: 2, High: 50 };
+        limits.Ranges.Offset = { Low: -300, High: 300 };
+        limits.RingForms = ['', 'corners'];
+        await route.fulfill({ json: limits });
+      });
+      const asked = [];
+      page.on('request', (r) => { if (/\/api\/(preview|limits)$/.test(r.url())) asked.push(new URL(r.url()).pathname); });
+      await page.goto(host.url);
+      await status(page).filter({ hasText: 'Сохранено локально' }).waitFor();
+      await page.locator('#shot:not([hidden])').waitFor();
+      assert.deepEqual(asked.slice(0, 2), ['/api/preview', '/api/limits'], 'the first picture is asked for before the limits');
+      await page.getByRole('button', { name: 'Вектор' }).click();
+      await page.locator('.profile[aria-current="true"]', { hasText: 'Вектор' }).waitFor();
+      await page.locator('#stage[data-preview="ready"]').waitFor();
+      assert.equal(await page.getByRole('tab').count(), 0, 'no form is drawn before the program gives its ranges');
+      assert.equal(await page.getByRole('button', { name: 'Создать профиль' }).isDisabled(), true);
+
+      release();
+      await page.getByRole('tab', { name: 'Лучи' }).click();
+      const length = slider(page, 'Длина');
+      assert.deepEqual([await length.getAttribute('min'), await length.getAttribute('max')], ['2', '50']);
+      const exact = page.getByRole('spinbutton', { name: 'Длина · точное значение' });
+      await exact.fill('70');
+      await exact.press('Enter');
+      await page.getByText('Наибольшее значение — 50.').waitFor();
+      await page.getByRole('tab', { name: 'Слои' }).click();
+      const forms = page.getByRole('combobox', { name: 'Форма контура' }).locator('option');
+      assert.deepEqual(await forms.allTextContents(), ['Кольцо', 'Уголки']);
+      await page.getByRole('button', { name: 'Экран и вывод' }).click();
+      assert.equal(await slider(page, 'По горизонтали').getAttribute('max'), '300');
+      // One profile more fits under the program's count of five; then none.
+      await page.getByRole('button', { name: 'Создать профиль' }).click();
+      await page.getByRole('dialog', { name: 'Новый профиль' }).getByRole('button', { name: 'Сохранить' }).click();
+      await page.locator('.profile').nth(4).waitFor();
+      await settled(page);
+      assert.equal(await page.getByRole('button', { name: 'Создать профиль' }).isDisabled(), true);
+      assert.equal((await callAPI(host, 'GET', 'state')).State.Profiles[1].Arms[0].Length, 50);
+    });
+  });
+
   test('show/hide and beacon actions, then exit disables everything and reads stop', async () => {
     await withEditor({}, async (host, context) => {
       const page = await openEditor(context, host);

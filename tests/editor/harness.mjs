@@ -51,6 +51,16 @@ export async function callAPI(host, method, route, body) {
   return text ? JSON.parse(text) : null;
 }
 
+/** The program's own limits as GET /api/limits gives them, from a host started for the asking. @returns {Promise<any>} */
+export async function hostLimits() {
+  const host = await startHost();
+  try {
+    return await callAPI(host, 'GET', 'limits');
+  } finally {
+    await host.stop();
+  }
+}
+
 /** Headless Chromium with a fresh profile. @returns {Promise<import('playwright-core').Browser>} */
 export function launch() {
   return chromium.launch({

@@ -161,7 +161,9 @@ function header(width, height, { signature = 0x89504e47, type = 'IHDR' } = {}) {
   return bytes;
 }
 
-test('PNG header checks at their edges', () => {
+test('PNG header checks at the program\'s limits, the text naming them', async () => {
+  const { hostLimits } = await import('./harness.mjs');
+  const { Upload } = await hostLimits();
   const wrongType = 'Выберите файл в формате PNG.';
   const tooBig = 'Допустимый PNG — до 8 мегапикселей и 8192 px по стороне.';
   const cases = [
@@ -181,8 +183,8 @@ test('PNG header checks at their edges', () => {
     [header(10, 10, { type: 'ihdr' }), wrongType],
     [new TextEncoder().encode('this is no picture, just text'), wrongType],
   ];
-  for (const [bytes, error] of cases) assert.equal(png.readPNGHeader(bytes).error, error);
-  assert.deepEqual(png.readPNGHeader(header(20, 10)), { width: 20, height: 10, error: '' });
+  for (const [bytes, error] of cases) assert.equal(png.readPNGHeader(bytes, Upload).error, error);
+  assert.deepEqual(png.readPNGHeader(header(20, 10), Upload), { width: 20, height: 10, error: '' });
 });
 
 test('a profile added under a name in use gets the first free number, within 40 characters', () => {
@@ -194,17 +196,13 @@ test('a profile added under a name in use gets the first free number, within 40 
     ['я'.repeat(40), profiles('я'.repeat(40)), 'я'.repeat(38) + ' 2'],
     ['я'.repeat(39) + ' ', profiles('я'.repeat(39) + ' '), 'я'.repeat(38) + ' 2'],
   ];
-  for (const [name, list, expected] of cases) assert.equal(helpers.freeName(name, list), expected, name.slice(0, 12));
+  for (const [name, list, expected] of cases) assert.equal(helpers.freeName(name, list, 40), expected, name.slice(0, 12));
 });
 
 test('import defaults: name, size, board fit and click position', () => {
-  assert.equal(png.importName('cross.png'), 'cross');
-  assert.equal(png.importName('CROSS.PNG'), 'CROSS');
-  assert.equal(png.importName('.png'), 'Мой PNG');
-  assert.equal(png.importName('.PnG'), 'Мой PNG');
-  assert.equal(png.importName('a.png.png'), 'a.png');
-  assert.equal(png.importName('прицел'), 'прицел');
-  assert.equal(png.importName('я'.repeat(50) + '.png'), 'я'.repeat(40));
+  const names = [['cross.png', 'cross'], ['CROSS.PNG', 'CROSS'], ['.png', 'Мой PNG'], ['.PnG', 'Мой PNG'], ['a.png.png', 'a.png'],
+    ['прицел', 'прицел'], ['я'.repeat(50) + '.png', 'я'.repeat(40)], ['😀'.repeat(41), '😀'.repeat(40)]];
+  for (const [file, name] of names) assert.equal(png.importName(file, 40), name, file.slice(0, 12));
   assert.equal(png.startSize(20, 10), 20);
   assert.equal(png.startSize(200, 100), 32);
   assert.equal(png.startSize(5, 31), 31);
@@ -254,7 +252,7 @@ test('PNG pixel check: chunk walk, scanline sizes and cut or damaged data', asyn
   for (const [name, bytes] of cases) assert.equal(await png.pixelsReadable(bytes), false, name);
 });
 
-test('the editor files: all embedded, every module reached from the page, mutable state in one module', async () => {
+test('the editor files: all embedded, every module reached from the page, no variables at the top level', async () => {
   const { readFileSync, readdirSync } = await import('node:fs');
   const folder = new URL('../../editor/', import.meta.url);
   const listed = readFileSync(new URL('CMakeLists.txt', folder), 'utf8').match(/set\(VELTRANE_EDITOR_FILES([^)]*)\)/)[1].trim().split(/\s+/);
@@ -267,27 +265,21 @@ test('the editor files: all embedded, every module reached from the page, mutabl
     if (reached.has(name)) return;
     reached.add(name);
     const text = readFileSync(new URL(name, folder), 'utf8');
-    for (const m of text.matchAll(/^import [^;]*? from '\.\/([a-z0-9]+\.js)';$/gm)) visit(m[1]);
+    for (const m of text.matchAll(/^import [^;]*? from '\.\/([a-z0-9-]+\.js)';$/gm)) visit(m[1]);
   };
   visit('app.js');
   assert.deepEqual([...reached].sort(), present.filter((name) => name.endsWith('.js')).sort(), 'no module left unused');
   for (const name of reached) {
     const text = readFileSync(new URL(name, folder), 'utf8');
     const mutable = text.match(/^(let|var) .*$/gm) || [];
-    assert.deepEqual(name === 'state.js' ? [] : mutable, [], `${name} keeps mutable state at the top level`);
+    assert.deepEqual(mutable, [], `${name} keeps mutable state at the top level`);
   }
 });
 
 test('combinations Windows or typing needs are refused with the program’s reason; others pass', async () => {
   const { refusedKeys, shownKeys, ruleFor } = await import('../../editor/hotkeys.js');
-  const { startHost, callAPI } = await import('./harness.mjs');
-  const host = await startHost();
-  let refused;
-  try {
-    refused = (await callAPI(host, 'GET', 'limits')).Refused;
-  } finally {
-    await host.stop();
-  }
+  const { hostLimits } = await import('./harness.mjs');
+  const { Refused: refused } = await hostLimits();
   const cases = [
     ['Alt+F4', 'Alt + F4 занято Windows: выберите другое сочетание.'],
     ['Alt+Tab', 'Alt + Tab занято Windows: выберите другое сочетание.'],
@@ -330,11 +322,8 @@ test('live frames: one request at a time, the latest waits, a missing route stop
 });
 
 test('renames name each stored profile once, the first of a twice-given name', async () => {
-  const { renames } = await import('../../editor/state.js');
-  const a = { Name: 'A2' };
-  const b = { Name: 'B' };
-  const c = { Name: 'C' };
-  const twin = { Name: 'A3' };
-  const stored = new WeakMap([[a, 'A'], [b, 'B'], [twin, 'A']]);
-  assert.deepEqual(renames([[a, 'A2'], [b, 'B'], [c, 'C'], [twin, 'A3']], stored), [{ From: 'A', To: 'A2' }]);
+  const { renames } = await import('../../editor/profile-store.js');
+  // Profiles by id: 1 renamed A → A2, 2 kept, 3 new, 4 the second "A" of an old file, renamed too.
+  const stored = new Map([[1, 'A'], [2, 'B'], [4, 'A']]);
+  assert.deepEqual(renames([[1, 'A2'], [2, 'B'], [3, 'C'], [4, 'A3']], stored), [{ From: 'A', To: 'A2' }]);
 });

@@ -483,7 +483,7 @@ TEST(ApiSettings, APlatformWithoutTheGameBarOutputSaysSo) {
         << reply->body;
 }
 
-// The page takes the key table and the limits from here, so the two never disagree.
+// The page takes the key table and every limit from here, so the two never disagree.
 TEST(ApiSettings, LimitsCarryTheKeyTableAndTheLimits) {
     ServiceFixture service;
     auto reply = service.api("GET", "/api/limits");
@@ -492,7 +492,23 @@ TEST(ApiSettings, LimitsCarryTheKeyTableAndTheLimits) {
     for (const char* entry : {R"("KeyA":"A")", R"("Digit0":"0")", R"("Numpad7":"Num7")", R"("F24":"F24")",
                               R"("ArrowUp":"Up")", R"("Backslash":"\\")", R"("Quote":"'")", R"("NumpadAdd":"Num+")"})
         EXPECT_NE(reply->body.find(entry), std::string::npos) << entry;
-    EXPECT_NE(reply->body.find(R"(},"Rules":64,"ProgramLength":260})"), std::string::npos) << reply->body;
+    // Everything after the two tables, written out: the page draws every range, form and limit
+    // from it, so a changed bound shows here.
+    const std::string tail = R"(},"Rules":64,"ProgramLength":260,)"
+                             R"("DefaultKeys":{"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9"},)"
+                             R"("Profiles":64,"NameLength":40,"Ranges":{)"
+                             R"("ArmLength":{"Low":0.25,"High":80},"ArmWidth":{"Low":0.25,"High":20},)"
+                             R"("ArmGap":{"Low":0,"High":64},"LayerSize":{"Low":0.25,"High":64},)"
+                             R"("LayerWidth":{"Low":0.25,"High":20},"Angle":{"Low":-180,"High":180},)"
+                             R"("Outline":{"Low":0,"High":6},"Opacity":{"Low":1,"High":100},)"
+                             R"("ImageSize":{"Low":1,"High":160},"Anchor":{"Low":0,"High":1},)"
+                             R"("Offset":{"Low":-4096,"High":4096}},)"
+                             R"("RingForms":["","pair","sectors","square","corners"],"ArmForms":["","triangle"],)"
+                             R"("Upload":{"Bytes":8388608,"Side":8192,"Pixels":8388608}})"
+                             "\n";
+    ASSERT_GT(reply->body.size(), tail.size());
+    EXPECT_EQ(reply->body.substr(reply->body.size() - tail.size()), tail);
+    EXPECT_EQ(reply->body.rfind(R"({"Keys":{)", 0), 0u) << reply->body.substr(0, 40);
 }
 
 // A combination Windows keeps, or one that breaks typing, is not stored; one a file already

@@ -1,0 +1,69 @@
+// What the page shows around the program's data: the view (page, tab, arm, zoom, background),
+// the sidebar's status line and the alert line with the program's warning. Views read frozen
+// copies and change it through the operations below; each tells its topic.
+import { T } from './texts.js';
+import { notify } from './topics.js';
+
+/** @typedef {{page:'editor'|'library'|'screen'|'settings', tab:'arms'|'layers'|'style', arm:number, zoom:number, background:string}} View */
+
+/** @type {View} */
+const view = { page: 'editor', tab: 'arms', arm: -1, zoom: 4, background: 'relief' };
+/** @type {{text:string, busy:boolean, state:string}} the sidebar's status line */
+const status = { text: T.connecting, busy: true, state: 'connecting' };
+/** @type {{preview:string, previewLost:boolean, message:string, warning:string}} the alert line's parts and the program's warning */
+const alert = { preview: '', previewLost: false, message: '', warning: '' };
+
+/** @returns {Readonly<View>} */
+export const viewOf = () => Object.freeze({ ...view });
+/** @returns {Readonly<{text:string, busy:boolean, state:string}>} */
+export const statusLine = () => Object.freeze({ ...status });
+/** The alert line: the preview error, if any, then the last message, each once. @returns {string[]} */
+export const alertLines = () => [alert.preview, alert.message].filter((text, i, all) => text && all.indexOf(text) === i);
+/** Whether the preview's error came from a lost connection. */
+export const previewLost = () => alert.previewLost;
+
+/** Changes parts of the view. @param {Partial<View>} patch */
+export function setView(patch) {
+  Object.assign(view, patch);
+  notify('view');
+}
+
+/** The tab that suits a profile: its arms when it has any on, else its layers. @param {any} p @returns {'arms'|'layers'} */
+export function tabFor(p) {
+  return p.Arms.some((/** @type {any} */ a) => a.On) ? 'arms' : 'layers';
+}
+
+/** Shows a message in the alert line; '' clears it. @param {string} text */
+export function say(text) {
+  alert.message = text || '';
+  notify('alert');
+}
+
+/** Says the program's warning again, in place of a message that is over. */
+export const sayWarning = () => say(alert.warning);
+/** Whether the alert line's message is this text. @param {string} text */
+export const saying = (text) => alert.message === text;
+
+/**
+ * Takes the program's warning from a read and says it when it is new or `again`.
+ * @param {string} text @param {boolean} again
+ */
+export function takeWarning(text, again) {
+  if (text === alert.warning && !again) return;
+  alert.warning = text;
+  say(text);
+}
+
+/** The preview's error, shown until a preview succeeds. @param {string} text @param {boolean} [lost] */
+export function setPreviewError(text, lost = false) {
+  if (alert.preview === text && alert.previewLost === lost) return;
+  alert.preview = text;
+  alert.previewLost = lost;
+  notify('alert');
+}
+
+/** @param {string} text @param {boolean} busy @param {string} state a signal for tools: saved, saving, failed, offline, closed */
+export function setStatus(text, busy, state) {
+  Object.assign(status, { text, busy, state });
+  notify('status');
+}

@@ -1,0 +1,82 @@
+#include "server/limits_api.h"
+
+#include <string>
+
+#include "images/limits.h"
+#include "model/hotkey.h"
+#include "model/hotkey_refusal.h"
+#include "model/json_writer.h"
+#include "model/profile_limits.h"
+#include "model/settings.h"
+#include "server/front.h"
+#include "server/limits.h"
+
+namespace veltrane {
+namespace {
+
+// {"Low":…,"High":…}
+auto range(Range bounds) {
+    return [bounds](std::string& out) { ObjectWriter(out).field("Low", bounds.low).field("High", bounds.high); };
+}
+
+template <class Forms>
+auto forms(const Forms& names) {
+    return [&names](std::string& out) { writeArray(out, names); };
+}
+
+void writeRanges(std::string& out) {
+    const auto offset = static_cast<double>(kMaxOffset);
+    ObjectWriter(out)
+        .with("ArmLength", range(kArmLength))
+        .with("ArmWidth", range(kArmWidth))
+        .with("ArmGap", range(kArmGap))
+        .with("LayerSize", range(kLayerSize))
+        .with("LayerWidth", range(kLayerWidth))
+        .with("Angle", range(kAngle))
+        .with("Outline", range(kOutline))
+        .with("Opacity", range(kOpacity))
+        .with("ImageSize", range({static_cast<double>(kMinImageSize), static_cast<double>(kMaxImageSize)}))
+        .with("Anchor", range(kAnchor))
+        .with("Offset", range({-offset, offset}));
+}
+
+void writeUpload(std::string& out) {
+    ObjectWriter(out)
+        .field("Bytes", kUploadLimit)
+        .field("Side", kMaxImportSide)
+        .field("Pixels", kMaxImportPixels);
+}
+
+void writeDefaultKeys(std::string& out) {
+    const Settings factory;
+    ObjectWriter(out).field("Toggle", factory.Toggle).field("Beacon", factory.Beacon);
+}
+
+}  // namespace
+
+void readLimits(App&, const Request&, Response& response) {
+    std::string out;
+    ObjectWriter(out)
+        .with("Keys",
+              [](std::string& o) {
+                  ObjectWriter keys(o);
+                  for (const HotkeyKey& key : hotkeyKeys()) keys.field(key.browserCode, key.name);
+              })
+        .with("Refused",
+              [](std::string& o) {
+                  ObjectWriter refused(o);
+                  for (const auto& [name, reason] : refusedHotkeys()) refused.field(name, reason);
+              })
+        .field("Rules", kMaxRules)
+        .field("ProgramLength", kMaxProgramUnits)
+        .with("DefaultKeys", writeDefaultKeys)
+        .field("Profiles", kMaxProfiles)
+        .field("NameLength", kMaxNameLength)
+        .with("Ranges", writeRanges)
+        .with("RingForms", forms(kRingForms))
+        .with("ArmForms", forms(kArmForms))
+        .with("Upload", writeUpload);
+    json(response, std::move(out) + "\n");
+}
+
+}  // namespace veltrane
