@@ -59,11 +59,11 @@ async function savePlayer(change) {
   return { failed: reason, warning: '' };
 }
 
-/** Gives an action a combination. @param {'Toggle'|'Beacon'} name @param {string} keys "Ctrl+Alt+F8" @returns {Promise<Written>} */
+/** Gives an action (its key: "Toggle") a combination. @param {string} name @param {string} keys "Ctrl+Alt+F8" @returns {Promise<Written>} */
 export const setHotkey = (name, keys) => savePlayer((s) => { s[name] = keys; });
 
-/** Gives both actions their combinations at once. @param {{Toggle:string, Beacon:string}} keys @returns {Promise<Written>} */
-export const setHotkeys = (keys) => savePlayer((s) => { s.Toggle = keys.Toggle; s.Beacon = keys.Beacon; });
+/** Gives every action named in `keys` its combination at once. @param {Object<string, string>} keys @returns {Promise<Written>} */
+export const setHotkeys = (keys) => savePlayer((s) => { Object.assign(s, keys); });
 
 /** When the crosshair hides for aiming and with which button. @param {{Aim?:string, AimButton?:string}} patch @returns {Promise<Written>} */
 export const setAiming = (patch) => savePlayer((s) => {

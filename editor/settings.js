@@ -25,7 +25,7 @@ function noteLine(id, text) {
 
 /** Wires the page and draws its cards whenever the settings or the profiles change. */
 export function setupSettings() {
-  /** @type {'Toggle'|'Beacon'|null} the action waiting for a combination */
+  /** @type {string|null} the action (its key: "Toggle") waiting for a combination */
   let capturing = null;
   /** @type {any} */
   let captureTimer = null;
@@ -53,7 +53,7 @@ export function setupSettings() {
     if (playerSettings()) drawKeys(playerSettings());
   };
 
-  const startCapture = (/** @type {'Toggle'|'Beacon'} */ name) => {
+  const startCapture = (/** @type {string} */ name) => {
     capturing = name;
     errors.keys = T.captureHint;
     clearTimeout(captureTimer);
@@ -63,7 +63,7 @@ export function setupSettings() {
     if (button) button.focus();
   };
 
-  /** A key press on the control that waits; other controls type as usual. @param {KeyboardEvent} e @param {'Toggle'|'Beacon'} name */
+  /** A key press on the control that waits; other controls type as usual. @param {KeyboardEvent} e @param {string} name */
   const captureKey = async (e, name) => {
     if (capturing !== name || e.repeat) return;
     if (e.code === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) return; // leaves the control, which ends the capture
@@ -74,9 +74,9 @@ export function setupSettings() {
     const text = combination(e, limits.Keys);
     if (!text) return;
     const player = playerSettings();
-    const other = player.Settings[name === 'Toggle' ? 'Beacon' : 'Toggle'].toLowerCase();
+    const others = limits.Actions.filter((a) => a.Key !== name).map((a) => String(player.Settings[a.Key] || '').toLowerCase());
     const hint = text === 'modifier' ? T.needModifier : text === 'unknown' ? T.unknownKey
-      : text.toLowerCase() === other ? T.sameAsOther : refusedKeys(text, limits.Refused);
+      : others.includes(text.toLowerCase()) ? T.sameAsOther : refusedKeys(text, limits.Refused);
     if (hint) {
       errors.keys = hint;
       drawKeys(player);
@@ -95,15 +95,18 @@ export function setupSettings() {
     const list = $('keys');
     keepFocus(list.parentElement, () => {
       list.replaceChildren();
-      for (const name of /** @type {Array<'Toggle'|'Beacon'>} */ (['Toggle', 'Beacon'])) {
+      const limits = /** @type {import('./limits-store.js').Limits} */ (programLimits());
+      for (const { Key: name, Label: label } of limits.Actions) {
+        const stored = String(player.Settings[name] || '');
         const shown = el('span', 'combo');
-        String(player.Settings[name]).split(/\+(?=.)/).forEach((part, i) => shown.append(i ? ' + ' : '', el('kbd', '', part)));
+        if (stored) stored.split(/\+(?=.)/).forEach((part, i) => shown.append(i ? ' + ' : '', el('kbd', '', part)));
+        else shown.append(el('span', 'hint-text', T.noCombination));
         // What is stored is what holds, unless the system refused it at start.
-        if (player.Hotkeys && !player.Hotkeys[name]) shown.append(' ', el('span', 'hint-text', T.notHeld));
+        if (stored && player.Hotkeys && !player.Hotkeys[name]) shown.append(' ', el('span', 'hint-text', T.notHeld));
         const waiting = capturing === name;
         const change = btn(waiting ? T.pressKeys : T.change, 'quiet small', () => (waiting ? stopCapture('') : startCapture(name)));
         change.dataset.key = 'change:' + name;
-        change.setAttribute('aria-label', T.change + ': ' + T.keys[name]);
+        change.setAttribute('aria-label', T.change + ': ' + label);
         change.setAttribute('aria-pressed', String(waiting));
         change.setAttribute('aria-describedby', 'keys-hint');
         change.addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => captureKey(e, name));
@@ -114,10 +117,10 @@ export function setupSettings() {
         const keys = el('dd');
         const row = el('div');
         keys.append(shown, change);
-        row.append(el('dt', '', T.keys[name]), keys);
+        row.append(el('dt', '', label), keys);
         list.append(row);
       }
-      const factory = /** @type {import('./limits-store.js').Limits} */ (programLimits()).DefaultKeys;
+      const factory = limits.DefaultKeys;
       const reset = btn(T.reset, 'quiet small', async () => {
         capturing = null;
         clearTimeout(captureTimer);
@@ -125,7 +128,7 @@ export function setupSettings() {
         errors.keys = written.failed || written.warning;
         drawKeys(playerSettings());
       });
-      reset.disabled = isStopped() || (player.Settings.Toggle === factory.Toggle && player.Settings.Beacon === factory.Beacon);
+      reset.disabled = isStopped() || limits.Actions.every((a) => (player.Settings[a.Key] || '') === factory[a.Key]);
       $('keys-tools').replaceChildren(reset, noteLine('keys-hint', errors.keys));
     }, true);
   };

@@ -65,7 +65,6 @@ export const T = {
   disconnected: 'Отключён · используется основной',
 
   // The player's settings.
-  keys: { Toggle: 'Показать или скрыть', Beacon: 'Подсветить на 5 секунд' },
   change: 'Изменить',
   reset: 'Сбросить',
   pressKeys: 'Нажмите сочетание…',
@@ -75,6 +74,7 @@ export const T = {
   sameAsOther: 'Это сочетание уже назначено другому действию.',
   unknownKey: 'Эту клавишу назначить нельзя.',
   notHeld: 'сейчас не действует',
+  noCombination: 'не назначено',
   onRule: (/** @type {string} */ n, /** @type {string} */ p) => 'На экране «' + n + '»: в фокусе ' + p + '.',
   onActive: (/** @type {string} */ n) => 'На экране активный профиль «' + n + '».',
   broken: ' · профиль удалён',

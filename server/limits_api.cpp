@@ -47,9 +47,18 @@ void writeUpload(std::string& out) {
         .field("Pixels", kMaxImportPixels);
 }
 
+// The factory combinations by the actions' keys: {"Toggle": "Ctrl+Alt+F8", …}, "" for none.
 void writeDefaultKeys(std::string& out) {
-    const Settings factory;
-    ObjectWriter(out).field("Toggle", factory.Toggle).field("Beacon", factory.Beacon);
+    const HotkeyTexts factory = factoryHotkeyTexts();
+    ObjectWriter writer(out);
+    for (std::size_t slot = 0; slot < kActions.size(); ++slot) writer.field(kActions[slot].key, factory[slot]);
+}
+
+// The actions of the table in their order, for the hotkeys card: [{"Key": "Toggle", "Label": …}].
+void writeActions(std::string& out) {
+    writeArray(out, kActions, [](std::string& o, const ActionRow& row) {
+        ObjectWriter(o).field("Key", row.key).field("Label", row.editorLabel);
+    });
 }
 
 }  // namespace
@@ -70,6 +79,7 @@ void readLimits(App&, const Request&, Response& response) {
         .field("Rules", kMaxRules)
         .field("ProgramLength", kMaxProgramUnits)
         .with("DefaultKeys", writeDefaultKeys)
+        .with("Actions", writeActions)
         .field("Profiles", kMaxProfiles)
         .field("NameLength", kMaxNameLength)
         .with("Ranges", writeRanges)

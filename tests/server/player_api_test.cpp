@@ -496,6 +496,8 @@ TEST(ApiSettings, LimitsCarryTheKeyTableAndTheLimits) {
     // from it, so a changed bound shows here.
     const std::string tail = R"(},"Rules":64,"ProgramLength":260,)"
                              R"("DefaultKeys":{"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9"},)"
+                             R"("Actions":[{"Key":"Toggle","Label":"Показать или скрыть"},)"
+                             R"({"Key":"Beacon","Label":"Подсветить на 5 секунд"}],)"
                              R"("Profiles":64,"NameLength":40,"Ranges":{)"
                              R"("ArmLength":{"Low":0.25,"High":80},"ArmWidth":{"Low":0.25,"High":20},)"
                              R"("ArmGap":{"Low":0,"High":64},"LayerSize":{"Low":0.25,"High":64},)"
