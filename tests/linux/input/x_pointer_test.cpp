@@ -32,7 +32,7 @@ class AimButtonsOnX : public testing::OnXServer {
 protected:
     void SetUp() override {
         start({"Xvfb", "xdotool"});
-        if (HasFatalFailure() || IsSkipped()) return;
+        if (HasFatalFailure()) return;
         Result<AimButtons> opened = AimButtons::open(server_->name().c_str());
         ASSERT_TRUE(opened) << opened.error->text;
         buttons_ = std::move(opened.value);
