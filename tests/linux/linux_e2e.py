@@ -238,6 +238,16 @@ class World:
     def opened_since(self, moment):
         return [what for when, what in self.openings() if when >= moment]
 
+    def opened_once_more(self, asked, since):
+        """What xdg-open was asked to open from `since` on, read once a request made from `asked`
+        on is there and no xdg-open stand-in runs any more. The program spawns its openings in
+        order, so every one it spawned before that request has been written down by then."""
+        assert wait_for(lambda: self.opened_since(asked), 5, 0.02), "no editor was opened"
+        stand_in = os.path.join(self.bin, "xdg-open")
+        assert wait_for(lambda: not any(stand_in in line for line in command_lines()), 5, 0.02), \
+            "an xdg-open stand-in still runs"
+        return self.opened_since(since)
+
     def quiet(self, first):
         """Every run of the program from the first-th on has ended (stopped here if need be)
         and wrote nothing: a sanitizer report or any other text fails."""
@@ -435,10 +445,10 @@ def monitors_run(world, checks):
         # for shows that the program has gone past that point: then that one alone is there.
         handed = time.time()
         assert Veltrane(world).process.wait(timeout=10) == 0
-        assert wait_for(lambda: world.opened_since(handed), 5, 0.02), "the hand-over opened no editor"
         forward = os.path.join(world.runtime, "veltrane", "editor.html")
-        assert world.opened_since(program.started_at) == [forward], world.openings()
+        opened = world.opened_once_more(handed, program.started_at)
         program.wait_editor()  # the editor's address, from the page the hand-over opened
+        assert opened == [forward], f"--autostart opened the editor: {opened}"
     checks.check("started with --autostart, the program opens no editor; a second start opens it once",
                  autostart_opens_nothing)
 
@@ -473,13 +483,13 @@ def handover_run(world, checks):
         quietly = time.time()
         autostarted = Veltrane(world, "--autostart")
         assert autostarted.process.wait(timeout=10) == 0
-        # The running copy takes up starts in order: once a plain start's opening is there,
-        # one the --autostart start had asked for would be there before it.
+        # The running copy takes up starts in order: a plain start's opening comes after any
+        # the --autostart start had brought.
         plainly = time.time()
         assert Veltrane(world).process.wait(timeout=10) == 0
-        assert wait_for(lambda: world.opened_since(plainly), 5, 0.02), "the last hand-over opened no editor"
         forward = os.path.join(world.runtime, "veltrane", "editor.html")
-        assert world.opened_since(quietly) == [forward], f"--autostart handed over: {world.openings()}"
+        opened = world.opened_once_more(plainly, quietly)
+        assert opened == [forward], f"--autostart handed over: {opened}"
         holders = [line for line in command_lines() if program.key in line]
         assert not holders, holders
         assert program.process.poll() is None
