@@ -793,6 +793,7 @@ def live_run(world, checks):
         assert seen, "the saved crosshair never showed"
         assert seen[1] - sending < 2.0, f"the saved crosshair came {seen[1] - sending:.2f} s after the frame, as it ended"
         assert stored_file(profiles) != file, "the save wrote nothing"
+        print(f"# saved crosshair seen {seen[1] - sending:.2f} s after the last live frame", flush=True)
     checks.check("a state write ends the live frame at once: the saved crosshair shows", save_ends_it)
 
     def put_back():

@@ -631,7 +631,8 @@ def main_run(world, checks):
         # started, gone within seven after the post (two seconds for a slow refresh and capture).
         assert ended[1] - launched >= 5.0, f"the highlight was gone {ended[1] - launched:.2f} s after the helper started"
         assert ended[0] - asked <= 7.0, f"the highlight ended {ended[0] - asked:.2f} s after the hotkey was posted"
-        print(f"#   highlight seen for {ended[0] - seen:.2f} s, ended {ended[0] - asked:.2f} s after the hotkey")
+        print(f"#   highlight seen for {ended[0] - seen:.2f} s, ended {ended[0] - asked:.2f} s after the hotkey "
+              f"(post_message.exe ran {asked - launched:.2f} s)")
         world.post(WM_HOTKEY, 1)
         expect_crosshair(world, program, state, "after-highlight")
     checks.check("WM_HOTKEY 2 shows the highlight ring for about five seconds", highlight)
@@ -774,6 +775,7 @@ def live_run(world, checks):
             assert seen[1] - sending < 2.0, \
                 f"the saved crosshair came {seen[1] - sending:.2f} s after the live frame, as it expired"
             assert active_profile(program.state()["State"])["Dot"]["Color"] == "#ff0000"
+            print(f"#   saved crosshair seen {seen[1] - sending:.2f} s after the last live frame")
         checks.check("a saved state write replaces the live frame at once", save_ends_it)
 
         frame_path = os.path.join(world.local, "Packages", world.args.family, "LocalState", "reticle.bin")
