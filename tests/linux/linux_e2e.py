@@ -758,15 +758,8 @@ def live_run(world, checks):
     profiles = os.path.join(world.data, "veltrane", "profiles.json")
     file = stored_file(profiles)
 
-    def send_live(changed):
-        """(when it was sent, when the program had taken it): its two seconds run from between."""
-        sending = time.monotonic()
-        status, body = program.api("PUT", "/api/live", {"Profile": changed})
-        assert (status, body) == (204, b""), (status, body)
-        return sending, time.monotonic()
-
     def shows_then_expires():
-        sending, sent = send_live(live)
+        sending, sent = program.live(live)
         crosshair_at(world, shown, cx, cy)
         assert stored_file(profiles) == file, "a live frame wrote profiles.json"
         read = program.state()
@@ -783,11 +776,11 @@ def live_run(world, checks):
     def save_ends_it():
         red = recoloured(profile, "#ff0000")
         saved = program.preview(red)
-        send_live(live)
+        program.live(live)
         crosshair_at(world, shown, cx, cy)
         # Sent again just before the save: left alone, it would now show until two seconds
         # after `sending`, so a saved crosshair seen before then was brought by the save.
-        sending, _ = send_live(live)
+        sending, _ = program.live(live)
         program.put_state(lambda s: s["Profiles"].__setitem__(s["Active"], red))
         seen = first_capture(world.display, over_pattern(saved, cx, cy), 5)
         assert seen, "the saved crosshair never showed"

@@ -285,6 +285,14 @@ class EditorAPI:
         assert status == 200, (status, body)
         return decode_png(body)
 
+    def live(self, profile):
+        """Sends a live frame; (when it was sent, when the program had taken it), monotonic: its
+        two seconds on screen run from a moment between the two."""
+        sending = time.monotonic()
+        status, body = self.api("PUT", "/api/live", {"Profile": profile})
+        assert (status, body) == (204, b""), (status, body)
+        return sending, time.monotonic()
+
     def action(self, name):
         status, body = self.api("POST", "/api/action", {"Action": name})
         assert status == 204, (status, body)
@@ -736,17 +744,10 @@ def live_run(world, checks):
         assert program.preview(live) != program.preview(active_profile(state)), "the live frame looks the same"
         shown = dict(state, Profiles=[live] + state["Profiles"][1:])
 
-        def send_live(profile):
-            """(when it was sent, when the program had taken it): its two seconds run from between."""
-            sending = time.monotonic()
-            status, body = program.api("PUT", "/api/live", {"Profile": profile})
-            assert (status, body) == (204, b""), (status, body)
-            return sending, time.monotonic()
-
         stored_frame = program.preview(active_profile(state))
 
         def shows_then_expires():
-            sending, sent = send_live(live)
+            sending, sent = program.live(live)
             expect_crosshair(world, program, shown, "live-shown")
             seen = time.monotonic() - sent
             assert stamp() == saved, "profiles.json changed"
@@ -764,11 +765,11 @@ def live_run(world, checks):
         def save_ends_it():
             red = recoloured(active_profile(state), "#ff0000")
             red_frame = program.preview(red)
-            send_live(live)
+            program.live(live)
             expect_crosshair(world, program, shown, "live-before-save")
             # Sent again just before the save: left alone, it would now show until two seconds
             # after `sending`, so a saved crosshair seen before then was brought by the save.
-            sending, _ = send_live(live)
+            sending, _ = program.live(live)
             program.put_state(lambda s: s["Profiles"].__setitem__(0, red))
             seen = first_capture(world.display, frame_shown(red_frame, *centre_of(state)), 5)
             assert seen, "the saved crosshair never showed"
@@ -794,7 +795,7 @@ def live_run(world, checks):
                         return f.read() == expected_bytes
                 except OSError:
                     return False
-            send_live(blue)
+            program.live(blue)
             assert wait_for(lambda: holds(expected), 3, 0.05), "reticle.bin does not hold the live frame"
             assert wait_for(lambda: holds(stored), 5, 0.05), "reticle.bin did not go back to the stored frame"
             program.put_state(lambda s: s.update(GameBar=False))
