@@ -97,12 +97,16 @@ bool followRenames(const State& before, const State& after, const std::vector<Pr
                                          [&](const ProfileRename& r) { return r.From == rule.Profile; });
         const bool was = nameTaken(before.Profiles, rule.Profile);
         const bool is = nameTaken(after.Profiles, rule.Profile);
+        // A name that another profile was renamed onto belongs to that profile now: the one
+        // the rule chose was deleted in the same write.
+        const bool takenOver = std::any_of(renames.begin(), renames.end(),
+                                           [&](const ProfileRename& r) { return r.To == rule.Profile; });
         if (rename != renames.end()) {
             rule.Profile = rename->To;
-        } else if (was == is) {
+        } else if (was == is && !takenOver) {
             continue;  // still there, or still gone
         } else {
-            rule.Broken = true;  // deleted, or a dead name taken by another profile
+            rule.Broken = true;  // deleted, or its name taken by another profile
         }
         changed = true;
     }

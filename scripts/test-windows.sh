@@ -6,4 +6,4 @@ jobs="${VELTRANE_JOBS:-2}"
 cmake --preset windows >/dev/null
 cmake --build build/windows -j"$jobs"
 scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
-ctest --test-dir build/windows --output-on-failure
+ctest --test-dir build/windows --output-on-failure --no-tests=error

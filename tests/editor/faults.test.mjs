@@ -50,7 +50,7 @@ describe('the key capture', () => {
 
       const stored = (await callAPI(host, 'GET', 'settings')).Settings;
       assert.deepEqual([stored.Toggle, stored.Beacon], ['Ctrl+Alt+F8', 'Ctrl+Alt+F9']);
-      assert.equal(await page.locator('#keys').innerText().then((t) => t.includes('Shift')), false);
+      assert.deepEqual(await page.locator('#keys .combo').allInnerTexts(), ['Ctrl + Alt + F8', 'Ctrl + Alt + F9']);
     });
   });
 

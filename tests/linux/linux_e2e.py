@@ -9,7 +9,7 @@ browser would) and looks at the screen through root-window captures.
 
     linux_e2e.py --exe build/native/linux/veltrane --stand-in build/native/tests/linux/x_stand_in
                  --watcher build/native/tests/linux/tray/tray_watcher
-                 [--only main,monitors,handover,compositor,failed-start,hotkeys,aim,rules,tray,autostart]
+                 [--only main,monitors,handover,compositor,failed-start,hotkeys,aim,live,rules,tray,autostart]
                  [--keep]
 
 The tray is looked at with gdbus (libglib2.0-bin) against tray_watcher, a StatusNotifierWatcher
@@ -24,10 +24,12 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
-from wine_e2e import Checks, EditorAPI, Screen, chosen, premultiplied, wait_for  # noqa: E402
+from wine_e2e import (Checks, EditorAPI, Screen, chosen, first_capture, premultiplied, recoloured,  # noqa: E402
+                      wait_for)
 
 SCREEN_W, SCREEN_H = 1280, 720
 PATTERN = (40, 90, 160)   # x_stand_in's pattern colour
@@ -38,8 +40,23 @@ STARTING = "Редактор уже запускается."
 TAKEN = " занята. Используйте кнопку редактора."
 KEPT = " на Linux переключает консоли, и Велтрейн не получит это сочетание. Выберите другое в разделе «Настройки»."
 TRAY_MISSING = "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз."
+NO_RUNTIME = ("veltrane: Не задана переменная XDG_RUNTIME_DIR (или путь в ней не абсолютный): негде открыть канал "
+              "для второго запуска.\n")
+HIGHLIGHT = (0xFF, 0xC6, 0x55)  # the highlight ring's amber, opaque from radius 38 to 42
+# What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer print.
+SANITIZER_REPORT = re.compile(r"==\d+==(ERROR|WARNING)|runtime error:|^SUMMARY: \w*Sanitizer", re.M)
 TRAY_LABELS = ["Открыть редактор", "Показать / скрыть прицел", "Подсветить на 5 секунд",
                "Запускать вместе с системой", "Выход"]
+
+
+def first_line(process, timeout, failure):
+    """The first line a process prints on its stdout, read within the time given."""
+    line = []
+    reader = threading.Thread(target=lambda: line.append(process.stdout.readline().strip()), daemon=True)
+    reader.start()
+    reader.join(timeout)
+    assert line and line[0], f"{failure} within {timeout} s"
+    return line[0]
 
 
 def pattern_at(x, y):
@@ -77,10 +94,24 @@ def nothing_at(world, frame, cx, cy, timeout=5):
     raise AssertionError(f"at {cx},{cy}: {bad} pixels still differ from the pattern; see {shot}")
 
 
-def shows(world, frame, cx, cy):
-    """Whether the screen shows the frame blended over the pattern at (cx, cy) now."""
-    bad, lit = compare_over_pattern(Screen(world.display), frame, cx, cy)
-    return bad == 0 and lit > 0
+def ring_pixels(screen, cx, cy):
+    """The screen on the highlight ring's middle circle (radius 40) at its four ends and four
+    diagonals: away from the profile's dot, and on both the pattern and its stripes."""
+    return [screen.at(cx + dx, cy + dy) for dx, dy in ((40, 0), (-41, 0), (0, 40), (0, -41),
+                                                       (28, 28), (-29, 28), (28, -29), (-29, -29))]
+
+
+def ring_at(screen, cx, cy):
+    """Whether the amber highlight ring shows around (cx, cy)."""
+    return all(max(abs(a - b) for a, b in zip(pixel, HIGHLIGHT)) <= 2 for pixel in ring_pixels(screen, cx, cy))
+
+
+def over_pattern(frame, cx, cy):
+    """A test of a capture: does it show the frame blended over the pattern at (cx, cy)?"""
+    def matches(screen):
+        bad, lit = compare_over_pattern(screen, frame, cx, cy)
+        return bad == 0 and lit > 0
+    return matches
 
 
 def padded(frame, least):
@@ -107,8 +138,9 @@ class World:
         self.bin = os.path.join(self.root, "bin")
         os.makedirs(self.bin)
         self.opened = os.path.join(self.root, "opened.txt")
+        # Each line: when it was asked (seconds since the epoch, as time.time()), then what.
         with open(os.path.join(self.bin, "xdg-open"), "w") as f:
-            f.write('#!/bin/sh\nprintf "%s\\n" "$*" >> "' + self.opened + '"\n')
+            f.write('#!/bin/sh\nprintf "%s %s\\n" "$(date +%s.%N)" "$*" >> "' + self.opened + '"\n')
         os.chmod(os.path.join(self.bin, "xdg-open"), 0o755)
         self.env = {
             "PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
@@ -125,7 +157,8 @@ class World:
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=self.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.processes.append(bus)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = first_line(bus, 60, "dbus-daemon printed no address")
+        self.programs = []  # every run of veltrane, for the check of what it wrote
         self.compositor = None
         self.start_compositor()
         self.clicks = os.path.join(self.root, "clicks.txt")
@@ -192,11 +225,36 @@ class World:
         assert result.returncode == 0, result.stderr
         return result.stdout
 
-    def opened_lines(self):
+    def openings(self):
+        """What xdg-open was asked to open, in order: [(time.time() of the request, argument)]."""
         if not os.path.exists(self.opened):
             return []
         with open(self.opened) as f:
-            return f.read().splitlines()
+            return [(float(when), what) for when, what in (line.split(" ", 1) for line in f.read().splitlines())]
+
+    def opened_lines(self):
+        return [what for _, what in self.openings()]
+
+    def opened_since(self, moment):
+        return [what for when, what in self.openings() if when >= moment]
+
+    def opened_once_more(self, asked, since):
+        """What xdg-open was asked to open from `since` on, read once a request made from `asked`
+        on is there and no xdg-open stand-in runs any more. The program spawns its openings in
+        order, so every one it spawned before that request has been written down by then."""
+        assert wait_for(lambda: self.opened_since(asked), 5, 0.02), "no editor was opened"
+        stand_in = os.path.join(self.bin, "xdg-open")
+        assert wait_for(lambda: not any(stand_in in line for line in command_lines()), 5, 0.02), \
+            "an xdg-open stand-in still runs"
+        return self.opened_since(since)
+
+    def quiet(self, first):
+        """Every run of the program from the first-th on has ended (stopped here if need be)
+        and wrote nothing: a sanitizer report or any other text fails."""
+        for program in self.programs[first:]:
+            out, err = program.written()
+            assert not SANITIZER_REPORT.search(out + err), f"sanitizer report from {program.arguments}:\n{out}{err}"
+            assert (out, err) == ("", ""), f"{program.arguments} wrote stdout {out!r}, stderr {err!r}"
 
     def close(self):
         for process in reversed(self.processes):
@@ -218,12 +276,34 @@ class Veltrane(EditorAPI):
 
     def __init__(self, world, *arguments):
         self.world = world
+        self.arguments = ["veltrane", *arguments]
         self.opened_before = len(world.opened_lines())
         self.started = time.monotonic()
+        self.started_at = time.time()
         self.process = subprocess.Popen([world.args.exe, *arguments], env=world.env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
         world.processes.append(self.process)
+        world.programs.append(self)
+        # Read as it comes, so a full pipe never stalls the program and a report is kept.
+        self.output = {"out": [], "err": []}
+        self.readers = [threading.Thread(target=self._read, args=(stream, self.output[name]), daemon=True)
+                        for name, stream in (("out", self.process.stdout), ("err", self.process.stderr))]
+        for reader in self.readers:
+            reader.start()
         self.base = self.key = None
+
+    @staticmethod
+    def _read(stream, into):
+        for line in stream:
+            into.append(line)
+
+    def written(self):
+        """(stdout, stderr) of the whole run; ends the run first if it still goes, so that
+        what a sanitizer prints at exit is there too."""
+        self.stop()
+        for reader in self.readers:
+            reader.join(timeout=10)
+        return "".join(self.output["out"]), "".join(self.output["err"])
 
     def wait_editor(self, timeout=10):
         """Waits until xdg-open was asked to open the forwarding page; reads the address in it."""
@@ -360,17 +440,21 @@ def monitors_run(world, checks):
     listed = {}
 
     def autostart_opens_nothing():
-        before = program.opened_before
         assert wait_for(lambda: world.overlay() and world.overlay()[4] == 1, 5), "no overlay"
-        assert len(world.opened_lines()) == before, "--autostart opened the editor"
-    checks.check("started with --autostart, the program opens no editor", autostart_opens_nothing)
+        # A start opens the editor after its first frame. Only the opening a second start asks
+        # for shows that the program has gone past that point: then that one alone is there.
+        handed = time.time()
+        assert Veltrane(world).process.wait(timeout=10) == 0
+        forward = os.path.join(world.runtime, "veltrane", "editor.html")
+        opened = world.opened_once_more(handed, program.started_at)
+        program.wait_editor()  # the editor's address, from the page the hand-over opened
+        assert opened == [forward], f"--autostart opened the editor: {opened}"
+    checks.check("started with --autostart, the program opens no editor; a second start opens it once",
+                 autostart_opens_nothing)
 
     def two_monitors():
         listed["text"] = world.stand_in("monitors")
         print("# " + listed["text"].strip().replace("\n", "; "), flush=True)
-        # The editor's address: a second start hands over and the page carries it.
-        Veltrane(world).process.wait(timeout=10)
-        program.wait_editor()
         # Xvfb keeps its own monitor "screen" (the whole output) beside the two set.
         wanted = [("LEFT", 640, 720, True, 0, 0), ("RIGHT", 640, 720, False, 640, 0),
                   ("screen", 1280, 720, False, 0, 0)]
@@ -396,10 +480,16 @@ def handover_run(world, checks):
         assert second.process.wait(timeout=10) == 0
         assert wait_for(lambda: len(world.opened_lines()) == before + 1, 5), world.opened_lines()
         assert world.opened_lines()[-1] == os.path.join(world.runtime, "veltrane", "editor.html")
+        quietly = time.time()
         autostarted = Veltrane(world, "--autostart")
         assert autostarted.process.wait(timeout=10) == 0
-        time.sleep(0.5)
-        assert len(world.opened_lines()) == before + 1, "--autostart handed over"
+        # The running copy takes up starts in order: a plain start's opening comes after any
+        # the --autostart start had brought.
+        plainly = time.time()
+        assert Veltrane(world).process.wait(timeout=10) == 0
+        forward = os.path.join(world.runtime, "veltrane", "editor.html")
+        opened = world.opened_once_more(plainly, quietly)
+        assert opened == [forward], f"--autostart handed over: {opened}"
         holders = [line for line in command_lines() if program.key in line]
         assert not holders, holders
         assert program.process.poll() is None
@@ -452,7 +542,7 @@ def failed_start_run(world, checks):
         del env["XDG_RUNTIME_DIR"]
         result = subprocess.run([world.args.exe], env=env, capture_output=True, text=True, timeout=10)
         assert result.returncode == 1, result
-        assert "XDG_RUNTIME_DIR" in result.stderr, result.stderr
+        assert (result.stdout, result.stderr) == ("", NO_RUNTIME), result
     checks.check("without XDG_RUNTIME_DIR the start fails with 1 and says why", no_runtime)
 
 
@@ -517,10 +607,11 @@ def hotkeys_run(world, checks):
         plain = padded(frame["value"], 100)
         world.xdotool("key", "ctrl+shift+F9")
         began = time.monotonic()
-        assert wait_for(lambda: not shows(world, plain, cx, cy), 3, 0.05), "the beacon changed nothing"
+        assert wait_for(lambda: ring_at(Screen(world.display), cx, cy), 3, 0.05), \
+            f"no amber ring of radius 40: {ring_pixels(Screen(world.display), cx, cy)}"
         # Still highlighted a while later, and back to the plain crosshair once its 5 s are over.
         time.sleep(max(0.0, began + 3 - time.monotonic()))
-        assert not shows(world, plain, cx, cy), "the beacon ended within 3 s"
+        assert ring_at(Screen(world.display), cx, cy), "the beacon ended within 3 s"
         crosshair_at(world, plain, cx, cy, timeout=6)
         print(f"# beacon shown for about {time.monotonic() - began:.1f} s", flush=True)
     checks.check("the beacon key highlights the crosshair for about 5 s", beacon)
@@ -550,6 +641,16 @@ def hotkeys_run(world, checks):
     assert program.stop() == 0
 
 
+def stored_file(path):
+    """The file's identity, time and bytes (a save replaces it with a new file); None when absent."""
+    try:
+        with open(path, "rb") as f:
+            info = os.fstat(f.fileno())
+            return info.st_ino, info.st_mtime_ns, f.read()
+    except FileNotFoundError:
+        return None
+
+
 def aim_run(world, checks):
     world.pattern_below()
     program = Veltrane(world)
@@ -557,6 +658,8 @@ def aim_run(world, checks):
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
     frame = program.frame()
     world.xdotool("mousemove", cx + 200, cy + 100)
+    profiles = os.path.join(world.data, "veltrane", "profiles.json")
+    stored = stored_file(profiles)
 
     def hide():
         program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
@@ -585,6 +688,7 @@ def aim_run(world, checks):
         program.put_settings(lambda s: s.update(Aim=""))
         crosshair_at(world, frame, cx, cy)
         assert program.state()["State"]["Visible"] is True
+        assert stored_file(profiles) == stored, "aiming wrote profiles.json"
     checks.check("aim off: the crosshair is back and the stored state never changed", off)
     assert program.stop() == 0
 
@@ -652,6 +756,63 @@ def rules_run(world, checks):
         client.wait(timeout=5)
     game.kill()
     game.wait()
+    assert program.stop() == 0
+
+
+def live_run(world, checks):
+    """PUT /api/live: the profile on the X screen at once, nothing saved; the stored one back
+    two seconds after the last frame, or at once when a state write ends it."""
+    world.pattern_below()
+    program = Veltrane(world)
+    program.wait_editor()
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+    program.put_state(lambda s: s.update(X=0, Y=0, Monitor="", Visible=True))
+    read = program.state()
+    state, revision = read["State"], read["Revision"]
+    profile = state["Profiles"][state["Active"]]
+    stored = program.preview(profile)
+    crosshair_at(world, stored, cx, cy)
+    live = recoloured(profile, "#00ff00")
+    shown = program.preview(live)
+    assert shown != stored, "the live frame looks like the stored one"
+    profiles = os.path.join(world.data, "veltrane", "profiles.json")
+    file = stored_file(profiles)
+
+    def shows_then_expires():
+        sending, sent = program.live(live)
+        crosshair_at(world, shown, cx, cy)
+        assert stored_file(profiles) == file, "a live frame wrote profiles.json"
+        read = program.state()
+        assert (read["Revision"], read["State"]) == (revision, state), read
+        back = first_capture(world.display, over_pattern(stored, cx, cy), 5)
+        assert back, "the stored crosshair did not come back"
+        # Not before two seconds; the margin above them is for slow captures on a loaded machine.
+        assert back[1] - sending >= 2.0, f"the stored crosshair was back {back[1] - sending:.2f} s after the frame"
+        assert back[0] - sent <= 4.5, f"the stored crosshair came back {back[0] - sent:.2f} s after the frame"
+        print(f"# stored crosshair back {back[0] - sent:.2f} s after the live frame", flush=True)
+    checks.check("a live frame shows on the X screen at once, saves nothing and ends after two seconds",
+                 shows_then_expires)
+
+    def save_ends_it():
+        red = recoloured(profile, "#ff0000")
+        saved = program.preview(red)
+        program.live(live)
+        crosshair_at(world, shown, cx, cy)
+        # Sent again just before the save: left alone, it would now show until two seconds
+        # after `sending`, so a saved crosshair seen before then was brought by the save.
+        sending, _ = program.live(live)
+        program.put_state(lambda s: s["Profiles"].__setitem__(s["Active"], red))
+        seen = first_capture(world.display, over_pattern(saved, cx, cy), 5)
+        assert seen, "the saved crosshair never showed"
+        assert seen[1] - sending < 2.0, f"the saved crosshair came {seen[1] - sending:.2f} s after the frame, as it ended"
+        assert stored_file(profiles) != file, "the save wrote nothing"
+        print(f"# saved crosshair seen {seen[1] - sending:.2f} s after the last live frame", flush=True)
+    checks.check("a state write ends the live frame at once: the saved crosshair shows", save_ends_it)
+
+    def put_back():
+        program.put_state(lambda s: s["Profiles"].__setitem__(s["Active"], profile))
+        crosshair_at(world, stored, cx, cy)
+    checks.check("the profile as it was shows again once stored", put_back)
     assert program.stop() == 0
 
 
@@ -805,13 +966,13 @@ def main():
     parser.add_argument("--watcher", required=True)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: main, monitors, handover, compositor, "
-                                       "failed-start, hotkeys, aim, rules, tray, autostart")
+                                       "failed-start, hotkeys, aim, live, rules, tray, autostart")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
     args.watcher = os.path.abspath(args.watcher)
     scenarios = [("main", main_run), ("handover", handover_run), ("compositor", compositor_run),
-                 ("failed-start", failed_start_run), ("hotkeys", hotkeys_run), ("aim", aim_run),
+                 ("failed-start", failed_start_run), ("hotkeys", hotkeys_run), ("aim", aim_run), ("live", live_run),
                  ("rules", rules_run), ("tray", tray_run), ("autostart", autostart_run),
                  ("monitors", monitors_run)]
     world = World(args)
@@ -819,7 +980,10 @@ def main():
     try:
         for name, run in scenarios:
             if chosen(args.only, name):
+                first = len(world.programs)
                 checks.check(f"scenario {name} ran to its end", lambda: run(world, checks))
+                checks.check(f"scenario {name}: the program wrote nothing, no sanitizer report",
+                             lambda: world.quiet(first))
     finally:
         world.close()
     return checks.exit_code()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "model/files.h"
 #include "model/hotkey.h"
@@ -10,6 +11,12 @@
 #include "testing/temp_dir.h"
 
 namespace veltrane {
+
+// Failures name the rules instead of dumping their bytes.
+void PrintTo(const GameRule& rule, std::ostream* os) {
+    *os << rule.Program << " → " << rule.Profile << (rule.Broken ? " (broken)" : "");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -170,6 +177,16 @@ TEST(GameRules, RulesFollowOnlyStatedRenames) {
          {"A", "B", "X"},
          {{"C", "X"}},
          {{"a.exe", "A"}, {"b.exe", "B"}, {"c.exe", "X"}, {"x.exe", "X", true}},
+         true},
+        {"B deleted and C renamed onto B in one write: B's rule breaks, C's follows",
+         {"A", "B"},
+         {{"C", "B"}},
+         {{"a.exe", "A"}, {"b.exe", "B", true}, {"c.exe", "B"}, {"x.exe", "X"}},
+         true},
+        {"B renamed away and C renamed onto B in one write: each rule follows its own",
+         {"A", "D", "B"},
+         {{"B", "D"}, {"C", "B"}},
+         {{"a.exe", "A"}, {"b.exe", "D"}, {"c.exe", "B"}, {"x.exe", "X"}},
          true},
         {"a new profile takes the dead name X",
          {"A", "B", "C", "X"},

@@ -285,6 +285,14 @@ class EditorAPI:
         assert status == 200, (status, body)
         return decode_png(body)
 
+    def live(self, profile):
+        """Sends a live frame; (when it was sent, when the program had taken it), monotonic: its
+        two seconds on screen run from a moment between the two."""
+        sending = time.monotonic()
+        status, body = self.api("PUT", "/api/live", {"Profile": profile})
+        assert (status, body) == (204, b""), (status, body)
+        return sending, time.monotonic()
+
     def action(self, name):
         status, body = self.api("POST", "/api/action", {"Action": name})
         assert status == 204, (status, body)
@@ -354,6 +362,30 @@ def wait_for(predicate, timeout, step=0.1):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(step)
+
+
+def first_capture(display, matches, timeout, step=0.05):
+    """The first root-window capture for which matches(screen) holds, as the monotonic times
+    (start, end) of that capture, or None within the time given. Its pixels were read between
+    the two: a change seen is no later than the end, and no sooner than the start."""
+    deadline = time.monotonic() + timeout
+    while True:
+        start = time.monotonic()
+        screen = Screen(display)
+        end = time.monotonic()
+        if matches(screen):
+            return start, end
+        if end > deadline:
+            return None
+        time.sleep(step)
+
+
+def frame_shown(frame, cx, cy, background=(0, 0, 0)):
+    """A test of a capture: does it show the frame centred on (cx, cy), as compare_frame counts?"""
+    def matches(screen):
+        bad, lit = compare_frame(screen, frame, cx, cy, background=background)
+        return bad == 0 and lit > 0
+    return matches
 
 
 # ---------------------------------------------------------------------------- checks
@@ -586,8 +618,12 @@ def main_run(world, checks):
     def highlight():
         world.post(WM_HOTKEY, 1)  # hidden: only the highlight shows it
         assert wait_for(lambda: Screen(world.display).blank(*centre_of(state), 12), 5)
-        posted = time.monotonic()
+        # post_message.exe posts the hotkey somewhere between its start and its exit, and
+        # Wine takes a while to start it: the highlight cannot begin before `launched` and was
+        # asked for by `asked`.
+        launched = time.monotonic()
         world.post(WM_HOTKEY, 2)
+        asked = time.monotonic()
         cx, cy = centre_of(state)
 
         def ring():
@@ -597,19 +633,14 @@ def main_run(world, checks):
         # Seen at all within the five seconds, however slow the captures are.
         assert wait_for(ring, 4.5, 0.05), "no amber ring of radius 40"
         seen = time.monotonic()
-        # Each capture is timed from its start, so a slow capture does not stretch the ring.
-        ended = None
-        while ended is None and time.monotonic() - posted < 30:
-            before_capture = time.monotonic()
-            if Screen(world.display).blank(cx, cy, 45):
-                ended = before_capture
-            else:
-                time.sleep(0.1)
+        ended = first_capture(world.display, lambda screen: screen.blank(cx, cy, 45), 30)
         assert ended is not None, "the highlight never ended"
-        # It starts only after the post, so it cannot end sooner than five seconds after it,
-        # and it lasts five seconds: gone by seven, with room for a slow refresh.
-        assert 5.0 <= ended - posted <= 7.0, f"the highlight ended {ended - posted:.1f} s after the hotkey"
-        print(f"#   highlight seen for {ended - seen:.2f} s, ended {ended - posted:.2f} s after the hotkey")
+        # It lasts five seconds from the post: not gone before five seconds after the helper
+        # started, gone within seven after the post (two seconds for a slow refresh and capture).
+        assert ended[1] - launched >= 5.0, f"the highlight was gone {ended[1] - launched:.2f} s after the helper started"
+        assert ended[0] - asked <= 7.0, f"the highlight ended {ended[0] - asked:.2f} s after the hotkey was posted"
+        print(f"#   highlight seen for {ended[0] - seen:.2f} s, ended {ended[0] - asked:.2f} s after the hotkey "
+              f"(post_message.exe ran {asked - launched:.2f} s)")
         world.post(WM_HOTKEY, 1)
         expect_crosshair(world, program, state, "after-highlight")
     checks.check("WM_HOTKEY 2 shows the highlight ring for about five seconds", highlight)
@@ -713,35 +744,39 @@ def live_run(world, checks):
         assert program.preview(live) != program.preview(active_profile(state)), "the live frame looks the same"
         shown = dict(state, Profiles=[live] + state["Profiles"][1:])
 
-        def send_live(profile):
-            status, body = program.api("PUT", "/api/live", {"Profile": profile})
-            assert (status, body) == (204, b""), (status, body)
-            return time.monotonic()
+        stored_frame = program.preview(active_profile(state))
 
         def shows_then_expires():
-            sent = send_live(live)
+            sending, sent = program.live(live)
             expect_crosshair(world, program, shown, "live-shown")
             seen = time.monotonic() - sent
             assert stamp() == saved, "profiles.json changed"
             read = program.state()
             assert read["Revision"] == revision and read["State"] == state, read
-            expect_crosshair(world, program, state, "live-expired")
-            back = time.monotonic() - sent
-            # Not before two seconds; the margin above is for slow captures under load.
-            assert 2.0 <= back <= 4.5, f"the stored crosshair came back {back:.2f} s after the live frame"
-            print(f"#   live frame seen within {seen:.2f} s, stored one back after {back:.2f} s")
+            back = first_capture(world.display, frame_shown(stored_frame, *centre_of(state)), 5)
+            assert back, "the stored crosshair did not come back"
+            # Not before two seconds; the margin above them is for slow captures under load.
+            assert back[1] - sending >= 2.0, f"the stored crosshair came back {back[1] - sending:.2f} s after the live frame"
+            assert back[0] - sent <= 4.5, f"the stored crosshair came back {back[0] - sent:.2f} s after the live frame"
+            print(f"#   live frame seen within {seen:.2f} s, stored one back after {back[0] - sent:.2f} s")
         checks.check("a live frame shows at once, saves nothing and expires after two seconds",
                      shows_then_expires)
 
         def save_ends_it():
-            send_live(live)
+            red = recoloured(active_profile(state), "#ff0000")
+            red_frame = program.preview(red)
+            program.live(live)
             expect_crosshair(world, program, shown, "live-before-save")
-            program.put_state(lambda s: s["Profiles"].__setitem__(0, recoloured(s["Profiles"][0], "#ff0000")))
-            stored = program.state()["State"]
-            assert active_profile(stored)["Dot"]["Color"] == "#ff0000", stored
-            saved_at = time.monotonic()
-            expect_crosshair(world, program, stored, "live-saved")
-            assert time.monotonic() - saved_at < 2.0, "the saved state came only as the live frame expired"
+            # Sent again just before the save: left alone, it would now show until two seconds
+            # after `sending`, so a saved crosshair seen before then was brought by the save.
+            sending, _ = program.live(live)
+            program.put_state(lambda s: s["Profiles"].__setitem__(0, red))
+            seen = first_capture(world.display, frame_shown(red_frame, *centre_of(state)), 5)
+            assert seen, "the saved crosshair never showed"
+            assert seen[1] - sending < 2.0, \
+                f"the saved crosshair came {seen[1] - sending:.2f} s after the live frame, as it expired"
+            assert active_profile(program.state()["State"])["Dot"]["Color"] == "#ff0000"
+            print(f"#   saved crosshair seen {seen[1] - sending:.2f} s after the last live frame")
         checks.check("a saved state write replaces the live frame at once", save_ends_it)
 
         frame_path = os.path.join(world.local, "Packages", world.args.family, "LocalState", "reticle.bin")
@@ -760,7 +795,7 @@ def live_run(world, checks):
                         return f.read() == expected_bytes
                 except OSError:
                     return False
-            send_live(blue)
+            program.live(blue)
             assert wait_for(lambda: holds(expected), 3, 0.05), "reticle.bin does not hold the live frame"
             assert wait_for(lambda: holds(stored), 5, 0.05), "reticle.bin did not go back to the stored frame"
             program.put_state(lambda s: s.update(GameBar=False))

@@ -36,12 +36,13 @@ protected:
                         reinterpret_cast<const unsigned char*>(windows.data()), static_cast<int>(windows.size()));
         XSync(display(), False);
     }
-    // A process that runs until the test ends, started as argv[0] says (its /proc cmdline).
-    pid_t sleeper(const std::string& argv0) {
+    // A process that runs until the test ends, started as argv[0] says (its /proc cmdline),
+    // returned once /proc names it as `shown`. Until exec is done /proc shows this test's own
+    // executable, and for a moment inside it the new executable without the new command line.
+    pid_t sleeper(const std::string& argv0, const std::string& shown) {
         children_.push_back(spawn("sleep", {argv0, "60"}));
         const pid_t pid = children_.back().pid();
-        // Until exec is done, /proc shows this test's own executable.
-        for (int i = 0; i < 200 && processProgram(pid) != "sleep" && processProgram(pid) != "Game.exe"; ++i)
+        for (int i = 0; i < 200 && processProgram(pid) != shown; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return pid;
     }
@@ -51,8 +52,8 @@ protected:
 
 TEST_F(ActiveProgramOnX, TheActiveWindowsProcess) {
     EXPECT_EQ(activeProgram(display()), "");  // no window manager, nothing active
-    const ::Window native = windowOf(sleeper("sleep"));
-    const ::Window game = windowOf(sleeper("C:\\Games\\Game.exe"));
+    const ::Window native = windowOf(sleeper("sleep", "sleep"));
+    const ::Window game = windowOf(sleeper("C:\\Games\\Game.exe", "Game.exe"));
     setRootWindows("_NET_ACTIVE_WINDOW", {native});
     EXPECT_EQ(activeProgram(display()), "sleep");
     setRootWindows("_NET_ACTIVE_WINDOW", {game});
@@ -72,8 +73,9 @@ TEST_F(ActiveProgramOnX, TheActiveWindowsProcess) {
 TEST_F(ActiveProgramOnX, TheManagedWindowsPrograms) {
     EXPECT_EQ(clientPrograms(display()), std::vector<std::string>{});
     const ::Window mine = windowOf(getpid());
-    setRootWindows("_NET_CLIENT_LIST",
-                   {windowOf(sleeper("sleep")), mine, windowOf(sleeper("C:\\Games\\Game.exe")), windowOf(0)});
+    const ::Window native = windowOf(sleeper("sleep", "sleep"));
+    const ::Window game = windowOf(sleeper("C:\\Games\\Game.exe", "Game.exe"));
+    setRootWindows("_NET_CLIENT_LIST", {native, mine, game, windowOf(0)});
     EXPECT_EQ(clientPrograms(display()), (std::vector<std::string>{"sleep", "Game.exe"}));
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,7 +33,7 @@ class AimButtonsOnX : public testing::OnXServer {
 protected:
     void SetUp() override {
         start({"Xvfb", "xdotool"});
-        if (HasFatalFailure() || IsSkipped()) return;
+        if (HasFatalFailure()) return;
         Result<AimButtons> opened = AimButtons::open(server_->name().c_str());
         ASSERT_TRUE(opened) << opened.error->text;
         buttons_ = std::move(opened.value);
@@ -85,8 +86,10 @@ TEST_F(AimButtonsOnX, LeftHandedMappingMeansTheButtonThatActsAsRight) {
     tool({"xdotool", "mouseup", "3"});
 }
 
-// The poller on its own thread and connection: each change once, in order, and nothing after stop.
-TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOnce) {
+// The poller on its own thread and connection, for each aiming button: every other button
+// pressed alone first (while its own is up, so a poller that read any button as its own would
+// report it), then its own button: each change once, in order, and nothing after stop.
+TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
     struct Reports {
         std::mutex mutex;
         std::condition_variable changed;
@@ -95,28 +98,39 @@ TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOnce) {
             std::unique_lock lock(mutex);
             return changed.wait_for(lock, std::chrono::seconds(2), [&] { return seen.size() >= count; });
         }
-    } reports;
+    };
+    // A press is seen within two 8 ms periods; 100 ms is a dozen, for a loaded machine.
+    const auto polls = std::chrono::milliseconds(100);
     setenv("DISPLAY", server_->name().c_str(), 1);
-    AimPoller poller;
-    ASSERT_FALSE(poller.start(3, [&reports](bool held) {
+    for (const int button : {3, 2, 8, 9}) {
+        SCOPED_TRACE("poller of button " + std::to_string(button));
+        Reports reports;
+        AimPoller poller;
+        ASSERT_FALSE(poller.start(button, [&reports](bool held) {
+            std::lock_guard lock(reports.mutex);
+            reports.seen.push_back(held);
+            reports.changed.notify_all();
+        }));
+        const std::string own = std::to_string(button);
+        for (const char* other : {"1", "2", "3", "8", "9"}) {
+            if (other == own) continue;
+            tool({"xdotool", "mousedown", other});
+            std::this_thread::sleep_for(polls);
+            tool({"xdotool", "mouseup", other});
+        }
+        tool({"xdotool", "mousedown", own});
+        ASSERT_TRUE(reports.waitFor(1));
+        tool({"xdotool", "mouseup", own});
+        ASSERT_TRUE(reports.waitFor(2));
+        std::this_thread::sleep_for(polls);  // polls with nothing to report
+        poller.stop();
+        EXPECT_FALSE(poller.running());
+        tool({"xdotool", "mousedown", own});
+        std::this_thread::sleep_for(polls);
+        tool({"xdotool", "mouseup", own});
         std::lock_guard lock(reports.mutex);
-        reports.seen.push_back(held);
-        reports.changed.notify_all();
-    }));
-    tool({"xdotool", "mousedown", "3"});
-    ASSERT_TRUE(reports.waitFor(1));
-    tool({"xdotool", "mousedown", "2"});  // another button changes nothing
-    tool({"xdotool", "mouseup", "2"});
-    tool({"xdotool", "mouseup", "3"});
-    ASSERT_TRUE(reports.waitFor(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a few polls with nothing to report
-    poller.stop();
-    EXPECT_FALSE(poller.running());
-    tool({"xdotool", "mousedown", "3"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    tool({"xdotool", "mouseup", "3"});
-    std::lock_guard lock(reports.mutex);
-    EXPECT_EQ(reports.seen, (std::vector<bool>{true, false}));
+        EXPECT_EQ(reports.seen, (std::vector<bool>{true, false}));
+    }
 }
 
 TEST_F(AimButtonsOnX, AnUnknownNameIsAnError) {

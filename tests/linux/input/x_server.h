@@ -17,16 +17,6 @@ namespace veltrane::testing {
 // Whether a program is on PATH.
 bool onPath(const std::string& program);
 
-// Skips the test, or fails it under CI=true, when a program it needs is missing.
-#define VELTRANE_REQUIRE_TOOL(program)                                                      \
-    do {                                                                                     \
-        if (!::veltrane::testing::onPath(program)) {                                         \
-            const char* ci = std::getenv("CI");                                              \
-            if (ci && std::string_view(ci) == "true") FAIL() << program << " is missing";    \
-            GTEST_SKIP() << program << " is missing: X test not run";                        \
-        }                                                                                    \
-    } while (false)
-
 struct DisplayCloser {
     void operator()(::Display* display) const { XCloseDisplay(display); }
 };
@@ -66,12 +56,14 @@ private:
 };
 
 // A test on its own Xvfb with one connection open: the tools a test needs are checked first.
-// A fixture that needs more calls this SetUp first and returns when it failed or skipped.
+// A missing tool fails the test, never skips it: scripts/setup.sh installs them all, so a test
+// that did not run must not read as one that passed. A fixture that needs more calls this
+// SetUp first and returns when it failed.
 class OnXServer : public ::testing::Test {
 protected:
     void SetUp() override { start({"Xvfb"}); }
     void start(std::initializer_list<const char*> tools) {
-        for (const char* tool : tools) VELTRANE_REQUIRE_TOOL(tool);
+        for (const char* tool : tools) ASSERT_TRUE(onPath(tool)) << tool << " is missing (scripts/setup.sh installs it)";
         server_ = std::make_unique<XServer>();
         ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
         display_ = server_->open();

@@ -6,13 +6,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
+
+#include "model/error.h"
 
 namespace veltrane::testing {
 namespace {
 
 constexpr char kVariable[] = "DBUS_SESSION_BUS_ADDRESS";
-constexpr int kStartMs = 5000;
+// dbus-daemon prints its address within a few hundred milliseconds; 60 s holds on a loaded
+// 2-core machine that is building at the same time, so only a daemon that hangs runs out.
+constexpr auto kStartBound = std::chrono::seconds(60);
+
+// The first line read from fd before the deadline, or why there is none: the writer closed
+// it first, or the deadline passed.
+Result<std::string> firstLine(int fd, std::chrono::steady_clock::time_point deadline) {
+    std::string line;
+    pollfd wait{fd, POLLIN, 0};
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return Result<std::string>::fail("printed no address within 60 s");
+        if (poll(&wait, 1, static_cast<int>(left.count())) != 1) continue;
+        char c = 0;
+        if (read(fd, &c, 1) != 1) return Result<std::string>::fail("ended before printing its address");
+        if (c == '\n') return {line, {}};
+        line += c;
+    }
+}
 
 }  // namespace
 
@@ -43,16 +65,14 @@ PrivateBus::PrivateBus() {
         return;
     }
     // The address is the first line the daemon prints, once it listens.
-    std::string line;
-    pollfd wait{out[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, kStartMs) == 1 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    Result<std::string> line = firstLine(out[0], std::chrono::steady_clock::now() + kStartBound);
     close(out[0]);
-    if (c != '\n' || line.empty()) {
-        failure_ = "dbus-daemon --session did not start (package dbus-daemon missing?)";
+    if (!line || line.value.empty()) {
+        failure_ = "dbus-daemon --session " + (line ? std::string("printed an empty address") : line.error->text) +
+                   " (scripts/setup.sh installs the package dbus-daemon)";
         return;
     }
-    address_ = line;
+    address_ = line.value;
     setenv(kVariable, address_.c_str(), 1);
 }
 

@@ -117,11 +117,7 @@ class TrayOnBus : public ::testing::Test {
 protected:
     void SetUp() override {
         bus_ = std::make_unique<PrivateBus>();
-        if (!bus_->ok()) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::string(ci) == "true") FAIL() << bus_->failure();
-            GTEST_SKIP() << "SKIPPED, no private bus: " << bus_->failure();
-        }
+        ASSERT_TRUE(bus_->ok()) << bus_->failure();
     }
     void TearDown() override { bus_.reset(); }
 
