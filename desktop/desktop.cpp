@@ -105,18 +105,18 @@ void Desktop::tick() {
 
 void Desktop::run(Action action) {
     switch (action) {
-        case Action::Toggle: toggle(); break;
+        case Action::Toggle: stored(action, true); break;
         case Action::Beacon: beacon(); break;
     }
 }
 
-void Desktop::toggle() {
-    if (const Status error = storeAction(app_, Action::Toggle)) {
+void Desktop::stored(Action action, bool endsHighlight) {
+    if (const Status error = storeAction(app_, action)) {
         failed(Warning::Action, error->text);
         return;
     }
     setWarning(Warning::Action, {});
-    beacon_.stop();
+    if (endsHighlight) beacon_.stop();
     refresh();
 }
 

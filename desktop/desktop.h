@@ -88,7 +88,9 @@ public:
 private:
     void bindHotkeys(const Settings& settings);
     void setAiming(const Settings& settings);
-    void toggle();
+    // An action that changes the stored state (storeAction), then shows it; show/hide also
+    // ends a highlight.
+    void stored(Action action, bool endsHighlight);
     void beacon();
     void switchAutostart();
     // A failure of what the player asked for: the host shows it, or the warning line says it

@@ -58,7 +58,7 @@ void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& 
     const HotkeySlots before = settingsHotkeys(stored);
     HotkeySlots kept = held;
     for (std::size_t slot = 0; slot < kept.size(); ++slot) {
-        if (kept[slot]) continue;
+        if (kept[slot] || !wanted[slot]) continue;  // holds, or the write asks for none
         for (const std::optional<Hotkey>& choice : {wanted[slot], before[slot], kActions[slot].factory})
             if (choice && !heldByAnother(kept, slot, *choice)) {
                 kept[slot] = choice;

@@ -52,9 +52,10 @@ HotkeyMove moveHotkeys(HotkeyRegistry& registry, const HotkeySlots& held, const 
 HotkeySlots settingsHotkeys(const Settings& settings);
 
 // What a settings write stores after the move, so that what holds is what is stored: each
-// action's held combination; where it holds none, the first of the combination the write
-// asked for (named in the move's warning), the one `stored` had and the factory one that no
-// other action holds, else "". Written with the modifiers in the order Ctrl, Alt, Shift, Win.
+// action's held combination; "" where the write asks for none; where it holds none, the first
+// of the combination the write asked for (named in the move's warning), the one `stored` had
+// and the factory one that no other action holds, else "". Written with the modifiers in the
+// order Ctrl, Alt, Shift, Win.
 void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held);
 
 // "<combination> занята. Используйте кнопку редактора."

@@ -82,7 +82,10 @@ Result<T> parseRecord(std::string_view text, T value, bool ignoreTrailing) {
 void writeSettings(std::string& out, const Settings& s) {
     ObjectWriter writer(out);
     writer.field("Version", s.Version);
-    for (std::size_t slot = 0; slot < kActions.size(); ++slot) writer.field(kActions[slot].key, s.Hotkeys[slot]);
+    // An action without a factory combination that holds none is left out: the file keeps its
+    // form until the player gives one a combination.
+    for (std::size_t slot = 0; slot < kActions.size(); ++slot)
+        if (!s.Hotkeys[slot].empty() || kActions[slot].factory) writer.field(kActions[slot].key, s.Hotkeys[slot]);
     writer.field("Aim", s.Aim)
         .field("AimButton", s.AimButton)
         .with("Rules", [&](std::string& o) {

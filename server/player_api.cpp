@@ -25,10 +25,11 @@ void writeAutostart(std::string& out, const AutostartStatus& status) {
 }
 
 // The combinations that hold, by the actions' keys: {"Toggle": ..., "Beacon": ...}, "" for one
-// that holds none.
+// that holds none; an action without a factory combination that holds none is left out.
 void writeHotkeys(std::string& out, const HotkeyTexts& names) {
     ObjectWriter writer(out);
-    for (std::size_t slot = 0; slot < kActions.size(); ++slot) writer.field(kActions[slot].key, names[slot]);
+    for (std::size_t slot = 0; slot < kActions.size(); ++slot)
+        if (!names[slot].empty() || kActions[slot].factory) writer.field(kActions[slot].key, names[slot]);
 }
 
 // Why a combination the write brings in cannot be a global hotkey; empty when none. One the
