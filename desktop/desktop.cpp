@@ -107,6 +107,7 @@ void Desktop::run(Action action) {
     switch (action) {
         case Action::Toggle: stored(action, true); break;
         case Action::Beacon: beacon(); break;
+        case Action::NextProfile: stored(action, false); break;
     }
 }
 

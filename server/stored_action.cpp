@@ -14,10 +14,25 @@ Status toggle(App& app) {
     return std::nullopt;
 }
 
+// The profile after the active one (the first after the last) becomes active, stored as the
+// editor stores a click on it: saved, and under a new revision, so that an editor holding the
+// old choice reads the new one before it writes.
+Status nextProfile(App& app) {
+    std::lock_guard lock(app.mu);
+    if (app.state.Profiles.empty()) return std::nullopt;
+    State next = app.state;
+    next.Active = (next.Active + 1) % static_cast<std::int64_t>(next.Profiles.size());
+    if (Status error = saveState(app.path, next)) return error;
+    app.state = std::move(next);
+    ++app.revision;
+    return std::nullopt;
+}
+
 Status storeAction(App& app, Action action) {
     switch (action) {
         case Action::Toggle: return toggle(app);
         case Action::Beacon: return std::nullopt;
+        case Action::NextProfile: return nextProfile(app);
     }
     return std::nullopt;
 }

@@ -143,7 +143,7 @@ TEST(DesktopProgram, StartUpsAskTheHostForWhatTheSettingsNeed) {
         std::vector<Hotkey> taken;
         std::string aimProblem;
         std::vector<std::string> log;
-        std::array<std::string, 2> hotkeys;
+        HotkeyTexts hotkeys;
         std::string hotkeyWarning, warnings;
     };
     const std::vector<Row> rows{
@@ -201,6 +201,17 @@ TEST(DesktopProgram, HotkeysRunTheirActions) {
     p.desktop.hotkeyPressed(actionSlot(Action::Toggle));
     EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"});
     EXPECT_TRUE(readState(p.app.path).value.Visible);
+    // The next profile becomes active and is stored as a click in the editor stores it; after
+    // the last comes the first.
+    const std::int64_t revision = p.app.revision;
+    const std::int64_t count = static_cast<std::int64_t>(p.app.state.Profiles.size());
+    ASSERT_EQ(count, 5);
+    for (const std::int64_t expected : {1, 2, 3, 4, 0}) {
+        p.desktop.hotkeyPressed(actionSlot(Action::NextProfile));
+        EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"});
+        EXPECT_EQ(readState(p.app.path).value.Active, expected);
+    }
+    EXPECT_EQ(p.app.revision, revision + 5);
     p.desktop.hotkeyPressed(kActionCount);  // no action has it
     EXPECT_EQ(p.host.take(), std::vector<std::string>{});
 }
@@ -254,13 +265,14 @@ TEST(DesktopProgram, TrayItemsAreTheTableWithTheSystemsWords) {
     const Row windows[] = {{1, "Открыть редактор", false},
                            {2, "Показать / скрыть прицел", false},
                            {3, "Подсветить на 5 секунд", false},
-                           {4, "Запускать вместе с Windows", true},
-                           {5, "Выход", false}};
+                           {4, "Следующий профиль", false},
+                           {5, "Запускать вместе с Windows", true},
+                           {6, "Выход", false}};
     for (const std::string_view system : {"Windows", "Linux"}) {
         const std::vector<TrayEntry> menu = trayMenu(system);
         ASSERT_EQ(menu.size(), std::size(windows)) << system;
         for (std::size_t i = 0; i < menu.size(); ++i) {
-            const std::string label = i == 3 && system == "Linux" ? "Запускать вместе с системой" : windows[i].label;
+            const std::string label = i == 4 && system == "Linux" ? "Запускать вместе с системой" : windows[i].label;
             EXPECT_EQ(menu[i].id, windows[i].id);
             EXPECT_EQ(menu[i].label, label);
             EXPECT_EQ(menu[i].checkmark, windows[i].checkmark);
@@ -280,12 +292,13 @@ TEST(DesktopProgram, TrayCommandsRunTheirItems) {
         {1, false, false, {"browser http://127.0.0.1:5000/#key"}, "", ""},
         {2, false, false, {"hide"}, "", ""},
         {3, false, false, {"show highlighted"}, "", ""},
-        {4, false, false, {}, "on", ""},
-        {4, true, false, {}, "off", ""},
-        {4, false, true, {"failure Не удалось изменить автозапуск: занято"}, "", "Не удалось изменить автозапуск: занято"},
-        {5, false, false, {"exit"}, "", ""},
+        {4, false, false, {"show"}, "", ""},
+        {5, false, false, {}, "on", ""},
+        {5, true, false, {}, "off", ""},
+        {5, false, true, {"failure Не удалось изменить автозапуск: занято"}, "", "Не удалось изменить автозапуск: занято"},
+        {6, false, false, {"exit"}, "", ""},
         {0, false, false, {}, "", ""},
-        {6, false, false, {}, "", ""},
+        {7, false, false, {}, "", ""},
     };
     for (const Row& row : rows) {
         Program p({}, "Linux");
@@ -356,6 +369,7 @@ TEST(DesktopProgram, WordsFromOtherThreadsAreCarriedOut) {
         {"refresh", true, {"show"}},
         {"beacon", true, {"show highlighted"}},
         {"toggle", true, {"hide"}},
+        {"next-profile", true, {"show"}},
         {"open", true, {"browser http://127.0.0.1:5000/#key"}},
         {"exit", true, {"exit"}},
         {"settings", true, {"show"}},

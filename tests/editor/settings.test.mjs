@@ -146,6 +146,28 @@ describe('the hotkeys card', () => {
     }));
   });
 
+  test('every action of the program has its line: the next profile starts without a combination and takes one', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await openSettings(page);
+      const rows = keysCard(page).locator('dt');
+      await rows.nth(2).waitFor();
+      assert.deepEqual(await rows.allTextContents(), ['Показать или скрыть', 'Подсветить на 5 секунд', 'Следующий профиль']);
+      const next = keysCard(page).locator('dd').nth(2);
+      await next.getByText('не назначено').waitFor();
+      await page.getByRole('button', { name: 'Изменить: Следующий профиль' }).click();
+      await page.keyboard.press('Control+Alt+F8');
+      await page.locator('#keys-hint', { hasText: 'Это сочетание уже назначено другому действию.' }).waitFor();
+      await page.keyboard.press('Control+Shift+KeyN');
+      await next.locator('kbd', { hasText: 'N' }).waitFor();
+      assert.equal(settingsFile(host).NextProfile, 'Ctrl+Shift+N');
+      assert.equal((await callAPI(host, 'GET', 'settings')).Hotkeys.NextProfile, 'Ctrl+Shift+N');
+      await page.getByRole('button', { name: 'Сбросить' }).click();
+      await next.getByText('не назначено').waitFor();
+      assert.equal(settingsFile(host).NextProfile, undefined);
+    });
+  });
+
   test('with both factory combinations refused at start, each action can still be changed on its own', async () => {
     const env = { VELTRANE_HOST_LINUX: '1', VELTRANE_HOST_TAKEN: 'Ctrl+Alt+F8 Ctrl+Alt+F9' };
     await withHostEnv(env, () => runEditor(browser, {}, async (host, context) => {

@@ -45,7 +45,7 @@ NO_RUNTIME = ("veltrane: Не задана переменная XDG_RUNTIME_DIR 
 HIGHLIGHT = (0xFF, 0xC6, 0x55)  # the highlight ring's amber, opaque from radius 38 to 42
 # What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer print.
 SANITIZER_REPORT = re.compile(r"==\d+==(ERROR|WARNING)|runtime error:|^SUMMARY: \w*Sanitizer", re.M)
-TRAY_LABELS = ["Открыть редактор", "Показать / скрыть прицел", "Подсветить на 5 секунд",
+TRAY_LABELS = ["Открыть редактор", "Показать / скрыть прицел", "Подсветить на 5 секунд", "Следующий профиль",
                "Запускать вместе с системой", "Выход"]
 
 
@@ -901,6 +901,17 @@ def tray_run(world, checks):
         click("Показать / скрыть прицел")
         crosshair_at(world, frame, cx, cy)
     checks.check("the toggle item hides the crosshair and shows it again", toggle_item)
+
+    def next_item():
+        before = program.state()
+        count = len(before["State"]["Profiles"])
+        wanted = (before["State"]["Active"] + 1) % count
+        click("Следующий профиль")
+        assert wait_for(lambda: program.state()["State"]["Active"] == wanted, 5), program.state()["State"]["Active"]
+        assert program.state()["Revision"] == before["Revision"] + 1
+        assert read_json(os.path.join(world.data, "veltrane", "profiles.json"))["Active"] == wanted
+        crosshair_at(world, program.frame(wanted), cx, cy)
+    checks.check("the next-profile item makes the next profile active, stored and on screen", next_item)
 
     def activate():
         before = len(world.opened_lines())

@@ -84,7 +84,7 @@ TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         const char* name;
         std::string toggle, beacon;  // what the write asks for
         std::vector<Hotkey> refusedToo;  // besides the factory pair
-        std::array<std::string, 2> held;
+        HotkeyTexts held;
         std::string storedToggle, storedBeacon, warning;
     };
     const std::string f8 = "Ctrl+Alt+F8 занята. Используйте кнопку редактора.";
@@ -157,6 +157,13 @@ TEST(HotkeySlots, AWriteStoresWhatHolds) {
         EXPECT_EQ(hotkeyText(next, Action::Toggle), row.storedToggle) << row.name;
         EXPECT_EQ(hotkeyText(next, Action::Beacon), row.storedBeacon) << row.name;
     }
+    // An action without a factory combination that the write clears holds none and stores "",
+    // not the combination it had before.
+    Settings stored;
+    hotkeyText(stored, Action::NextProfile) = "Ctrl+Alt+N";
+    Settings cleared;
+    keepHeldHotkeys(cleared, stored, {kF8, kF9, std::nullopt});
+    EXPECT_EQ(hotkeyText(cleared, Action::NextProfile), "");
 }
 
 TEST(HotkeySlots, WarningNamesEachRefusedCombination) {
@@ -164,7 +171,7 @@ TEST(HotkeySlots, WarningNamesEachRefusedCombination) {
     EXPECT_EQ(refusedWarning({kK}), "Ctrl+Alt+K занята. Используйте кнопку редактора.");
     EXPECT_EQ(refusedWarning({kK, kJ}),
               "Ctrl+Alt+K занята. Используйте кнопку редактора. Ctrl+Shift+J занята. Используйте кнопку редактора.");
-    const std::array<std::string, 2> names{"", "Ctrl+Alt+F9"};
+    const HotkeyTexts names{"", "Ctrl+Alt+F9", ""};
     EXPECT_EQ(hotkeyNames({std::nullopt, kF9}), names);
 }
 

@@ -112,6 +112,9 @@ TEST(Settings, ValidityAtTheEdges) {
         {"Cyrillic program of 261 units", [](Settings& s) { s.Rules = {{repeat("я", 257) + ".exe", "x"}}; }},
         {"program of 259 units and one beyond 16 bits", [](Settings& s) { s.Rules = {{repeat("я", 255) + "\U0001F3AE.exe", "x"}}; }},
         {"rule without profile", [](Settings& s) { s.Rules = {{"a.exe", ""}}; }},
+        {"show/hide without a combination", [](Settings& s) { hotkeyText(s, Action::Toggle) = ""; }},
+        {"next profile on the toggle's keys", [](Settings& s) { hotkeyText(s, Action::NextProfile) = "Ctrl+Alt+F8"; }},
+        {"next profile without modifier", [](Settings& s) { hotkeyText(s, Action::NextProfile) = "N"; }},
     };
     for (const Case& c : invalid) {
         Settings s;
@@ -123,6 +126,9 @@ TEST(Settings, ValidityAtTheEdges) {
     edge.Rules[1].Program = repeat("я", 256) + ".exe";  // 516 bytes, 260 units
     edge.Rules[2].Program = repeat("я", 254) + "\U0001F3AE.exe";  // 260 units
     EXPECT_TRUE(valid(edge));
+    Settings next;
+    hotkeyText(next, Action::NextProfile) = "Ctrl+Alt+N";
+    EXPECT_TRUE(valid(next)) << "an action without a factory combination may have one";
 }
 
 std::vector<Profile> named(const std::vector<std::string>& names) {
@@ -303,6 +309,12 @@ TEST(SettingsFile, SavedFileIsOneLineThatReadsBack) {
     const SettingsRead back = readSettings(path);
     EXPECT_EQ(back.warning, "");
     EXPECT_EQ(back.settings, s);
+    // The next profile's key appears once it has a combination, and reads back.
+    hotkeyText(s, Action::NextProfile) = "Ctrl+Alt+N";
+    ASSERT_FALSE(saveSettings(path, s));
+    EXPECT_NE(slurp(path).find(R"("Beacon":"Ctrl+Alt+F9","NextProfile":"Ctrl+Alt+N","Aim")"), std::string::npos)
+        << slurp(path);
+    EXPECT_EQ(readSettings(path).settings, s);
 }
 
 TEST(SettingsFile, ReadingIsLenient) {

@@ -270,6 +270,7 @@ TEST(ApiAction, ActionsAndRefusals) {
         {R"({"Action":1})", 400, nullptr},
         {"", 400, nullptr},
         {R"({"Action":"refresh"})", 400, nullptr},
+        {R"({"Action":"next-profile"})", 204, "refresh"},
     };
     std::vector<std::string> expected;
     for (const auto& [body, status, sent] : cases) {
@@ -280,6 +281,23 @@ TEST(ApiAction, ActionsAndRefusals) {
         if (status == 400) EXPECT_EQ(reply->body, "action\n");
         if (sent) expected.push_back(sent);
         EXPECT_EQ(service.sentAtLeast(expected.size()), expected);
+    }
+}
+
+// "Следующий профиль" is stored as a click in the editor stores it: the next profile active,
+// the file saved and a new revision; after the last comes the first.
+TEST(ApiAction, TheNextProfileIsStoredUnderANewRevision) {
+    ServiceFixture service;
+    const std::int64_t count = static_cast<std::int64_t>(service.app.state.Profiles.size());
+    ASSERT_EQ(count, 4);
+    for (const std::int64_t active : {1, 2, 3, 0}) {
+        const std::int64_t revision = service.app.revision;
+        auto reply = service.api("POST", "/api/action", R"({"Action":"next-profile"})");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 204);
+        EXPECT_EQ(service.app.state.Active, active);
+        EXPECT_EQ(readState(service.app.path).value.Active, active);
+        EXPECT_EQ(service.app.revision, revision + 1);
     }
 }
 

@@ -394,7 +394,7 @@ TEST(ApiSettings, WritesStoreTheCombinationsThatHold) {
                                    step.warning + "\"}\n")
             << step.name;
         EXPECT_EQ(slurp(service.app.player.path), fileWith(step.heldToggle, step.heldBeacon)) << step.name;
-        EXPECT_EQ(hotkeyNames(service.held()), (std::array<std::string, 2>{step.heldToggle, step.heldBeacon}))
+        EXPECT_EQ(hotkeyNames(service.held()), (HotkeyTexts{step.heldToggle, step.heldBeacon, ""}))
             << step.name;
         EXPECT_NE(service.api("GET", "/api/settings")->body.find(held), std::string::npos) << step.name;
         const std::string warning = service.api("GET", "/api/state")->body;
@@ -495,9 +495,10 @@ TEST(ApiSettings, LimitsCarryTheKeyTableAndTheLimits) {
     // Everything after the two tables, written out: the page draws every range, form and limit
     // from it, so a changed bound shows here.
     const std::string tail = R"(},"Rules":64,"ProgramLength":260,)"
-                             R"("DefaultKeys":{"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9"},)"
+                             R"("DefaultKeys":{"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","NextProfile":""},)"
                              R"("Actions":[{"Key":"Toggle","Label":"Показать или скрыть"},)"
-                             R"({"Key":"Beacon","Label":"Подсветить на 5 секунд"}],)"
+                             R"({"Key":"Beacon","Label":"Подсветить на 5 секунд"},)"
+                             R"({"Key":"NextProfile","Label":"Следующий профиль"}],)"
                              R"("Profiles":64,"NameLength":40,"Ranges":{)"
                              R"("ArmLength":{"Low":0.25,"High":80},"ArmWidth":{"Low":0.25,"High":20},)"
                              R"("ArmGap":{"Low":0,"High":64},"LayerSize":{"Low":0.25,"High":64},)"
