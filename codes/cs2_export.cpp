@@ -65,8 +65,14 @@ void setArms(const Profile& p, PixelCrosshair& v, std::vector<std::string>& lost
     v.length = whole(length, 0, 255, lost);
     v.thickness = whole(width, 1, kCs2MaxThickness, lost);
     v.gap = whole(gap, -kCs2MaxGap, kCs2MaxGap, lost);
-    if (p.ArmForm == "triangle") lost.emplace_back(kLostWedges);
-    if (p.Rounded && p.ArmForm.empty()) lost.emplace_back(kLostRounded);
+    switch (p.ArmForm) {
+    case ArmForm::Bar:
+        if (p.Rounded) lost.emplace_back(kLostRounded);
+        break;
+    case ArmForm::Triangle:
+        lost.emplace_back(kLostWedges);
+        break;
+    }
     if (p.Ring.On) lost.emplace_back(kLostRing);
 }
 
@@ -78,10 +84,25 @@ void setDot(const Profile& p, PixelCrosshair& v, std::vector<std::string>& lost)
     if (!p.SquareDot) lost.emplace_back(kLostRoundDot);
 }
 
+// The game draws a full circle or a square; any other form is shown as the circle.
+int ringStyle(RingForm form, std::vector<std::string>& lost) {
+    switch (form) {
+    case RingForm::Full:
+        return kStaticCircle;
+    case RingForm::Square:
+        return kStaticSquare;
+    case RingForm::Pair:
+    case RingForm::Sectors:
+    case RingForm::Corners:
+        break;
+    }
+    lost.emplace_back(kLostRingForm);
+    return kStaticCircle;
+}
+
 // A circle or square alone: the game draws its band from the gap outwards, thickness wide.
 void setRingAlone(const Profile& p, PixelCrosshair& v, std::vector<std::string>& lost) {
-    v.style = p.RingForm == "square" ? kStaticSquare : kStaticCircle;
-    if (!p.RingForm.empty() && p.RingForm != "square") lost.emplace_back(kLostRingForm);
+    v.style = ringStyle(p.RingForm, lost);
     if (!sameColor(p.Ring.Color, p.Color)) lost.emplace_back(kLostRingColor);
     v.thickness = whole(p.Ring.Width, 1, kCs2MaxThickness, lost);
     v.gap = whole(p.Ring.Size - p.Ring.Width / 2, 0, kCs2MaxGap, lost);

@@ -28,7 +28,7 @@ struct Sketch {
     bool ring = false;
     double ringRadius = 1;  // of the ring line's centre, or half the side of a square
     double ringWidth = 1;
-    std::string ringForm;  // as Profile::RingForm
+    RingForm ringForm = RingForm::Full;
     std::vector<std::string> lost;  // what the game draws that the sketch leaves out
 };
 

@@ -38,7 +38,18 @@ void read(const Json& j, std::array<Arm, 4>& arms) {
     arms = result;
 }
 
+// A word that names no form refuses the whole document, as any other wrong value type does.
+template <class Form>
+Form knownForm(std::optional<Form> form) {
+    if (!form) throw TypeError("unknown form");
+    return *form;
+}
+
 void read(const Json& j, Profile& p) {
+    // The forms' words are kept until the object ends, so that a later duplicate wins over
+    // an unknown word before it, as for every other field.
+    std::string ringForm(formWord(p.RingForm));
+    std::string armForm(formWord(p.ArmForm));
     readObject(j, [&](const std::string& k, const Json& v) {
         if (sameWord(k, "Name")) read(v, p.Name);
         else if (sameWord(k, "Color")) read(v, p.Color);
@@ -51,13 +62,15 @@ void read(const Json& j, Profile& p) {
         else if (sameWord(k, "Opacity")) read(v, p.Opacity);
         else if (sameWord(k, "Rounded")) read(v, p.Rounded);
         else if (sameWord(k, "SquareDot")) read(v, p.SquareDot);
-        else if (sameWord(k, "RingForm")) read(v, p.RingForm);
-        else if (sameWord(k, "ArmForm")) read(v, p.ArmForm);
+        else if (sameWord(k, "RingForm")) read(v, ringForm);
+        else if (sameWord(k, "ArmForm")) read(v, armForm);
         else if (sameWord(k, "ImageID")) read(v, p.ImageID);
         else if (sameWord(k, "ImageSize")) read(v, p.ImageSize);
         else if (sameWord(k, "AnchorX")) read(v, p.AnchorX);
         else if (sameWord(k, "AnchorY")) read(v, p.AnchorY);
     });
+    p.RingForm = knownForm(ringFormOf(ringForm));
+    p.ArmForm = knownForm(armFormOf(armForm));
 }
 
 void read(const Json& j, std::vector<Profile>& profiles) {

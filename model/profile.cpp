@@ -54,10 +54,6 @@ bool validLayer(const Layer& l) {
     return validColor(l.Color) && within(l.Size, 0.25, 64) && within(l.Width, 0.25, 20);
 }
 
-bool validRingForm(const std::string& form) {
-    return form.empty() || form == "pair" || form == "square" || form == "corners" || form == "sectors";
-}
-
 Profile factoryProfile(const char* name, const char* color, const char* outlineColor, double outline,
                        Arm arm, Layer dot, Layer ring) {
     Profile p;
@@ -107,8 +103,6 @@ bool valid(const Profile& p) {
         if (!validImageID(p.ImageID) || p.ImageSize < 1 || p.ImageSize > 160) return false;
         if (!within(p.AnchorX, 0, 1) || !within(p.AnchorY, 0, 1)) return false;
     }
-    if (!validRingForm(p.RingForm)) return false;
-    if (!p.ArmForm.empty() && p.ArmForm != "triangle") return false;
     for (const Arm& a : p.Arms)
         if (!validArm(a)) return false;
     return validLayer(p.Dot) && validLayer(p.Ring);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/forms.h"
+
 namespace veltrane {
 
 struct Arm {
@@ -36,8 +38,9 @@ struct Profile {
     double Opacity = 0;  // percent
     bool Rounded = false;
     bool SquareDot = false;
-    std::string RingForm;  // "", "pair", "sectors", "square", "corners"
-    std::string ArmForm;   // "" or "triangle"
+    // Qualified: the field keeps the name of its type, as in JSON.
+    veltrane::RingForm RingForm = veltrane::RingForm::Full;
+    veltrane::ArmForm ArmForm = veltrane::ArmForm::Bar;
     std::string ImageID;   // empty for a drawn profile
     std::int64_t ImageSize = 0;
     double AnchorX = 0;

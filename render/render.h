@@ -11,7 +11,7 @@ namespace veltrane {
 Image render(bool highlight, const Profile& profile);
 
 double boxDistance(double px, double py, double hx, double hy, double rr);
-double ringDistance(std::string_view form, double u, double v, double r, double size, double width);
+double ringDistance(RingForm form, double u, double v, double r, double size, double width);
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;

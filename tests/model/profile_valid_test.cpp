@@ -70,11 +70,8 @@ const ProfileCase kProfileCases[] = {
     {"image anchor above 1", [](Profile& p) { p.ImageID = std::string(64, 'a'); p.ImageSize = 1; p.AnchorY = 1.01; }, false},
     {"upper-case image id", [](Profile& p) { p.ImageID = std::string(64, 'A'); p.ImageSize = 5; }, false},
     {"63-character image id", [](Profile& p) { p.ImageID = std::string(63, 'a'); p.ImageSize = 5; }, false},
-    {"ring forms", [](Profile& p) { p.RingForm = "corners"; }, true},
-    {"ring form capitalised", [](Profile& p) { p.RingForm = "Pair"; }, false},
-    {"ring form unknown", [](Profile& p) { p.RingForm = "circle"; }, false},
-    {"arm form triangle", [](Profile& p) { p.ArmForm = "triangle"; }, true},
-    {"arm form other", [](Profile& p) { p.ArmForm = "Triangle"; }, false},
+    {"ring forms", [](Profile& p) { p.RingForm = RingForm::Corners; }, true},
+    {"arm form triangle", [](Profile& p) { p.ArmForm = ArmForm::Triangle; }, true},
 };
 
 TEST(ProfileValid, Table) {
@@ -82,14 +79,6 @@ TEST(ProfileValid, Table) {
         Profile p = defaults().Profiles[1];
         c.change(p);
         EXPECT_EQ(valid(p), c.valid) << c.name;
-    }
-}
-
-TEST(ProfileValid, EveryRingFormWordIsAccepted) {
-    for (const char* form : {"", "pair", "square", "corners", "sectors"}) {
-        Profile p = baseProfile();
-        p.RingForm = form;
-        EXPECT_TRUE(valid(p)) << form;
     }
 }
 

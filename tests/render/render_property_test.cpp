@@ -57,7 +57,7 @@ TEST(RenderMatchesReference, LargestCanvas) {
     p.Angle = 30;
     expectSame(false, p);
     p.Rounded = true;
-    p.RingForm = "corners";
+    p.RingForm = RingForm::Corners;
     expectSame(true, p);
 }
 
@@ -84,9 +84,10 @@ public:
         p.Opacity = chance(0.5) ? 100 : length(1, 100);
         p.Rounded = chance(0.5);
         p.SquareDot = chance(0.5);
-        static constexpr std::array<const char*, 5> ringForms{"", "pair", "sectors", "square", "corners"};
+        static constexpr std::array<RingForm, 5> ringForms{RingForm::Full, RingForm::Pair, RingForm::Sectors,
+                                                           RingForm::Square, RingForm::Corners};
         p.RingForm = ringForms[pick(ringForms.size())];
-        p.ArmForm = chance(0.3) ? "triangle" : "";
+        p.ArmForm = chance(0.3) ? ArmForm::Triangle : ArmForm::Bar;
         return p;
     }
 

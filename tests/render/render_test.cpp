@@ -74,28 +74,27 @@ TEST(BoxDistance, Table) {
 
 TEST(RingDistance, Forms) {
     struct Case {
-        const char* form;
+        RingForm form;
         double u, v, expected;
     };
     // Ring of radius 10, width 2.
     const Case cases[] = {
-        {"", 10, 0, -1},
-        {"", 0, 13, 2},
-        {"unknown", 0, 13, 2},            // any other form draws the full ring
-        {"pair", 10, 0, -1},              // on the horizontal arcs
-        {"pair", 0, 10, 10 / std::sqrt(2.0)},  // above the centre: no arc
-        {"sectors", 10, 0, 2.2},          // a gap centred on the axis, 0.44 × 10 wide
-        {"sectors", 7.0710678118654755, 7.0710678118654755, -1},
-        {"square", 10, 0, -1},            // on the middle of a side
-        {"square", 10, 10, -1},           // on a corner
-        {"square", 0, 0, 9},              // centre: 10 from the sides, minus half the width
-        {"corners", 10, 10, -1},          // on a bracket's corner
-        {"corners", 10, 0, 3.4},          // the middle of a side is open: legs start at 0.44 × 10 − 1
-        {"corners", 10, 3.4, 0},          // exactly at a leg's inner end
+        {RingForm::Full, 10, 0, -1},
+        {RingForm::Full, 0, 13, 2},
+        {RingForm::Pair, 10, 0, -1},              // on the horizontal arcs
+        {RingForm::Pair, 0, 10, 10 / std::sqrt(2.0)},  // above the centre: no arc
+        {RingForm::Sectors, 10, 0, 2.2},          // a gap centred on the axis, 0.44 × 10 wide
+        {RingForm::Sectors, 7.0710678118654755, 7.0710678118654755, -1},
+        {RingForm::Square, 10, 0, -1},            // on the middle of a side
+        {RingForm::Square, 10, 10, -1},           // on a corner
+        {RingForm::Square, 0, 0, 9},              // centre: 10 from the sides, minus half the width
+        {RingForm::Corners, 10, 10, -1},          // on a bracket's corner
+        {RingForm::Corners, 10, 0, 3.4},          // the middle of a side is open: legs start at 0.44 × 10 − 1
+        {RingForm::Corners, 10, 3.4, 0},          // exactly at a leg's inner end
     };
     for (const Case& c : cases) {
         const double r = std::sqrt(c.u * c.u + c.v * c.v);
-        EXPECT_NEAR(ringDistance(c.form, c.u, c.v, r, 10, 2), c.expected, 1e-12) << c.form << " " << c.u << ", " << c.v;
+        EXPECT_NEAR(ringDistance(c.form, c.u, c.v, r, 10, 2), c.expected, 1e-12) << formWord(c.form) << " " << c.u << ", " << c.v;
     }
 }
 
@@ -242,7 +241,7 @@ TEST(Render, AngleTurnsClockwise) {
 TEST(Render, PairArcsFollowTheAngle) {
     Profile p = blank();
     p.Ring = Layer{true, 10, 2, "#FFFFFF"};
-    p.RingForm = "pair";
+    p.RingForm = RingForm::Pair;
     for (double angle : {0.0, 90.0}) {
         p.Angle = angle;
         const Image image = render(false, p);
