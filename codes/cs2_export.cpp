@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "codes/limits.h"
 #include "codes/texts.h"
@@ -17,13 +16,13 @@ PixelCrosshair defaults(int screenHeight) {
     return v;
 }
 
-std::array<std::uint8_t, 4> rgba(const std::string& hex, std::uint8_t alpha) {
-    unsigned r = 0, g = 0, b = 0;
-    std::sscanf(hex.c_str(), "#%02x%02x%02x", &r, &g, &b);
-    return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), alpha};
+std::array<std::uint8_t, 4> rgba(const Color& color, std::uint8_t alpha) {
+    const Rgb c = color.rgb();
+    return {c[0], c[1], c[2], alpha};
 }
 
-bool sameColor(const std::string& a, const std::string& b) { return rgba(a, 0) == rgba(b, 0); }
+// The same bytes, whatever the letter case of their digits.
+bool sameColor(const Color& a, const Color& b) { return a.rgb() == b.rgb(); }
 
 void addOnce(std::vector<std::string>& lost, std::string_view text) {
     if (std::find(lost.begin(), lost.end(), text) == lost.end()) lost.emplace_back(text);

@@ -11,8 +11,6 @@
 
 namespace veltrane::codes {
 
-using Rgb = std::array<std::uint8_t, 3>;
-
 struct Sketch {
     std::string game;  // the name's prefix: "CS2", "CS:GO" or "Valorant"
     Rgb color{255, 255, 255};
@@ -44,9 +42,6 @@ Imported toProfile(const Sketch& sketch);
 
 // "<what> <from> px, показано <to> px", sizes to a hundredth: the detail of a listed size.
 std::string sizeChange(std::string_view what, double from, double to);
-
-// "#RRGGBB".
-std::string hexColor(const Rgb& rgb);
 
 // The Russian name of the nearest plain colour ("зелёный").
 std::string colorName(const Rgb& rgb);

@@ -10,11 +10,6 @@
 namespace veltrane {
 namespace {
 
-const std::regex& colorPattern() {
-    static const std::regex pattern("^#[a-fA-F0-9]{6}$");
-    return pattern;
-}
-
 const std::regex& imageIDPattern() {
     static const std::regex pattern("^[0-9a-f]{64}$");
     return pattern;
@@ -51,10 +46,10 @@ bool validArm(const Arm& a) {
 }
 
 bool validLayer(const Layer& l) {
-    return validColor(l.Color) && within(l.Size, 0.25, 64) && within(l.Width, 0.25, 20);
+    return !l.Color.empty() && within(l.Size, 0.25, 64) && within(l.Width, 0.25, 20);
 }
 
-Profile factoryProfile(const char* name, const char* color, const char* outlineColor, double outline,
+Profile factoryProfile(const char* name, Color color, Color outlineColor, double outline,
                        Arm arm, Layer dot, Layer ring) {
     Profile p;
     p.Name = name;
@@ -70,12 +65,11 @@ Profile factoryProfile(const char* name, const char* color, const char* outlineC
 
 }  // namespace
 
-bool validColor(const std::string& text) { return std::regex_match(text, colorPattern()); }
 bool validImageID(const std::string& text) { return std::regex_match(text, imageIDPattern()); }
 
 Profile baseProfile() {
-    return factoryProfile("Простая точка", "#FFFFFF", "#15201B", 0, {false, 7, 2, 3},
-                          {true, 1, 1, "#FFFFFF"}, {false, 9, 1, "#FFFFFF"});
+    return factoryProfile("Простая точка", "#FFFFFF"_color, "#15201B"_color, 0, {false, 7, 2, 3},
+                          {true, 1, 1, "#FFFFFF"_color}, {false, 9, 1, "#FFFFFF"_color});
 }
 
 State defaults() {
@@ -85,19 +79,19 @@ State defaults() {
     s.Visible = true;
     s.Profiles = {
         baseProfile(),
-        factoryProfile("Вектор", "#A9FFD6", "#102020", 0.75, {true, 9, 2, 4}, {true, 1, 1, "#FFFFFF"},
-                       {false, 12, 1, "#A9FFD6"}),
-        factoryProfile("Орбита", "#73D7FF", "#102020", 0.75, {false, 9, 2, 4}, {true, 1, 1, "#FFFFFF"},
-                       {true, 8, 1.5, "#73D7FF"}),
-        factoryProfile("Импульс", "#73D7FF", "#102020", 0.75, {false, 9, 2, 4}, {true, 2, 1, "#FFB99E"},
-                       {false, 8, 1.5, "#73D7FF"}),
+        factoryProfile("Вектор", "#A9FFD6"_color, "#102020"_color, 0.75, {true, 9, 2, 4},
+                       {true, 1, 1, "#FFFFFF"_color}, {false, 12, 1, "#A9FFD6"_color}),
+        factoryProfile("Орбита", "#73D7FF"_color, "#102020"_color, 0.75, {false, 9, 2, 4},
+                       {true, 1, 1, "#FFFFFF"_color}, {true, 8, 1.5, "#73D7FF"_color}),
+        factoryProfile("Импульс", "#73D7FF"_color, "#102020"_color, 0.75, {false, 9, 2, 4},
+                       {true, 2, 1, "#FFB99E"_color}, {false, 8, 1.5, "#73D7FF"_color}),
     };
     return s;
 }
 
 bool valid(const Profile& p) {
     if (!validName(p.Name)) return false;
-    if (!validColor(p.Color) || !validColor(p.OutlineColor)) return false;
+    if (p.Color.empty() || p.OutlineColor.empty()) return false;
     if (!within(p.Angle, -180, 180) || !within(p.Outline, 0, 6) || !within(p.Opacity, 1, 100)) return false;
     if (!p.ImageID.empty()) {
         if (!validImageID(p.ImageID) || p.ImageSize < 1 || p.ImageSize > 160) return false;

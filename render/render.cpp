@@ -15,10 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <limits>
 #include <numbers>
-#include <string>
 
 namespace veltrane {
 
@@ -86,15 +85,16 @@ double ringDistance(RingForm form, double u, double v, double r, double s, doubl
     return base;  // not a form: valid() and the JSON reader let none through
 }
 
-Rgba rgb(std::string_view text) {
-    const std::string terminated(text);
-    unsigned red = 0, green = 0, blue = 0;
-    std::sscanf(terminated.c_str(), "#%02x%02x%02x", &red, &green, &blue);
-    return Rgba{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                static_cast<std::uint8_t>(blue), 255};
-}
-
 namespace {
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba opaque(const Color& color) {
+    const Rgb c = color.rgb();
+    return Rgba{c[0], c[1], c[2], 255};
+}
 
 enum Class { None, OutlineBand, ArmClass, RingClass, DotClass, HighlightClass, ClassCount };
 
@@ -169,10 +169,10 @@ public:
         all_.dot = p.Dot.On;
         all_.ring = p.Ring.On;
         half_ = canvasHalf();
-        palette_[OutlineBand] = rgb(p.OutlineColor);
-        palette_[ArmClass] = rgb(p.Color);
-        palette_[RingClass] = rgb(p.Ring.Color);
-        palette_[DotClass] = rgb(p.Dot.Color);
+        palette_[OutlineBand] = opaque(p.OutlineColor);
+        palette_[ArmClass] = opaque(p.Color);
+        palette_[RingClass] = opaque(p.Ring.Color);
+        palette_[DotClass] = opaque(p.Dot.Color);
         palette_[HighlightClass] = Rgba{0xFF, 0xC6, 0x55, 255};
         const double f = highlight ? 1 : p.Opacity / 100;
         for (int n = 0; n <= 16; ++n) alpha_[n] = static_cast<std::uint8_t>(std::round(n * 255 * 0.0625 * f));

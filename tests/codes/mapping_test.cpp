@@ -383,7 +383,7 @@ TEST(ExportCs2, ListsWhatTheCodeCannotCarry) {
         {"rounded wedges", [](Profile& p) { p.Rounded = true, p.ArmForm = ArmForm::Triangle; }, {kLostWedges}},
         {"ring", [](Profile& p) { p.Ring.On = true; }, {kLostRing}},
         {"outline 2", [](Profile& p) { p.Outline = 2; }, {kLostOutlineWidth}},
-        {"own dot", [](Profile& p) { p.Dot.On = true, p.Dot.Size = 3, p.Dot.Color = "#FF0000", p.SquareDot = false; },
+        {"own dot", [](Profile& p) { p.Dot.On = true, p.Dot.Size = 3, p.Dot.Color = "#FF0000"_color, p.SquareDot = false; },
          {kLostDotColor, kLostDotSize, kLostRoundDot}},
     };
     for (const Case& c : cases) {

@@ -74,6 +74,26 @@ std::string withForms(std::string_view ringWord, std::string_view armWord) {
     return text;
 }
 
+// The factory state's text with the first colour replaced.
+std::string withColor(std::string_view text) {
+    std::string state = toJSON(defaults());
+    const std::string first = R"("Color":"#FFFFFF")";
+    return state.replace(state.find(first), first.size(), R"("Color":")" + std::string(text) + '"');
+}
+
+TEST(StateFile, ColoursComeBackLetterForLetter) {
+    for (std::string_view text : {"#a9ffd6", "#A9fFd6", "#0A0b0C"}) {
+        TempDir dir;
+        const fs::path path = dir / "profiles.json";
+        const std::string file = withColor(text) + "\n";
+        spit(path, file);
+        auto s = readState(path);
+        ASSERT_TRUE(s) << text;
+        ASSERT_FALSE(saveState(path, s.value));
+        EXPECT_EQ(slurp(path), file) << text;
+    }
+}
+
 TEST(StateFile, FormWordsComeBackWordForWord) {
     const struct {
         std::string_view ringWord, armWord;
@@ -122,6 +142,8 @@ TEST(StateFile, DamagedFilesNameTheirPath) {
         {"ring form capitalised", withForms("Pair", "")},
         {"ring form unknown", withForms("circle", "")},
         {"arm form capitalised", withForms("", "Triangle")},
+        {"colour with three digits", withColor("#FFF")},
+        {"colour without its hash", withColor("FFFFFF")},
         {"1 MiB nested before the version", testing::nestedObjectOfSize("Profiles", 1 << 20, R"("Version":1)")},
     };
     for (const auto& c : cases) {

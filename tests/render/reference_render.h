@@ -42,9 +42,9 @@ struct Colour {
     unsigned r = 0, g = 0, b = 0;
 };
 
-inline Colour rgb(const std::string& text) {
+inline Colour rgb(const Color& color) {
     Colour c;
-    std::sscanf(text.c_str(), "#%02x%02x%02x", &c.r, &c.g, &c.b);
+    std::sscanf(std::string(color.text()).c_str(), "#%02x%02x%02x", &c.r, &c.g, &c.b);
     return c;
 }
 

@@ -114,11 +114,11 @@ private:
         return Layer{on, length(0.25, maxSize), length(0.25, chance(0.8) ? 6 : 20), colour()};
     }
 
-    std::string colour() {
+    Color colour() {
         static constexpr char digits[] = "0123456789abcdefABCDEF";
         std::string text = "#";
         for (int i = 0; i < 6; ++i) text += digits[pick(sizeof digits - 1)];
-        return text;
+        return Color::of(text).value();
     }
 
     std::mt19937_64 rng_;
