@@ -49,27 +49,22 @@ Profile readForms(std::string_view members) {
     return p.value;
 }
 
+// The profile with the form written as its word under key, read back as the same form.
+template <class Form>
+void expectWordForWord(Form Profile::*field, std::string_view key, Form form, std::string_view word) {
+    Profile p = baseProfile();
+    p.*field = form;
+    const std::string text = toJSON(p);
+    EXPECT_NE(text.find('"' + std::string(key) + R"(":")" + std::string(word) + '"'), std::string::npos) << word;
+    auto back = parseProfile(text);
+    ASSERT_TRUE(back) << word;
+    EXPECT_EQ(back.value.*field, form) << word;
+    EXPECT_TRUE(valid(back.value)) << word;
+}
+
 TEST(FormsInJson, EachWordReadsAsItsFormAndWritesBackTheSame) {
-    for (const auto& [form, word] : kRingWords) {
-        Profile p = baseProfile();
-        p.RingForm = form;
-        const std::string text = toJSON(p);
-        EXPECT_NE(text.find(R"("RingForm":")" + std::string(word) + '"'), std::string::npos) << word;
-        auto back = parseProfile(text);
-        ASSERT_TRUE(back) << word;
-        EXPECT_EQ(back.value.RingForm, form) << word;
-        EXPECT_TRUE(valid(back.value)) << word;
-    }
-    for (const auto& [form, word] : kArmWords) {
-        Profile p = baseProfile();
-        p.ArmForm = form;
-        const std::string text = toJSON(p);
-        EXPECT_NE(text.find(R"("ArmForm":")" + std::string(word) + '"'), std::string::npos) << word;
-        auto back = parseProfile(text);
-        ASSERT_TRUE(back) << word;
-        EXPECT_EQ(back.value.ArmForm, form) << word;
-        EXPECT_TRUE(valid(back.value)) << word;
-    }
+    for (const auto& [form, word] : kRingWords) expectWordForWord(&Profile::RingForm, "RingForm", form, word);
+    for (const auto& [form, word] : kArmWords) expectWordForWord(&Profile::ArmForm, "ArmForm", form, word);
 }
 
 TEST(FormsInJson, LenientLikeEveryOtherField) {
