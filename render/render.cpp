@@ -105,6 +105,8 @@ enum class Answer { No, Yes, Maybe };
 // larger than most designs, so it shows around them rather than under them.
 constexpr double kHighlightRadius = 40;
 constexpr double kHighlightHalfWidth = 2;
+// Amber yellow, the same whatever the design's own colours, so the highlight always reads as one.
+constexpr Rgba kHighlightColor{0xFF, 0xC6, 0x55, 255};
 // The highlight's frame radius: its outer edge (42) with 3 px to spare, the same for every
 // design that fits inside it.
 constexpr double kHighlightReach = 45;
@@ -173,8 +175,9 @@ public:
         palette_[ArmClass] = opaque(p.Color);
         palette_[RingClass] = opaque(p.Ring.Color);
         palette_[DotClass] = opaque(p.Dot.Color);
-        palette_[HighlightClass] = Rgba{0xFF, 0xC6, 0x55, 255};
+        palette_[HighlightClass] = kHighlightColor;
         const double f = highlight ? 1 : p.Opacity / 100;
+        // Each of the 16 samples of a pixel carries a sixteenth (0.0625) of its alpha.
         for (int n = 0; n <= 16; ++n) alpha_[n] = static_cast<std::uint8_t>(std::round(n * 255 * 0.0625 * f));
     }
 
@@ -188,8 +191,11 @@ public:
     }
 
 private:
+    // The squares tried whole first: large enough to settle a frame's empty margins in one
+    // test, and a power of two, so that halving them comes down to single pixels.
     static constexpr int tile = 32;
-    // Farthest sample from the centre of a square of samples `size` samples wide.
+    // Farthest sample from the centre of a square `samples` samples wide; samples lie
+    // 0.25 px apart, so that is half the diagonal across (samples − 1) gaps.
     static constexpr double reachOf(int samples) { return (samples - 1) * 0.125 * sqrt2; }
 
     int canvasHalf() const {
