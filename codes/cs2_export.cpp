@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "codes/limits.h"
 #include "codes/texts.h"
@@ -17,13 +16,13 @@ PixelCrosshair defaults(int screenHeight) {
     return v;
 }
 
-std::array<std::uint8_t, 4> rgba(const std::string& hex, std::uint8_t alpha) {
-    unsigned r = 0, g = 0, b = 0;
-    std::sscanf(hex.c_str(), "#%02x%02x%02x", &r, &g, &b);
-    return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), alpha};
+std::array<std::uint8_t, 4> rgba(const Color& color, std::uint8_t alpha) {
+    const Rgb c = color.rgb();
+    return {c[0], c[1], c[2], alpha};
 }
 
-bool sameColor(const std::string& a, const std::string& b) { return rgba(a, 0) == rgba(b, 0); }
+// The same bytes, whatever the letter case of their digits.
+bool sameColor(const Color& a, const Color& b) { return a.rgb() == b.rgb(); }
 
 void addOnce(std::vector<std::string>& lost, std::string_view text) {
     if (std::find(lost.begin(), lost.end(), text) == lost.end()) lost.emplace_back(text);
@@ -65,8 +64,14 @@ void setArms(const Profile& p, PixelCrosshair& v, std::vector<std::string>& lost
     v.length = whole(length, 0, 255, lost);
     v.thickness = whole(width, 1, kCs2MaxThickness, lost);
     v.gap = whole(gap, -kCs2MaxGap, kCs2MaxGap, lost);
-    if (p.ArmForm == "triangle") lost.emplace_back(kLostWedges);
-    if (p.Rounded && p.ArmForm.empty()) lost.emplace_back(kLostRounded);
+    switch (p.ArmForm) {
+    case ArmForm::Bar:
+        if (p.Rounded) lost.emplace_back(kLostRounded);
+        break;
+    case ArmForm::Triangle:
+        lost.emplace_back(kLostWedges);
+        break;
+    }
     if (p.Ring.On) lost.emplace_back(kLostRing);
 }
 
@@ -78,10 +83,25 @@ void setDot(const Profile& p, PixelCrosshair& v, std::vector<std::string>& lost)
     if (!p.SquareDot) lost.emplace_back(kLostRoundDot);
 }
 
+// The game draws a full circle or a square; any other form is shown as the circle.
+int ringStyle(RingForm form, std::vector<std::string>& lost) {
+    switch (form) {
+    case RingForm::Full:
+        return kStaticCircle;
+    case RingForm::Square:
+        return kStaticSquare;
+    case RingForm::Pair:
+    case RingForm::Sectors:
+    case RingForm::Corners:
+        break;
+    }
+    lost.emplace_back(kLostRingForm);
+    return kStaticCircle;
+}
+
 // A circle or square alone: the game draws its band from the gap outwards, thickness wide.
 void setRingAlone(const Profile& p, PixelCrosshair& v, std::vector<std::string>& lost) {
-    v.style = p.RingForm == "square" ? kStaticSquare : kStaticCircle;
-    if (!p.RingForm.empty() && p.RingForm != "square") lost.emplace_back(kLostRingForm);
+    v.style = ringStyle(p.RingForm, lost);
     if (!sameColor(p.Ring.Color, p.Color)) lost.emplace_back(kLostRingColor);
     v.thickness = whole(p.Ring.Width, 1, kCs2MaxThickness, lost);
     v.gap = whole(p.Ring.Size - p.Ring.Width / 2, 0, kCs2MaxGap, lost);

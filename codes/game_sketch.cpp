@@ -35,11 +35,11 @@ void setCross(Sketch& s, double length, bool tStyle) {
     s.lengths = {length, length, length, length};
 }
 
-void setRing(Sketch& s, double radius, std::string form) {
+void setRing(Sketch& s, double radius, RingForm form) {
     s.ring = true;
     s.ringRadius = radius;
     s.ringWidth = s.thickness;
-    s.ringForm = std::move(form);
+    s.ringForm = form;
 }
 
 // cl_crosshaircolor 0-4 of CS:GO: red, green, yellow, blue, cyan; 5 takes the RGB values.
@@ -68,21 +68,21 @@ Sketch sketchPixels(const PixelCrosshair& v, int monitorHeight, std::string game
     switch (v.style) {
         case kDynamicCircle:
         case kStaticCircle:
-            setRing(s, std::max(1.0, s.gap) + s.thickness / 2, "");
+            setRing(s, std::max(1.0, s.gap) + s.thickness / 2, RingForm::Full);
             break;
         case kDotOnly:
             s.dot = true;
             break;
         case kStaticSquare:
-            setRing(s, s.gap + s.thickness / 2, "square");
+            setRing(s, s.gap + s.thickness / 2, RingForm::Square);
             break;
         case kStaticQuad:
-            setRing(s, s.gap + s.thickness / 2, "");
+            setRing(s, s.gap + s.thickness / 2, RingForm::Full);
             s.lost.emplace_back(kLostQuadArcs);
             break;
         case kDynamicQuad:
             setCross(s, length(), v.tStyle);
-            setRing(s, s.gap + s.thickness / 2, "sectors");
+            setRing(s, s.gap + s.thickness / 2, RingForm::Sectors);
             break;
         default:  // the crosses: dynamic, classic dynamic, static, shot feedback
             setCross(s, length(), v.tStyle);

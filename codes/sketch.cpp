@@ -103,12 +103,6 @@ std::string sizeChange(std::string_view what, double from, double to) {
     return std::string(what) + " " + px(from) + ", показано " + px(to);
 }
 
-std::string hexColor(const Rgb& rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
-    return text;
-}
-
 std::string colorName(const Rgb& rgb) {
     struct Named {
         Rgb rgb;
@@ -142,8 +136,8 @@ Imported toProfile(const Sketch& s) {
     std::vector<std::string> clamps;
     Profile& p = out.profile;
     p = baseProfile();
-    p.Color = hexColor(s.color);
-    p.OutlineColor = hexColor(s.outlineColor);
+    p.Color = Color::of(s.color);
+    p.OutlineColor = Color::of(s.outlineColor);
     p.Opacity = opacity(s, out.lost);
     p.Outline = s.outline > 0 ? fit(s.outline, 0, kMaxOutline, "обводка", clamps) : 0;
     setArms(s, p, clamps);

@@ -11,8 +11,6 @@
 
 namespace veltrane::codes {
 
-using Rgb = std::array<std::uint8_t, 3>;
-
 struct Sketch {
     std::string game;  // the name's prefix: "CS2", "CS:GO" or "Valorant"
     Rgb color{255, 255, 255};
@@ -28,7 +26,7 @@ struct Sketch {
     bool ring = false;
     double ringRadius = 1;  // of the ring line's centre, or half the side of a square
     double ringWidth = 1;
-    std::string ringForm;  // as Profile::RingForm
+    RingForm ringForm = RingForm::Full;
     std::vector<std::string> lost;  // what the game draws that the sketch leaves out
 };
 
@@ -44,9 +42,6 @@ Imported toProfile(const Sketch& sketch);
 
 // "<what> <from> px, показано <to> px", sizes to a hundredth: the detail of a listed size.
 std::string sizeChange(std::string_view what, double from, double to);
-
-// "#RRGGBB".
-std::string hexColor(const Rgb& rgb);
 
 // The Russian name of the nearest plain colour ("зелёный").
 std::string colorName(const Rgb& rgb);

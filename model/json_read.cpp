@@ -19,13 +19,27 @@ void read(const Json& j, Arm& a) {
     });
 }
 
+// A word that names no form or colour refuses the whole document, as any other wrong
+// value type does. The empty text is the zero value: no colour, which valid() refuses.
+template <class T>
+T known(std::optional<T> value) {
+    if (!value) throw TypeError("unknown word");
+    return *value;
+}
+
+Color colorOf(const std::string& text) { return text.empty() ? Color() : known(Color::of(text)); }
+
+// The words of a record are kept until its object ends and only then turned into values,
+// so that a later duplicate wins over an unknown word before it, as for every other field.
 void read(const Json& j, Layer& l) {
+    std::string color(l.Color.text());
     readObject(j, [&](const std::string& k, const Json& v) {
         if (sameWord(k, "On")) read(v, l.On);
         else if (sameWord(k, "Size")) read(v, l.Size);
         else if (sameWord(k, "Width")) read(v, l.Width);
-        else if (sameWord(k, "Color")) read(v, l.Color);
+        else if (sameWord(k, "Color")) read(v, color);
     });
+    l.Color = colorOf(color);
 }
 
 // A shorter array leaves the remaining arms zero; extra entries are dropped.
@@ -39,10 +53,14 @@ void read(const Json& j, std::array<Arm, 4>& arms) {
 }
 
 void read(const Json& j, Profile& p) {
+    std::string color(p.Color.text());
+    std::string outlineColor(p.OutlineColor.text());
+    std::string ringForm(formWord(p.RingForm));
+    std::string armForm(formWord(p.ArmForm));
     readObject(j, [&](const std::string& k, const Json& v) {
         if (sameWord(k, "Name")) read(v, p.Name);
-        else if (sameWord(k, "Color")) read(v, p.Color);
-        else if (sameWord(k, "OutlineColor")) read(v, p.OutlineColor);
+        else if (sameWord(k, "Color")) read(v, color);
+        else if (sameWord(k, "OutlineColor")) read(v, outlineColor);
         else if (sameWord(k, "Arms")) read(v, p.Arms);
         else if (sameWord(k, "Dot")) read(v, p.Dot);
         else if (sameWord(k, "Ring")) read(v, p.Ring);
@@ -51,13 +69,17 @@ void read(const Json& j, Profile& p) {
         else if (sameWord(k, "Opacity")) read(v, p.Opacity);
         else if (sameWord(k, "Rounded")) read(v, p.Rounded);
         else if (sameWord(k, "SquareDot")) read(v, p.SquareDot);
-        else if (sameWord(k, "RingForm")) read(v, p.RingForm);
-        else if (sameWord(k, "ArmForm")) read(v, p.ArmForm);
+        else if (sameWord(k, "RingForm")) read(v, ringForm);
+        else if (sameWord(k, "ArmForm")) read(v, armForm);
         else if (sameWord(k, "ImageID")) read(v, p.ImageID);
         else if (sameWord(k, "ImageSize")) read(v, p.ImageSize);
         else if (sameWord(k, "AnchorX")) read(v, p.AnchorX);
         else if (sameWord(k, "AnchorY")) read(v, p.AnchorY);
     });
+    p.Color = colorOf(color);
+    p.OutlineColor = colorOf(outlineColor);
+    p.RingForm = known(ringFormOf(ringForm));
+    p.ArmForm = known(armFormOf(armForm));
 }
 
 void read(const Json& j, std::vector<Profile>& profiles) {

@@ -22,7 +22,7 @@ void writeJSON(std::string& out, const Arm& a) {
 }
 
 void writeJSON(std::string& out, const Layer& l) {
-    ObjectWriter(out).field("On", l.On).field("Size", l.Size).field("Width", l.Width).field("Color", l.Color);
+    ObjectWriter(out).field("On", l.On).field("Size", l.Size).field("Width", l.Width).field("Color", l.Color.text());
 }
 
 void writeJSON(std::string& out, std::string_view text) {
@@ -75,8 +75,8 @@ void writeJSON(std::string& out, std::int64_t number) { out += std::to_string(nu
 void writeJSON(std::string& out, const Profile& p) {
     ObjectWriter(out)
         .field("Name", p.Name)
-        .field("Color", p.Color)
-        .field("OutlineColor", p.OutlineColor)
+        .field("Color", p.Color.text())
+        .field("OutlineColor", p.OutlineColor.text())
         .with("Arms", [&](std::string& o) { writeArray(o, p.Arms); })
         .field("Dot", p.Dot)
         .field("Ring", p.Ring)
@@ -85,8 +85,8 @@ void writeJSON(std::string& out, const Profile& p) {
         .field("Opacity", p.Opacity)
         .field("Rounded", p.Rounded)
         .field("SquareDot", p.SquareDot)
-        .field("RingForm", p.RingForm)
-        .field("ArmForm", p.ArmForm)
+        .field("RingForm", formWord(p.RingForm))
+        .field("ArmForm", formWord(p.ArmForm))
         .field("ImageID", p.ImageID)
         .field("ImageSize", p.ImageSize)
         .field("AnchorX", p.AnchorX)

@@ -12,11 +12,6 @@
 namespace veltrane {
 namespace {
 
-const std::regex& colorPattern() {
-    static const std::regex pattern("^#[a-fA-F0-9]{6}$");
-    return pattern;
-}
-
 const std::regex& imageIDPattern() {
     static const std::regex pattern("^[0-9a-f]{64}$");
     return pattern;
@@ -50,15 +45,10 @@ bool validArm(const Arm& a) {
 }
 
 bool validLayer(const Layer& l) {
-    return validColor(l.Color) && kLayerSize.holds(l.Size) && kLayerWidth.holds(l.Width);
+    return !l.Color.empty() && kLayerSize.holds(l.Size) && kLayerWidth.holds(l.Width);
 }
 
-template <std::size_t N>
-bool namedForm(const std::array<std::string_view, N>& forms, const std::string& form) {
-    return std::find(forms.begin(), forms.end(), form) != forms.end();
-}
-
-Profile factoryProfile(const char* name, const char* color, const char* outlineColor, double outline,
+Profile factoryProfile(const char* name, Color color, Color outlineColor, double outline,
                        Arm arm, Layer dot, Layer ring) {
     Profile p;
     p.Name = name;
@@ -74,12 +64,11 @@ Profile factoryProfile(const char* name, const char* color, const char* outlineC
 
 }  // namespace
 
-bool validColor(const std::string& text) { return std::regex_match(text, colorPattern()); }
 bool validImageID(const std::string& text) { return std::regex_match(text, imageIDPattern()); }
 
 Profile baseProfile() {
-    return factoryProfile("Простая точка", "#FFFFFF", "#15201B", 0, {false, 7, 2, 3},
-                          {true, 1, 1, "#FFFFFF"}, {false, 9, 1, "#FFFFFF"});
+    return factoryProfile("Простая точка", "#FFFFFF"_color, "#15201B"_color, 0, {false, 7, 2, 3},
+                          {true, 1, 1, "#FFFFFF"_color}, {false, 9, 1, "#FFFFFF"_color});
 }
 
 State defaults() {
@@ -89,25 +78,24 @@ State defaults() {
     s.Visible = true;
     s.Profiles = {
         baseProfile(),
-        factoryProfile("Вектор", "#A9FFD6", "#102020", 0.75, {true, 9, 2, 4}, {true, 1, 1, "#FFFFFF"},
-                       {false, 12, 1, "#A9FFD6"}),
-        factoryProfile("Орбита", "#73D7FF", "#102020", 0.75, {false, 9, 2, 4}, {true, 1, 1, "#FFFFFF"},
-                       {true, 8, 1.5, "#73D7FF"}),
-        factoryProfile("Импульс", "#73D7FF", "#102020", 0.75, {false, 9, 2, 4}, {true, 2, 1, "#FFB99E"},
-                       {false, 8, 1.5, "#73D7FF"}),
+        factoryProfile("Вектор", "#A9FFD6"_color, "#102020"_color, 0.75, {true, 9, 2, 4},
+                       {true, 1, 1, "#FFFFFF"_color}, {false, 12, 1, "#A9FFD6"_color}),
+        factoryProfile("Орбита", "#73D7FF"_color, "#102020"_color, 0.75, {false, 9, 2, 4},
+                       {true, 1, 1, "#FFFFFF"_color}, {true, 8, 1.5, "#73D7FF"_color}),
+        factoryProfile("Импульс", "#73D7FF"_color, "#102020"_color, 0.75, {false, 9, 2, 4},
+                       {true, 2, 1, "#FFB99E"_color}, {false, 8, 1.5, "#73D7FF"_color}),
     };
     return s;
 }
 
 bool valid(const Profile& p) {
     if (!validName(p.Name)) return false;
-    if (!validColor(p.Color) || !validColor(p.OutlineColor)) return false;
+    if (p.Color.empty() || p.OutlineColor.empty()) return false;
     if (!kAngle.holds(p.Angle) || !kOutline.holds(p.Outline) || !kOpacity.holds(p.Opacity)) return false;
     if (!p.ImageID.empty()) {
         if (!validImageID(p.ImageID) || p.ImageSize < kMinImageSize || p.ImageSize > kMaxImageSize) return false;
         if (!kAnchor.holds(p.AnchorX) || !kAnchor.holds(p.AnchorY)) return false;
     }
-    if (!namedForm(kRingForms, p.RingForm) || !namedForm(kArmForms, p.ArmForm)) return false;
     for (const Arm& a : p.Arms)
         if (!validArm(a)) return false;
     return validLayer(p.Dot) && validLayer(p.Ring);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/color.h"
+#include "model/forms.h"
+
 namespace veltrane {
 
 struct Arm {
@@ -20,14 +23,15 @@ struct Layer {
     bool On = false;
     double Size = 0;
     double Width = 0;
-    std::string Color;
+    veltrane::Color Color;  // qualified: the field keeps the name of its type, as in JSON
     bool operator==(const Layer&) const = default;
 };
 
 struct Profile {
     std::string Name;
-    std::string Color;
-    std::string OutlineColor;
+    // Qualified: these fields keep the names of their types, as in JSON.
+    veltrane::Color Color;
+    veltrane::Color OutlineColor;
     std::array<Arm, 4> Arms{};  // 0 up, 1 right, 2 down, 3 left (before rotation)
     Layer Dot;
     Layer Ring;
@@ -36,8 +40,8 @@ struct Profile {
     double Opacity = 0;  // percent
     bool Rounded = false;
     bool SquareDot = false;
-    std::string RingForm;  // "", "pair", "sectors", "square", "corners"
-    std::string ArmForm;   // "" or "triangle"
+    veltrane::RingForm RingForm = veltrane::RingForm::Full;
+    veltrane::ArmForm ArmForm = veltrane::ArmForm::Bar;
     std::string ImageID;   // empty for a drawn profile
     std::int64_t ImageSize = 0;
     double AnchorX = 0;
@@ -85,8 +89,6 @@ State defaults();
 bool valid(const Profile& profile);
 bool valid(const State& state);
 
-// True when text is "#" followed by exactly six hexadecimal digits.
-bool validColor(const std::string& text);
 // True when text is exactly 64 lower-case hexadecimal digits.
 bool validImageID(const std::string& text);
 

@@ -41,8 +41,4 @@ inline constexpr std::int64_t kMaxOffset = 4096;
 // Bytes of a monitor's device name, far above what Windows gives one.
 inline constexpr std::size_t kMaxMonitorBytes = 256;
 
-// The forms a profile may name, as its JSON writes them; "" is the plain one (ring, bars).
-inline constexpr std::array<std::string_view, 5> kRingForms{"", "pair", "sectors", "square", "corners"};
-inline constexpr std::array<std::string_view, 2> kArmForms{"", "triangle"};
-
 }  // namespace veltrane

@@ -15,10 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <limits>
 #include <numbers>
-#include <string>
 
 namespace veltrane {
 
@@ -35,57 +34,85 @@ namespace {
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double sqrt2 = std::numbers::sqrt2;
 
-enum class RingForm { Full, Pair, Sectors, Square, Corners };
+// The sectors' gaps are 0.44 × Size wide, centred on the axes: a little over a quarter of
+// each quarter circle (π/2 × Size) is open, so the four arcs still read as one ring.
+constexpr double kSectorGapHalfWidth = 0.22;
+// Each corner bracket's leg is 0.56 × Size long, from 0.44 × Size to the corner: the middle
+// of every side stays open and the brackets keep the square's outline.
+constexpr double kCornerLegHalfLength = 0.28;
 
-RingForm ringForm(std::string_view form) {
-    if (form == "pair") return RingForm::Pair;
-    if (form == "sectors") return RingForm::Sectors;
-    if (form == "square") return RingForm::Square;
-    if (form == "corners") return RingForm::Corners;
-    return RingForm::Full;
+double squareDistance(double u, double v, double s, double h) { return std::abs(boxDistance(u, v, s, s, 0)) - h; }
+
+double cornersDistance(double u, double v, double s, double h) {
+    const double q = kCornerLegHalfLength * s;
+    return std::min(boxDistance(q + std::abs(u) - s, std::abs(v) - s, q + h, h, 0),
+                    boxDistance(std::abs(v) - s + q, std::abs(u) - s, q + h, h, 0));
 }
 
-double ringDistanceOf(RingForm form, double u, double v, double r, double s, double width) {
-    const double h = width * 0.5;
-    const double base = std::abs(r - s) - h;
+// How far the ring's farthest point lies from the centre, as a multiple of Size + Width / 2:
+// the square forms reach out to their corners.
+double ringReachFactor(RingForm form) {
     switch (form) {
-    case RingForm::Pair:
-        return std::max(base, (std::abs(v) - std::abs(u)) / sqrt2);
-    case RingForm::Sectors:
-        return std::max(base, 0.22 * s - std::min(std::abs(u), std::abs(v)));
-    case RingForm::Square:
-        return std::abs(boxDistance(u, v, s, s, 0)) - h;
-    case RingForm::Corners: {
-        const double q = 0.28 * s;
-        return std::min(boxDistance(q + std::abs(u) - s, std::abs(v) - s, q + h, h, 0),
-                        boxDistance(std::abs(v) - s + q, std::abs(u) - s, q + h, h, 0));
-    }
     case RingForm::Full:
-        break;
+    case RingForm::Pair:
+    case RingForm::Sectors:
+        return 1;
+    case RingForm::Square:
+    case RingForm::Corners:
+        return sqrt2;
     }
-    return base;
+    return 1;  // not a form: valid() and the JSON reader let none through
 }
 
 }  // namespace
 
-double ringDistance(std::string_view form, double u, double v, double r, double size, double width) {
-    return ringDistanceOf(ringForm(form), u, v, r, size, width);
-}
-
-Rgba rgb(std::string_view text) {
-    const std::string terminated(text);
-    unsigned red = 0, green = 0, blue = 0;
-    std::sscanf(terminated.c_str(), "#%02x%02x%02x", &red, &green, &blue);
-    return Rgba{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                static_cast<std::uint8_t>(blue), 255};
+// No default: a new form without its distance does not build.
+double ringDistance(RingForm form, double u, double v, double r, double s, double width) {
+    const double h = width * 0.5;
+    const double base = std::abs(r - s) - h;
+    switch (form) {
+    case RingForm::Full:
+        return base;
+    case RingForm::Pair:
+        return std::max(base, (std::abs(v) - std::abs(u)) / sqrt2);
+    case RingForm::Sectors:
+        return std::max(base, kSectorGapHalfWidth * s - std::min(std::abs(u), std::abs(v)));
+    case RingForm::Square:
+        return squareDistance(u, v, s, h);
+    case RingForm::Corners:
+        return cornersDistance(u, v, s, h);
+    }
+    return base;  // not a form: valid() and the JSON reader let none through
 }
 
 namespace {
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba opaque(const Color& color) {
+    const Rgb c = color.rgb();
+    return Rgba{c[0], c[1], c[2], 255};
+}
 
 enum Class { None, OutlineBand, ArmClass, RingClass, DotClass, HighlightClass, ClassCount };
 
 // What a test of the class order comes to over a square of samples.
 enum class Answer { No, Yes, Maybe };
+
+// The highlight ring: radius 38 to 42, wide enough to find at a glance on a busy screen and
+// larger than most designs, so it shows around them rather than under them.
+constexpr double kHighlightRadius = 40;
+constexpr double kHighlightHalfWidth = 2;
+// Amber yellow, the same whatever the design's own colours, so the highlight always reads as one.
+constexpr Rgba kHighlightColor{0xFF, 0xC6, 0x55, 255};
+// The highlight's frame radius: its outer edge (42) with 3 px to spare, the same for every
+// design that fits inside it.
+constexpr double kHighlightReach = 45;
+// Clear pixels between the farthest edge and the frame's border: the border stays
+// transparent, so no shape ever looks cut off where the frame ends.
+constexpr double kClearMargin = 2;
 
 // Slack for the rounding of the distance arithmetic (values stay below a few hundred).
 constexpr double slack = 1e-7;
@@ -131,8 +158,6 @@ public:
         const double theta = p.Angle * std::numbers::pi / 180;
         cos_ = std::cos(theta);
         sin_ = std::sin(theta);
-        form_ = ringForm(p.RingForm);
-        triangle_ = p.ArmForm == "triangle";
         for (int t = 0; t < 4; ++t) {
             const Arm& a = p.Arms[t];
             ArmShape& s = arms_[t];
@@ -146,12 +171,13 @@ public:
         all_.dot = p.Dot.On;
         all_.ring = p.Ring.On;
         half_ = canvasHalf();
-        palette_[OutlineBand] = rgb(p.OutlineColor);
-        palette_[ArmClass] = rgb(p.Color);
-        palette_[RingClass] = rgb(p.Ring.Color);
-        palette_[DotClass] = rgb(p.Dot.Color);
-        palette_[HighlightClass] = Rgba{0xFF, 0xC6, 0x55, 255};
+        palette_[OutlineBand] = opaque(p.OutlineColor);
+        palette_[ArmClass] = opaque(p.Color);
+        palette_[RingClass] = opaque(p.Ring.Color);
+        palette_[DotClass] = opaque(p.Dot.Color);
+        palette_[HighlightClass] = kHighlightColor;
         const double f = highlight ? 1 : p.Opacity / 100;
+        // Each of the 16 samples of a pixel carries a sixteenth (0.0625) of its alpha.
         for (int n = 0; n <= 16; ++n) alpha_[n] = static_cast<std::uint8_t>(std::round(n * 255 * 0.0625 * f));
     }
 
@@ -165,8 +191,11 @@ public:
     }
 
 private:
+    // The squares tried whole first: large enough to settle a frame's empty margins in one
+    // test, and a power of two, so that halving them comes down to single pixels.
     static constexpr int tile = 32;
-    // Farthest sample from the centre of a square of samples `size` samples wide.
+    // Farthest sample from the centre of a square `samples` samples wide; samples lie
+    // 0.25 px apart, so that is half the diagonal across (samples − 1) gaps.
     static constexpr double reachOf(int samples) { return (samples - 1) * 0.125 * sqrt2; }
 
     int canvasHalf() const {
@@ -175,26 +204,29 @@ private:
         if (p.Dot.On) e = p.SquareDot ? p.Dot.Size * sqrt2 : p.Dot.Size;
         if (p.Ring.On) {
             double b = p.Ring.Width * 0.5 + p.Ring.Size;
-            if (form_ == RingForm::Corners || form_ == RingForm::Square) b *= sqrt2;
+            b *= ringReachFactor(p.RingForm);
             e = std::max(e, b);
         }
         for (const Arm& a : p.Arms) {
             if (!a.On) continue;
             e = std::max(e, std::sqrt((a.Length + a.Gap) * (a.Length + a.Gap) + (a.Width * 0.5) * (a.Width * 0.5)));
         }
-        if (highlight_) e = std::max(e, 45.0);
-        return static_cast<int>(std::ceil(e + p.Outline + 2));
+        if (highlight_) e = std::max(e, kHighlightReach);
+        return static_cast<int>(std::ceil(e + p.Outline + kClearMargin));
     }
 
     double armDistance(int t, double u, double v) const {
         const ArmShape& a = arms_[t];
         const double along = t == 0 ? -v : t == 1 ? u : t == 2 ? v : -u;
         const double across = (t & 1) == 0 ? u : v;
-        if (triangle_) {
+        switch (profile_.ArmForm) {
+        case ArmForm::Bar:
+            return boxDistance(along - a.gap - a.length * 0.5, across, a.length * 0.5, a.width * 0.5, a.rr);
+        case ArmForm::Triangle:
             return std::max((std::abs(across) * a.length - a.width * (along - a.gap) * 0.5) / a.slant,
                             (along - a.gap) - a.length);
         }
-        return boxDistance(along - a.gap - a.length * 0.5, across, a.length * 0.5, a.width * 0.5, a.rr);
+        return infinity;  // not a form: valid() and the JSON reader let none through
     }
 
     double dotDistance(double u, double v, double r) const {
@@ -208,7 +240,7 @@ private:
         const double v = y * cos_ - x * sin_;
         if (highlight_ || shapes.ring || (shapes.dot && !profile_.SquareDot)) d.r = std::sqrt(u * u + v * v);
         if (shapes.dot) d.dot = dotDistance(u, v, d.r);
-        if (shapes.ring) d.ring = ringDistanceOf(form_, u, v, d.r, profile_.Ring.Size, profile_.Ring.Width);
+        if (shapes.ring) d.ring = ringDistance(profile_.RingForm, u, v, d.r, profile_.Ring.Size, profile_.Ring.Width);
         for (int t = 0; t < 4; ++t) {
             if (shapes.arms & (1u << t)) d.arm[t] = armDistance(t, u, v);
         }
@@ -228,8 +260,10 @@ private:
     Verdict judge(const Distances& d, double reach) const {
         Verdict w;
         if (highlight_) {
-            const double off = std::abs(d.r - 40);
-            w.highlight = off + reach + slack < 2 ? Answer::Yes : off - reach - slack >= 2 ? Answer::No : Answer::Maybe;
+            const double off = std::abs(d.r - kHighlightRadius);
+            w.highlight = off + reach + slack < kHighlightHalfWidth    ? Answer::Yes
+                          : off - reach - slack >= kHighlightHalfWidth ? Answer::No
+                                                                       : Answer::Maybe;
         }
         w.dot = atMost(d.dot, reach, 0);
         w.ring = atMost(d.ring, reach, 0);
@@ -254,7 +288,7 @@ private:
 
     // The class of one sample: the first test of the order that holds.
     int classify(const Distances& s) const {
-        if (highlight_ && std::abs(s.r - 40) < 2) return HighlightClass;
+        if (highlight_ && std::abs(s.r - kHighlightRadius) < kHighlightHalfWidth) return HighlightClass;
         if (s.dot <= 0) return DotClass;
         if (s.ring <= 0) return RingClass;
         const double arms = s.arms();
@@ -337,8 +371,6 @@ private:
     bool highlight_;
     const Profile& profile_;
     double cos_ = 1, sin_ = 0;
-    RingForm form_ = RingForm::Full;
-    bool triangle_ = false;
     std::array<ArmShape, 4> arms_{};
     Shapes all_;
     int half_ = 0;

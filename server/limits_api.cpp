@@ -3,6 +3,7 @@
 #include <string>
 
 #include "images/limits.h"
+#include "model/forms.h"
 #include "model/hotkey.h"
 #include "model/hotkey_refusal.h"
 #include "model/json_writer.h"
@@ -19,9 +20,8 @@ auto range(Range bounds) {
     return [bounds](std::string& out) { ObjectWriter(out).field("Low", bounds.low).field("High", bounds.high); };
 }
 
-template <class Forms>
-auto forms(const Forms& names) {
-    return [&names](std::string& out) { writeArray(out, names); };
+auto forms(std::vector<std::string_view> words) {
+    return [words = std::move(words)](std::string& out) { writeArray(out, words); };
 }
 
 void writeRanges(std::string& out) {
@@ -83,8 +83,8 @@ void readLimits(App&, const Request&, Response& response) {
         .field("Profiles", kMaxProfiles)
         .field("NameLength", kMaxNameLength)
         .with("Ranges", writeRanges)
-        .with("RingForms", forms(kRingForms))
-        .with("ArmForms", forms(kArmForms))
+        .with("RingForms", forms(ringFormWords()))
+        .with("ArmForms", forms(armFormWords()))
         .with("Upload", writeUpload);
     json(response, std::move(out) + "\n");
 }

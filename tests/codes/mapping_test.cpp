@@ -111,7 +111,7 @@ TEST(Mapping, SquareStyleBecomesASquareRing) {
     const Profile& p = got.profile;
     EXPECT_EQ(p.Name, "CS:GO · кольцо, серый");
     EXPECT_TRUE(p.Ring.On);
-    EXPECT_EQ(p.RingForm, "square");
+    EXPECT_EQ(p.RingForm, RingForm::Square);
     EXPECT_DOUBLE_EQ(p.Ring.Size, 35);
     EXPECT_DOUBLE_EQ(p.Ring.Width, 20);
     EXPECT_TRUE(p.Dot.On);
@@ -377,11 +377,13 @@ TEST(ExportCs2, ListsWhatTheCodeCannotCarry) {
         {"longer up arm", [](Profile& p) { p.Arms[0].Length = 6; }, {kLostUnequalArms}},
         {"fraction", [](Profile& p) { for (Arm& a : p.Arms) a.Length = 2.5; }, {kLostFraction}},
         {"turned", [](Profile& p) { p.Angle = 45; }, {kLostAngle}},
-        {"wedges", [](Profile& p) { p.ArmForm = "triangle"; }, {kLostWedges}},
+        {"wedges", [](Profile& p) { p.ArmForm = ArmForm::Triangle; }, {kLostWedges}},
         {"rounded", [](Profile& p) { p.Rounded = true; }, {kLostRounded}},
+        // Wedges have no rounded ends to lose.
+        {"rounded wedges", [](Profile& p) { p.Rounded = true, p.ArmForm = ArmForm::Triangle; }, {kLostWedges}},
         {"ring", [](Profile& p) { p.Ring.On = true; }, {kLostRing}},
         {"outline 2", [](Profile& p) { p.Outline = 2; }, {kLostOutlineWidth}},
-        {"own dot", [](Profile& p) { p.Dot.On = true, p.Dot.Size = 3, p.Dot.Color = "#FF0000", p.SquareDot = false; },
+        {"own dot", [](Profile& p) { p.Dot.On = true, p.Dot.Size = 3, p.Dot.Color = "#FF0000"_color, p.SquareDot = false; },
          {kLostDotColor, kLostDotSize, kLostRoundDot}},
     };
     for (const Case& c : cases) {
@@ -393,6 +395,33 @@ TEST(ExportCs2, ListsWhatTheCodeCannotCarry) {
         std::vector<std::string> lost(c.lost.begin(), c.lost.end());
         EXPECT_EQ(exported.value.lost, lost) << c.what;
         EXPECT_TRUE(decodeCs2(exported.value.code)) << c.what;
+    }
+}
+
+// A ring alone: the game has a circle and a square; the other forms go out as the circle.
+TEST(ExportCs2, RingAloneGoesOutAsACircleOrASquare) {
+    const struct {
+        RingForm form;
+        int style;
+        std::vector<std::string> lost;
+    } cases[] = {
+        {RingForm::Full, kStaticCircle, {}},
+        {RingForm::Square, kStaticSquare, {}},
+        {RingForm::Pair, kStaticCircle, {std::string(kLostRingForm)}},
+        {RingForm::Sectors, kStaticCircle, {std::string(kLostRingForm)}},
+        {RingForm::Corners, kStaticCircle, {std::string(kLostRingForm)}},
+    };
+    for (const auto& c : cases) {
+        Profile p = crossProfile();
+        for (Arm& arm : p.Arms) arm.On = false;
+        p.Ring = Layer{true, 5, 2, p.Color};  // the band from 4 to 6 px: gap 4, thickness 2
+        p.RingForm = c.form;
+        Result<Exported> exported = exportCs2(p, 960);
+        ASSERT_TRUE(exported) << formWord(c.form);
+        EXPECT_EQ(exported.value.values.style, c.style) << formWord(c.form);
+        EXPECT_EQ(exported.value.values.gap, 4) << formWord(c.form);
+        EXPECT_EQ(exported.value.values.thickness, 2) << formWord(c.form);
+        EXPECT_EQ(exported.value.lost, c.lost) << formWord(c.form);
     }
 }
 

@@ -18,7 +18,7 @@ using std::chrono::microseconds;
 Profile named(const char* name, const char* colour) {
     Profile profile = defaults().Profiles[1];
     profile.Name = name;
-    profile.Color = colour;
+    profile.Color = Color::of(colour).value();
     return profile;
 }
 

@@ -107,7 +107,7 @@ TEST(Presets, EveryValueOfEveryRow) {
             EXPECT_EQ(p.Arms[t].Width, row.width) << "arm " << t;
             EXPECT_EQ(p.Arms[t].Gap, row.gap) << "arm " << t;
         }
-        EXPECT_EQ(p.ArmForm, row.armForm);
+        EXPECT_EQ(formWord(p.ArmForm), row.armForm);
         EXPECT_EQ(p.Dot.On, row.dotOn);
         EXPECT_EQ(p.Dot.Size, row.dotSize);
         EXPECT_EQ(p.Dot.Width, 1);
@@ -117,7 +117,7 @@ TEST(Presets, EveryValueOfEveryRow) {
         EXPECT_EQ(p.Ring.Size, row.ringSize);
         EXPECT_EQ(p.Ring.Width, row.ringWidth);
         EXPECT_EQ(p.Ring.Color, row.color);
-        EXPECT_EQ(p.RingForm, row.ringForm);
+        EXPECT_EQ(formWord(p.RingForm), row.ringForm);
         EXPECT_EQ(p.Angle, row.angle);
         EXPECT_EQ(p.Outline, row.outline);
         EXPECT_EQ(render(false, p).width, row.thumbnailWidth);

@@ -32,15 +32,14 @@ const ProfileCase kProfileCases[] = {
     {"spaces around 38 letters", [](Profile& p) { p.Name = " " + repeat("a", 38) + " "; }, true},
     {"40 invalid bytes count one each", [](Profile& p) { p.Name = repeat("\xff", 40); }, true},
     {"41 invalid bytes", [](Profile& p) { p.Name = repeat("\xff", 41); }, false},
-    {"colour lower case", [](Profile& p) { p.Color = "#a9ffd6"; }, true},
-    {"colour mixed case", [](Profile& p) { p.Color = "#A9fFd6"; }, true},
-    {"colour with three digits", [](Profile& p) { p.Color = "#FFF"; }, false},
-    {"colour without hash", [](Profile& p) { p.Color = "FFFFFF"; }, false},
-    {"colour with a non-hex letter", [](Profile& p) { p.Color = "#FFFFFG"; }, false},
-    {"colour followed by a line break", [](Profile& p) { p.Color = "#FFFFFF\n"; }, false},
-    {"outline colour bad", [](Profile& p) { p.OutlineColor = "#12345"; }, false},
-    {"dot colour bad", [](Profile& p) { p.Dot.Color = ""; }, false},
-    {"ring colour bad", [](Profile& p) { p.Ring.Color = "#1234567"; }, false},
+    // Texts that name no colour are refused when read (color_test.cpp); what is left is a
+    // colour that JSON left out.
+    {"colour lower case", [](Profile& p) { p.Color = "#a9ffd6"_color; }, true},
+    {"colour mixed case", [](Profile& p) { p.Color = "#A9fFd6"_color; }, true},
+    {"no colour", [](Profile& p) { p.Color = Color(); }, false},
+    {"no outline colour", [](Profile& p) { p.OutlineColor = Color(); }, false},
+    {"no dot colour", [](Profile& p) { p.Dot.Color = Color(); }, false},
+    {"no ring colour", [](Profile& p) { p.Ring.Color = Color(); }, false},
     {"angle -180", [](Profile& p) { p.Angle = -180; }, true},
     {"angle 180", [](Profile& p) { p.Angle = 180; }, true},
     {"angle 180.01", [](Profile& p) { p.Angle = 180.01; }, false},
@@ -70,11 +69,8 @@ const ProfileCase kProfileCases[] = {
     {"image anchor above 1", [](Profile& p) { p.ImageID = std::string(64, 'a'); p.ImageSize = 1; p.AnchorY = 1.01; }, false},
     {"upper-case image id", [](Profile& p) { p.ImageID = std::string(64, 'A'); p.ImageSize = 5; }, false},
     {"63-character image id", [](Profile& p) { p.ImageID = std::string(63, 'a'); p.ImageSize = 5; }, false},
-    {"ring forms", [](Profile& p) { p.RingForm = "corners"; }, true},
-    {"ring form capitalised", [](Profile& p) { p.RingForm = "Pair"; }, false},
-    {"ring form unknown", [](Profile& p) { p.RingForm = "circle"; }, false},
-    {"arm form triangle", [](Profile& p) { p.ArmForm = "triangle"; }, true},
-    {"arm form other", [](Profile& p) { p.ArmForm = "Triangle"; }, false},
+    {"ring forms", [](Profile& p) { p.RingForm = RingForm::Corners; }, true},
+    {"arm form triangle", [](Profile& p) { p.ArmForm = ArmForm::Triangle; }, true},
 };
 
 TEST(ProfileValid, Table) {
@@ -82,14 +78,6 @@ TEST(ProfileValid, Table) {
         Profile p = defaults().Profiles[1];
         c.change(p);
         EXPECT_EQ(valid(p), c.valid) << c.name;
-    }
-}
-
-TEST(ProfileValid, EveryRingFormWordIsAccepted) {
-    for (const char* form : {"", "pair", "square", "corners", "sectors"}) {
-        Profile p = baseProfile();
-        p.RingForm = form;
-        EXPECT_TRUE(valid(p)) << form;
     }
 }
 

@@ -62,6 +62,64 @@ TEST(StateFile, UnknownKeysAreGoneAfterTheNextSave) {
     EXPECT_EQ(slurp(path).find("Extra"), std::string::npos);
 }
 
+// The factory state's text with the first profile's form words replaced.
+std::string withForms(std::string_view ringWord, std::string_view armWord) {
+    std::string text = toJSON(defaults());
+    const auto put = [&](std::string_view key, std::string_view word) {
+        const std::string empty = std::string(key) + R"("")";
+        text.replace(text.find(empty), empty.size(), std::string(key) + '"' + std::string(word) + '"');
+    };
+    put(R"("RingForm":)", ringWord);
+    put(R"("ArmForm":)", armWord);
+    return text;
+}
+
+// The factory state's text with the first colour replaced.
+std::string withColor(std::string_view text) {
+    std::string state = toJSON(defaults());
+    const std::string first = R"("Color":"#FFFFFF")";
+    return state.replace(state.find(first), first.size(), R"("Color":")" + std::string(text) + '"');
+}
+
+TEST(StateFile, ColoursComeBackLetterForLetter) {
+    for (std::string_view text : {"#a9ffd6", "#A9fFd6", "#0A0b0C"}) {
+        TempDir dir;
+        const fs::path path = dir / "profiles.json";
+        const std::string file = withColor(text) + "\n";
+        spit(path, file);
+        auto s = readState(path);
+        ASSERT_TRUE(s) << text;
+        ASSERT_FALSE(saveState(path, s.value));
+        EXPECT_EQ(slurp(path), file) << text;
+    }
+}
+
+TEST(StateFile, FormWordsComeBackWordForWord) {
+    const struct {
+        std::string_view ringWord, armWord;
+        RingForm ring;
+        ArmForm arm;
+    } cases[] = {
+        {"", "", RingForm::Full, ArmForm::Bar},
+        {"pair", "triangle", RingForm::Pair, ArmForm::Triangle},
+        {"sectors", "", RingForm::Sectors, ArmForm::Bar},
+        {"square", "triangle", RingForm::Square, ArmForm::Triangle},
+        {"corners", "", RingForm::Corners, ArmForm::Bar},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path path = dir / "profiles.json";
+        const std::string text = withForms(c.ringWord, c.armWord) + "\n";
+        spit(path, text);
+        auto s = readState(path);
+        ASSERT_TRUE(s) << c.ringWord;
+        EXPECT_EQ(s.value.Profiles[0].RingForm, c.ring) << c.ringWord;
+        EXPECT_EQ(s.value.Profiles[0].ArmForm, c.arm) << c.ringWord;
+        ASSERT_FALSE(saveState(path, s.value));
+        EXPECT_EQ(slurp(path), text) << c.ringWord;
+    }
+}
+
 TEST(StateFile, DamagedFilesNameTheirPath) {
     State wrongVersion = defaults();
     wrongVersion.Version = 2;
@@ -81,6 +139,11 @@ TEST(StateFile, DamagedFilesNameTheirPath) {
         {"active past the end", toJSON(activePastEnd)},
         {"65 profiles", toJSON(tooMany)},
         {"trailing garbage", toJSON(defaults()) + "x"},
+        {"ring form capitalised", withForms("Pair", "")},
+        {"ring form unknown", withForms("circle", "")},
+        {"arm form capitalised", withForms("", "Triangle")},
+        {"colour with three digits", withColor("#FFF")},
+        {"colour without its hash", withColor("FFFFFF")},
         {"1 MiB nested before the version", testing::nestedObjectOfSize("Profiles", 1 << 20, R"("Version":1)")},
     };
     for (const auto& c : cases) {

@@ -42,9 +42,9 @@ struct Colour {
     unsigned r = 0, g = 0, b = 0;
 };
 
-inline Colour rgb(const std::string& text) {
+inline Colour rgb(const Color& color) {
     Colour c;
-    std::sscanf(text.c_str(), "#%02x%02x%02x", &c.r, &c.g, &c.b);
+    std::sscanf(std::string(color.text()).c_str(), "#%02x%02x%02x", &c.r, &c.g, &c.b);
     return c;
 }
 
@@ -59,7 +59,7 @@ inline Image render(bool highlight, const Profile& p) {
     }
     if (p.Ring.On) {
         double b = p.Ring.Width * 0.5 + p.Ring.Size;
-        if (p.RingForm == "corners" || p.RingForm == "square") b *= sqrt2;
+        if (formWord(p.RingForm) == "corners" || formWord(p.RingForm) == "square") b *= sqrt2;
         e = std::max(e, b);
     }
     for (const Arm& a : p.Arms) {
@@ -92,7 +92,7 @@ inline Image render(bool highlight, const Profile& p) {
                         double along[4] = {-v, u, v, -u};
                         double across[4] = {u, v, u, v};
                         double d;
-                        if (p.ArmForm == "triangle") {
+                        if (formWord(p.ArmForm) == "triangle") {
                             d = std::max((std::abs(across[t]) * a.Length - a.Width * (along[t] - a.Gap) * 0.5) /
                                              std::sqrt(a.Length * a.Length + (a.Width * 0.5) * (a.Width * 0.5)),
                                          (along[t] - a.Gap) - a.Length);
@@ -102,7 +102,7 @@ inline Image render(bool highlight, const Profile& p) {
                         }
                         o = std::min(o, d);
                     }
-                    double ring = p.Ring.On ? ringDistance(p.RingForm, u, v, r, p.Ring.Size, p.Ring.Width) : inf;
+                    double ring = p.Ring.On ? ringDistance(formWord(p.RingForm), u, v, r, p.Ring.Size, p.Ring.Width) : inf;
                     double dot = inf;
                     if (p.Dot.On) dot = p.SquareDot ? boxDistance(u, v, p.Dot.Size, p.Dot.Size, 0) : r - p.Dot.Size;
 

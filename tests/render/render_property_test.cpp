@@ -57,7 +57,7 @@ TEST(RenderMatchesReference, LargestCanvas) {
     p.Angle = 30;
     expectSame(false, p);
     p.Rounded = true;
-    p.RingForm = "corners";
+    p.RingForm = RingForm::Corners;
     expectSame(true, p);
 }
 
@@ -84,9 +84,10 @@ public:
         p.Opacity = chance(0.5) ? 100 : length(1, 100);
         p.Rounded = chance(0.5);
         p.SquareDot = chance(0.5);
-        static constexpr std::array<const char*, 5> ringForms{"", "pair", "sectors", "square", "corners"};
+        static constexpr std::array<RingForm, 5> ringForms{RingForm::Full, RingForm::Pair, RingForm::Sectors,
+                                                           RingForm::Square, RingForm::Corners};
         p.RingForm = ringForms[pick(ringForms.size())];
-        p.ArmForm = chance(0.3) ? "triangle" : "";
+        p.ArmForm = chance(0.3) ? ArmForm::Triangle : ArmForm::Bar;
         return p;
     }
 
@@ -113,11 +114,11 @@ private:
         return Layer{on, length(0.25, maxSize), length(0.25, chance(0.8) ? 6 : 20), colour()};
     }
 
-    std::string colour() {
+    Color colour() {
         static constexpr char digits[] = "0123456789abcdefABCDEF";
         std::string text = "#";
         for (int i = 0; i < 6; ++i) text += digits[pick(sizeof digits - 1)];
-        return text;
+        return Color::of(text).value();
     }
 
     std::mt19937_64 rng_;

@@ -39,7 +39,7 @@ Profile blank() {
 
 Profile loneUpArm() {
     Profile p = blank();
-    p.Color = "#A9FFD6";
+    p.Color = "#A9FFD6"_color;
     p.Arms[0] = Arm{true, 7, 1, 0};
     return p;
 }
@@ -74,48 +74,28 @@ TEST(BoxDistance, Table) {
 
 TEST(RingDistance, Forms) {
     struct Case {
-        const char* form;
+        RingForm form;
         double u, v, expected;
     };
     // Ring of radius 10, width 2.
     const Case cases[] = {
-        {"", 10, 0, -1},
-        {"", 0, 13, 2},
-        {"unknown", 0, 13, 2},            // any other form draws the full ring
-        {"pair", 10, 0, -1},              // on the horizontal arcs
-        {"pair", 0, 10, 10 / std::sqrt(2.0)},  // above the centre: no arc
-        {"sectors", 10, 0, 2.2},          // a gap centred on the axis, 0.44 × 10 wide
-        {"sectors", 7.0710678118654755, 7.0710678118654755, -1},
-        {"square", 10, 0, -1},            // on the middle of a side
-        {"square", 10, 10, -1},           // on a corner
-        {"square", 0, 0, 9},              // centre: 10 from the sides, minus half the width
-        {"corners", 10, 10, -1},          // on a bracket's corner
-        {"corners", 10, 0, 3.4},          // the middle of a side is open: legs start at 0.44 × 10 − 1
-        {"corners", 10, 3.4, 0},          // exactly at a leg's inner end
+        {RingForm::Full, 10, 0, -1},
+        {RingForm::Full, 0, 13, 2},
+        {RingForm::Pair, 10, 0, -1},              // on the horizontal arcs
+        {RingForm::Pair, 0, 10, 10 / std::sqrt(2.0)},  // above the centre: no arc
+        {RingForm::Sectors, 10, 0, 2.2},          // a gap centred on the axis, 0.44 × 10 wide
+        {RingForm::Sectors, 7.0710678118654755, 7.0710678118654755, -1},
+        {RingForm::Square, 10, 0, -1},            // on the middle of a side
+        {RingForm::Square, 10, 10, -1},           // on a corner
+        {RingForm::Square, 0, 0, 9},              // centre: 10 from the sides, minus half the width
+        {RingForm::Corners, 10, 10, -1},          // on a bracket's corner
+        {RingForm::Corners, 10, 0, 3.4},          // the middle of a side is open: legs start at 0.44 × 10 − 1
+        {RingForm::Corners, 10, 3.4, 0},          // exactly at a leg's inner end
     };
     for (const Case& c : cases) {
         const double r = std::sqrt(c.u * c.u + c.v * c.v);
-        EXPECT_NEAR(ringDistance(c.form, c.u, c.v, r, 10, 2), c.expected, 1e-12) << c.form << " " << c.u << ", " << c.v;
+        EXPECT_NEAR(ringDistance(c.form, c.u, c.v, r, 10, 2), c.expected, 1e-12) << formWord(c.form) << " " << c.u << ", " << c.v;
     }
-}
-
-TEST(Rgb, Table) {
-    struct Case {
-        const char* text;
-        Rgba expected;
-    };
-    const Case cases[] = {
-        {"#FFFFFF", {255, 255, 255, 255}},
-        {"#a9ffd6", {0xA9, 0xFF, 0xD6, 255}},
-        {"#A9fFd6", {0xA9, 0xFF, 0xD6, 255}},
-        {"#15201B", {0x15, 0x20, 0x1B, 255}},
-        {"#000000", {0, 0, 0, 255}},
-        {"", {0, 0, 0, 255}},            // unreadable components are 0, alpha stays 255
-        {"#12", {0x12, 0, 0, 255}},
-        {"#12zz56", {0x12, 0, 0, 255}},  // reading stops at the first bad component
-        {"FFFFFF", {0, 0, 0, 255}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(rgb(c.text), c.expected) << c.text;
 }
 
 TEST(Render, NothingDrawnGivesSmallestClearCanvas) {
@@ -219,8 +199,8 @@ TEST(Render, OpacityScalesAlphaUnlessHighlighted) {
 
 TEST(Render, OutlineMixesIntoGreyByIntegerDivision) {
     Profile p = loneUpArm();
-    p.Color = "#FFFFFF";
-    p.OutlineColor = "#000000";
+    p.Color = "#FFFFFF"_color;
+    p.OutlineColor = "#000000"_color;
     p.Outline = 1;
     const Image image = render(false, p);
     const int half = image.width / 2;
@@ -241,8 +221,8 @@ TEST(Render, AngleTurnsClockwise) {
 
 TEST(Render, PairArcsFollowTheAngle) {
     Profile p = blank();
-    p.Ring = Layer{true, 10, 2, "#FFFFFF"};
-    p.RingForm = "pair";
+    p.Ring = Layer{true, 10, 2, "#FFFFFF"_color};
+    p.RingForm = RingForm::Pair;
     for (double angle : {0.0, 90.0}) {
         p.Angle = angle;
         const Image image = render(false, p);
@@ -260,9 +240,9 @@ TEST(Render, EdgesAreInclusive) {
     // A square dot of half-side 0.375: in the pixel right-below the centre the samples at
     // 0.125 and 0.375 lie inside or exactly on its edge, those at 0.625 exactly 0.25 out.
     Profile p = blank();
-    p.Dot = Layer{true, 0.375, 1, "#FF0000"};
+    p.Dot = Layer{true, 0.375, 1, "#FF0000"_color};
     p.SquareDot = true;
-    p.OutlineColor = "#0000FF";
+    p.OutlineColor = "#0000FF"_color;
     const int half = 3;
     EXPECT_EQ(pixel(render(false, p), half, half), (Pixel{255, 0, 0, 64}));  // 4 samples
     p.Outline = 0.25;
@@ -273,11 +253,11 @@ TEST(Render, EdgesAreInclusive) {
 TEST(Render, ClassPriority) {
     // Dot over ring over arms; the outline stays outside all of them.
     Profile p = blank();
-    p.Color = "#00FF00";
-    p.Ring = Layer{true, 3, 2, "#0000FF"};
-    p.Dot = Layer{true, 1.5, 1, "#FF0000"};
+    p.Color = "#00FF00"_color;
+    p.Ring = Layer{true, 3, 2, "#0000FF"_color};
+    p.Dot = Layer{true, 1.5, 1, "#FF0000"_color};
     p.Arms[1] = Arm{true, 8, 2, 0};
-    p.OutlineColor = "#123456";
+    p.OutlineColor = "#123456"_color;
     p.Outline = 1;
     const Image image = render(false, p);
     const int half = image.width / 2;

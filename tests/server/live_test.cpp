@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "model/json.h"
 #include "model/state_file.h"
@@ -17,8 +19,13 @@ using std::chrono::milliseconds;
 
 Profile coloured(const char* colour) {
     Profile profile = defaults().Profiles[1];  // "Вектор"
-    profile.Color = colour;
+    profile.Color = Color::of(colour).value();
     return profile;
+}
+
+// The body with the first `from` replaced: words no Profile can hold.
+std::string replaced(std::string body, std::string_view from, std::string_view to) {
+    return body.replace(body.find(from), from.size(), to);
 }
 
 std::string liveBody(const Profile& profile) { return "{\"Profile\":" + toJSON(profile) + "}"; }
@@ -68,7 +75,9 @@ TEST(ApiLive, RefusedBodiesLeaveNothingToShow) {
     const std::pair<const char*, std::string> bodies[] = {
         {"one byte over 256 KiB", atLimit + " "},
         {"invalid profile", liveBody(faint)},
-        {"bad colour", liveBody(coloured("00ff00"))},
+        {"bad colour", replaced(good, R"("#00ff00")", R"("00ff00")")},
+        {"ring form capitalised", replaced(good, R"("RingForm":"")", R"("RingForm":"Pair")")},
+        {"unknown arm form", replaced(good, R"("ArmForm":"")", R"("ArmForm":"wedge")")},
         {"no profile", "{}"},
         {"the bare profile, not wrapped", toJSON(coloured("#00ff00"))},
         {"profile of wrong type", R"({"Profile":[]})"},
