@@ -3,7 +3,7 @@
 namespace veltrane {
 
 // A refresh asked for by a window message or a test program: the desktop program draws what
-// the screen shows now (Desktop::refresh), behind the fault point "refresh".
+// the screen shows now (Desktop::refresh).
 void refresh();
 
 }  // namespace veltrane

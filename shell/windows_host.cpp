@@ -47,6 +47,13 @@ WindowsHost::WindowsHost(Shell& shell) : shell_(shell), output_(std::make_unique
 
 WindowsHost::~WindowsHost() = default;
 
+// Every refresh asks for the output once, whatever asked for the refresh: the fault point of
+// the test build stands there for a failure anywhere in a refresh.
+RefreshOutput& WindowsHost::output() {
+    faultPoint("refresh");
+    return *output_;
+}
+
 void WindowsHost::attach(HWND window) {
     hotkeys_ = SystemHotkeys(window);
     elevated_ = selfElevated();

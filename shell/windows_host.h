@@ -24,7 +24,7 @@ public:
     explicit WindowsHost(Shell& shell);
     ~WindowsHost();
 
-    RefreshOutput& output() override { return *output_; }
+    RefreshOutput& output() override;
     HotkeyRegistry& hotkeys() override { return hotkeys_; }
     std::string pollAim(std::string_view button) override;
     std::string activeProgram() override;

@@ -323,18 +323,20 @@ def hotkey_checks(world, checks, program, state):
             assert stored() == ("Ctrl+Alt+F8", "Ctrl+Alt+F9")
             assert program.settings()["Settings"]["Toggle"] == "Ctrl+Alt+F8"
             toggles("Ctrl+Alt+F8")
-            # Both change, one is refused: both stay as they were, only the refused one is named.
-            write("Ctrl+Shift+J", "Ctrl+Alt+K", "Ctrl+Alt+K" + TAKEN)
             assert open(os.path.join(world.local, "Veltrane", "settings.json"), "rb").read() == before
-            assert not registered(world, "Ctrl+Shift+J"), "Ctrl+Shift+J was kept"
-            toggles("Ctrl+Alt+F8")
+            # Both change, one is refused: the other holds and is stored; the refused one keeps
+            # its previous combination and is the only one named.
+            answer = write("Ctrl+Shift+J", "Ctrl+Alt+K", "Ctrl+Alt+K" + TAKEN)
+            assert answer["Hotkeys"] == {"Toggle": "Ctrl+Shift+J", "Beacon": "Ctrl+Alt+F9"}, answer
+            assert stored() == ("Ctrl+Shift+J", "Ctrl+Alt+F9")
+            toggles("Ctrl+Shift+J")
             highlights("Ctrl+Alt+F9")
         finally:
             holder.kill()
             holder.wait()
         write("Ctrl+Alt+F8", "Ctrl+Alt+F9")  # clears the warning
     checks.check("a combination held by another program: the previous one works, only it is named, "
-                 "settings.json keeps the previous one", taken)
+                 "settings.json keeps the previous one; the other action's change holds", taken)
 
     def text_order():
         write("Shift+Ctrl+F7", "Ctrl+Alt+F9")
