@@ -8,7 +8,7 @@
 
 namespace veltrane {
 
-Status AimPoller::start(int button, std::function<void(bool held)> changed) {
+Status XButtonPoller::start(int button, std::function<void(bool held)> changed) {
     stop();
     Result<AimButtons> opened = AimButtons::open(nullptr);
     if (!opened) return opened.error;
@@ -34,7 +34,7 @@ Status AimPoller::start(int button, std::function<void(bool held)> changed) {
     return {};
 }
 
-void AimPoller::stop() {
+void XButtonPoller::stop() {
     if (!thread_.joinable()) return;
     {
         std::lock_guard lock(mutex_);

@@ -13,12 +13,12 @@
 
 namespace veltrane {
 
-class AimPoller {
+class XButtonPoller {
 public:
-    AimPoller() = default;
-    AimPoller(const AimPoller&) = delete;
-    AimPoller& operator=(const AimPoller&) = delete;
-    ~AimPoller() { stop(); }
+    XButtonPoller() = default;
+    XButtonPoller(const XButtonPoller&) = delete;
+    XButtonPoller& operator=(const XButtonPoller&) = delete;
+    ~XButtonPoller() { stop(); }
 
     // Starts polling `button` (aimButtonNumber's numbers) on $DISPLAY; an error when the
     // server cannot be asked. A poller that runs is stopped first.

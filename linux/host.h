@@ -55,7 +55,7 @@ private:
     Program& program_;
     std::unique_ptr<RefreshOutput> output_;
     std::unique_ptr<XHotkeyRegistry> grabs_;
-    AimPoller aim_;
+    XButtonPoller aim_;
     int aimButton_ = 0;  // the button polled (aimButtonNumber); 0 while polling is off
     std::optional<Clock::time_point> liveDeadline_;
     std::optional<Clock::time_point> nextLook_;

@@ -105,7 +105,7 @@ TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
     for (const int button : {3, 2, 8, 9}) {
         SCOPED_TRACE("poller of button " + std::to_string(button));
         Reports reports;
-        AimPoller poller;
+        XButtonPoller poller;
         ASSERT_FALSE(poller.start(button, [&reports](bool held) {
             std::lock_guard lock(reports.mutex);
             reports.seen.push_back(held);
