@@ -6,18 +6,19 @@
 #include <string_view>
 
 #include "codes/texts.h"
+#include "model/profile_limits.h"
 
 namespace veltrane::codes {
 namespace {
 
-// Profile ranges (valid of Profile).
-constexpr double kMinSize = 0.25;
-constexpr double kMaxLength = 80;
-constexpr double kMaxWidth = 20;
-constexpr double kMaxGap = 64;
-constexpr double kMaxLayerSize = 64;
-constexpr double kMaxOutline = 6;
-constexpr double kMinOpacity = 1;
+// The profile's own bounds, under the names the mapping reads them by.
+constexpr double kMinSize = kArmLength.low;
+constexpr double kMaxLength = kArmLength.high;
+constexpr double kMaxGap = kArmGap.high;
+constexpr double kMaxLayerSize = kLayerSize.high;
+constexpr double kMaxOutline = kOutline.high;
+constexpr double kMinOpacity = kOpacity.low;
+static_assert(kArmLength.low == kLayerSize.low && kArmWidth.low == kArmLength.low && kLayerWidth.low == kArmLength.low);
 
 std::string px(double value) {
     char text[32];
@@ -65,8 +66,8 @@ void setArms(const Sketch& s, Profile& p, std::vector<std::string>& lost) {
         arm.On = s.arms[i] && length > 0 && s.thickness > 0;
         arm.Length = arm.On ? fit(length, kMinSize, kMaxLength, "длина линий", lost)
                             : std::clamp(length, kMinSize, kMaxLength);
-        arm.Width = arm.On ? fit(s.thickness, kMinSize, kMaxWidth, "толщина линий", lost)
-                           : std::clamp(s.thickness, kMinSize, kMaxWidth);
+        arm.Width = arm.On ? fit(s.thickness, kMinSize, kArmWidth.high, "толщина линий", lost)
+                           : std::clamp(s.thickness, kMinSize, kArmWidth.high);
         arm.Gap = arm.On ? fit(gap, 0, kMaxGap, "зазор", lost) : std::clamp(gap, 0.0, kMaxGap);
     }
 }
@@ -151,8 +152,8 @@ Imported toProfile(const Sketch& s) {
     p.Ring.On = s.ring;
     p.Ring.Size = s.ring ? fit(s.ringRadius, kMinSize, kMaxLayerSize, "размер кольца", clamps)
                          : std::clamp(s.ringRadius, kMinSize, kMaxLayerSize);
-    p.Ring.Width = s.ring ? fit(s.ringWidth, kMinSize, kMaxWidth, "толщина кольца", clamps)
-                          : std::clamp(s.ringWidth, kMinSize, kMaxWidth);
+    p.Ring.Width = s.ring ? fit(s.ringWidth, kMinSize, kLayerWidth.high, "толщина кольца", clamps)
+                          : std::clamp(s.ringWidth, kMinSize, kLayerWidth.high);
     p.Ring.Color = p.Color;
     p.RingForm = s.ringForm;
     out.lost.insert(out.lost.end(), clamps.begin(), clamps.end());
