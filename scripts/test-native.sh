@@ -14,6 +14,8 @@ if [ "${VELTRANE_SANITIZERS:-1}" = 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure --no-tests=error -j"$jobs" -LE "slow|linux"
   cmake --preset tsan >/dev/null
-  cmake --build build/tsan -j"$jobs"
+  # Only the programs of the tests labelled "concurrency": a test of that label whose program is
+  # not built here fails the run (its executable is missing), so none is skipped unseen.
+  cmake --build build/tsan -j"$jobs" --target server_tests library_tests desktop_test
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure --no-tests=error -L concurrency
 fi
