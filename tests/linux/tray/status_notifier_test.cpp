@@ -172,7 +172,7 @@ TEST_F(TrayOnBus, AWatcherWithoutAHostIsNoHost) {
     EXPECT_FALSE(tray->hostPresent());
 }
 
-TEST_F(TrayOnBus, TheMenuHasTheFiveItemsAndTheStoredCheckMark) {
+TEST_F(TrayOnBus, TheMenuHasTheProgramsItemsAndTheStoredCheckMark) {
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored);
         recorder.autostart = stored;
@@ -201,8 +201,9 @@ TEST_F(TrayOnBus, TheMenuHasTheFiveItemsAndTheStoredCheckMark) {
             {1, "Открыть редактор", "(none)", -9},
             {2, "Показать / скрыть прицел", "(none)", -9},
             {3, "Подсветить на 5 секунд", "(none)", -9},
-            {4, "Запускать вместе с системой", "checkmark", stored ? 1 : 0},
-            {5, "Выход", "(none)", -9},
+            {4, "Следующий профиль", "(none)", -9},
+            {5, "Запускать вместе с системой", "checkmark", stored ? 1 : 0},
+            {6, "Выход", "(none)", -9},
         };
         EXPECT_EQ(items, expected);
     }
@@ -287,7 +288,7 @@ TEST_F(TrayOnBus, AChangedCheckMarkMakesTheHostFetchTheMenuAgain) {
     EXPECT_TRUE(host.aboutToShow(0));
     const auto [second, root] = host.layout();
     EXPECT_EQ(second, first + 1);
-    EXPECT_EQ(root.get<2>()[3].get<Node>().get<1>().at("toggle-state").get<std::int32_t>(), 1);
+    EXPECT_EQ(root.get<2>()[4].get<Node>().get<1>().at("toggle-state").get<std::int32_t>(), 1);
     EXPECT_FALSE(host.aboutToShow(0));
 }
 
