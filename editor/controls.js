@@ -1,7 +1,7 @@
 // The controls of the cards: number field with slider, switch, colour, drop-down. Each takes the
 // value to show and a function that sends the change to its store; none keeps state of its own.
 import { T } from './texts.js';
-import { clampStep } from './helpers.js';
+import { clampStep, stepFrom } from './helpers.js';
 import { el } from './dom.js';
 
 /** A fresh id for a control and its hint; ids only need to differ within the page. @returns {string} */
@@ -20,12 +20,28 @@ export function readNumber(text) {
 }
 
 /**
- * A field's range from the program's bounds, on the field's own step and in its unit; `scale`
- * shows a fraction as a percentage. @param {{Low:number, High:number}} bounds @param {number} step
- * @param {string} unit @param {number} [scale] @returns {{low:number, high:number, step:number, unit:string}}
+ * A field's range from the program's bounds, in the field's unit; `scale` shows a fraction as a
+ * percentage. `step` is the finest value kept (what a typed value is rounded to, and Shift with
+ * an arrow or a drag moves by); `stride` is what a plain arrow or drag moves by, so that sizes
+ * move in whole pixels and stay sharp.
+ * @param {{Low:number, High:number}} bounds @param {number|{step:number, stride:number}} steps
+ * @param {string} unit @param {number} [scale]
+ * @returns {{low:number, high:number, step:number, stride:number, unit:string}}
  */
-export function rangeOf(bounds, step, unit, scale = 1) {
-  return { low: bounds.Low * scale, high: bounds.High * scale, step, unit };
+export function rangeOf(bounds, steps, unit, scale = 1) {
+  const { step, stride } = typeof steps === 'number' ? { step: steps, stride: steps } : steps;
+  return { low: bounds.Low * scale, high: bounds.High * scale, step, stride, unit };
+}
+
+/**
+ * Where an arrow key takes a value: the next stride, or the next fine step with Shift.
+ * @param {number} value @param {KeyboardEvent} e @param {{low:number, high:number, step:number, stride:number}} range
+ * @returns {number|null} null for a key that is no arrow
+ */
+export function arrowStep(value, e, range) {
+  const up = { ArrowUp: true, ArrowRight: true, ArrowDown: false, ArrowLeft: false }[e.key];
+  if (up === undefined) return null;
+  return stepFrom(value, up, e.shiftKey ? range.step : range.stride, range.low, range.high);
 }
 
 /**
@@ -41,10 +57,12 @@ export function correction(typed, value, range) {
 }
 
 /**
- * Label, number box with unit, and slider sharing bounds, step and value. The number box takes a
+ * Label, number box with unit, and slider sharing bounds and value. The number box takes a
  * comma or a point as the decimal mark; a typed value that had to be clamped or rounded to the step
- * shows its corrected value at once, with a hint under the slider.
- * @param {string} title @param {{low:number, high:number, step:number, unit:string}} range
+ * shows its corrected value at once, with a hint under the slider. The slider and the arrows move
+ * by the stride, with Shift by the fine step; the slider takes any value, so a stored fraction
+ * shows as it is until the player moves it.
+ * @param {string} title @param {{low:number, high:number, step:number, stride:number, unit:string}} range
  * @param {number} value @param {(v:number) => void} apply @returns {HTMLElement}
  */
 export function field(title, range, value, apply) {
@@ -57,7 +75,7 @@ export function field(title, range, value, apply) {
   slider.type = 'range';
   slider.min = String(range.low);
   slider.max = String(range.high);
-  slider.step = String(range.step);
+  slider.step = 'any';
   slider.value = String(value);
   slider.id = id;
   slider.dataset.key = 'range:' + base;
@@ -81,7 +99,22 @@ export function field(title, range, value, apply) {
     }
     apply(next);
   };
-  slider.addEventListener('input', () => { say(''); take(clampStep(Number(slider.value), range.low, range.high, range.step)); });
+  // A drag says nothing of Shift; the pointer does, so the drag with Shift held moves finely.
+  let fine = false;
+  const holdShift = (/** @type {PointerEvent} */ e) => { fine = e.shiftKey; };
+  slider.addEventListener('pointerdown', holdShift);
+  slider.addEventListener('pointermove', holdShift);
+  slider.addEventListener('input', () => {
+    say('');
+    take(clampStep(Number(slider.value), range.low, range.high, fine ? range.step : range.stride));
+  });
+  slider.addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => {
+    const next = arrowStep(Number(slider.value), e, range);
+    if (next === null) return;
+    e.preventDefault();
+    say('');
+    take(next);
+  });
   onNumber(number, range, () => Number(slider.value), (next, note) => {
     say(note);
     if (next !== Number(slider.value)) take(next);
@@ -123,7 +156,7 @@ export function showNumber(number, value) {
  * Reads a number box when it is committed (change or Enter) or stepped with the arrow keys and
  * hands over the value corrected into the range with the hint that tells why, if it was corrected.
  * Text that is no number restores the current value and says so.
- * @param {HTMLInputElement} number @param {{low:number, high:number, step:number}} range
+ * @param {HTMLInputElement} number @param {{low:number, high:number, step:number, stride:number}} range
  * @param {() => number} current @param {(value:number, hint:string) => void} take
  */
 export function onNumber(number, range, current, take) {
@@ -144,7 +177,7 @@ export function onNumber(number, range, current, take) {
     if (e.key === 'Enter') commit();
     if (e.key !== 'ArrowUp' && e.key !== 'ArrowDown') return;
     e.preventDefault();
-    const next = clampStep(current() + (e.key === 'ArrowUp' ? range.step : -range.step), range.low, range.high, range.step);
+    const next = /** @type {number} */ (arrowStep(current(), e, range));
     showNumber(number, next);
     take(next, '');
   });

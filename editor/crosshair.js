@@ -25,9 +25,12 @@ function deleteProfileButton() {
   return section;
 }
 
-/** The slider steps of the form: pixels and degrees in quarters, percentages whole. */
-const PX = 0.25;
-const DEGREES = 0.25;
+/**
+ * Steps of the form: sliders and arrows move pixels and degrees whole, since a quarter pixel
+ * draws half-tone edges; quarters stay for typing and Shift. Percentages are whole.
+ */
+const PX = { step: 0.25, stride: 1 };
+const DEGREES = { step: 0.25, stride: 1 };
 const PERCENT = 1;
 const TABS = [['arms', 'Лучи'], ['layers', 'Слои'], ['style', 'Стиль']];
 const ARMS = [['up', 'Верхний луч'], ['right', 'Правый луч'], ['down', 'Нижний луч'], ['left', 'Левый луч']];

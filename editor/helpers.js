@@ -17,6 +17,20 @@ export function clampStep(value, low, high, step) {
   return Math.max(low, Math.min(high, snapped));
 }
 
+/**
+ * The next multiple of stride above (up) or below the value, clamped to [low, high]: from 0.25 a
+ * whole-pixel stride goes up to 1, from 3.5 down to 3, so a fraction is left at the first step.
+ * @param {number} value @param {boolean} up @param {number} stride @param {number} low @param {number} high
+ * @returns {number}
+ */
+export function stepFrom(value, up, stride, low, high) {
+  // The tolerance keeps 0.7 / 0.1 (6.9999…) on its own multiple.
+  const at = value / stride;
+  const index = up ? Math.floor(at + 1e-9) + 1 : Math.ceil(at - 1e-9) - 1;
+  const next = Number((index * stride).toFixed(stepDecimals(stride)));
+  return Math.max(low, Math.min(high, next));
+}
+
 /** First n characters (code points) of a text. @param {string} text @param {number} n @returns {string} */
 export function cut(text, n) {
   return Array.from(text).slice(0, n).join('');

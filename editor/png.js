@@ -158,7 +158,7 @@ export function clickPercent(offset, length) {
 
 /**
  * The range of a number box of the dialog, from the program's limits: the picture's size, or
- * the anchor as a percentage. @param {string} id @returns {{low:number, high:number, step:number, unit:string}}
+ * the anchor as a percentage. @param {string} id @returns {{low:number, high:number, step:number, stride:number, unit:string}}
  */
 function dialogRange(id) {
   const ranges = /** @type {import('./limits-store.js').Limits} */ (programLimits()).Ranges;

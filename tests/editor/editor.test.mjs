@@ -48,7 +48,7 @@ describe('editor', () => {
       await length.evaluate((input) => new Promise((done) => {
         let step = 0;
         const move = () => {
-          input.value = String(9 + ++step * 0.5);
+          input.value = String(9 + ++step);
           input.dispatchEvent(new Event('input', { bubbles: true }));
           if (step < 25) setTimeout(move, 40);
           else done();
@@ -58,7 +58,7 @@ describe('editor', () => {
       await settled(page);
       await page.waitForTimeout(400);
       const final = Number(await length.inputValue());
-      assert.equal(final, 21.5);
+      assert.equal(final, 34);
       assert.equal(puts.length, 1, 'one save after the drag');
       const saved = JSON.parse(puts[0].postData());
       assert.deepEqual(saved.State.Profiles[1].Arms.map((a) => a.Length), [final, final, final, final]);
@@ -109,7 +109,7 @@ describe('editor', () => {
         let step = 0;
         const texts = new Set();
         const move = () => {
-          input.value = String(1 + ++step * 0.25);
+          input.value = String(1 + ++step);
           input.dispatchEvent(new Event('input', { bubbles: true }));
           texts.add(document.querySelector('#visible-text').textContent);
           if (step < 30) setTimeout(move, 120);
@@ -123,7 +123,7 @@ describe('editor', () => {
       assert.deepEqual(await steps, ['Прицел включён']);
       assert.ok(reads.length > readsBefore, 'reads happened while the edit was pending');
       const value = Number(await dot.inputValue());
-      assert.equal(value, 1 + 30 * 0.25);
+      assert.equal(value, 1 + 30);
       // The save is held for three seconds: reads meanwhile must be thrown away too.
       await page.waitForTimeout(3200);
       assert.equal(puts.length, 1);

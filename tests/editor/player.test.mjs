@@ -91,10 +91,10 @@ describe('the editor as a player meets it', () => {
       const arms = (await callAPI(host, 'GET', 'state')).State.Profiles[1].Arms;
       assert.deepEqual([arms[0].Length, arms[3].Width], [0.25, 0.25]);
 
-      // The arrow keys step the box like a spin button; the slider movement clears the hint.
+      // The arrow keys step the box like a spin button, from 0.25 to the first whole pixel.
       const length = page.getByRole('spinbutton', { name: 'Длина · точное значение' });
       await length.press('ArrowUp');
-      assert.equal(await length.inputValue(), '0.5');
+      assert.equal(await length.inputValue(), '1');
 
       // Offsets on the output page and the centre of an imported picture read commas too.
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
