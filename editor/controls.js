@@ -44,16 +44,18 @@ export function arrowStep(value, e, range) {
   return stepFrom(value, up, e.shiftKey ? range.step : range.stride, range.low, range.high);
 }
 
+/** A number as the player reads it, with a decimal comma. @param {number} n @returns {string} */
+const shownNumber = (n) => String(n).replace('.', ',');
+
 /**
  * Hint for a typed value that was corrected to `value`, or empty when it was taken as typed.
  * @param {number} typed @param {number} value @param {{low:number, high:number, step:number}} range @returns {string}
  */
 export function correction(typed, value, range) {
   if (typed === value) return '';
-  const shown = (/** @type {number} */ n) => String(n).replace('.', ',');
-  if (typed > range.high) return T.highest(shown(range.high));
-  if (typed < range.low) return T.lowest(shown(range.low));
-  return T.rounded(shown(range.step));
+  if (typed > range.high) return T.highest(shownNumber(range.high));
+  if (typed < range.low) return T.lowest(shownNumber(range.low));
+  return T.rounded(shownNumber(range.step));
 }
 
 /**
@@ -80,6 +82,8 @@ export function field(title, range, value, apply) {
   slider.id = id;
   slider.dataset.key = 'range:' + base;
   slider.setAttribute('aria-label', title);
+  const measure = (/** @type {number} */ n) => shownNumber(n) + ' ' + range.unit;
+  if (range.stride !== range.step) slider.title = T.fineStep(measure(range.stride), measure(range.step));
   const number = numberBox(title + T.exact, range, value);
   number.dataset.key = 'number:' + base;
   const hint = el('p', 'field-hint');
@@ -88,10 +92,11 @@ export function field(title, range, value, apply) {
   number.setAttribute('aria-describedby', hint.id);
   /** @param {string} text */
   const say = (text) => { hint.textContent = text; };
-  /** @param {number} next a value inside the range, on the step */
-  const take = (next) => {
+  /** @param {number} next a value inside the range, on the step @param {boolean} [typing] the box keeps the text being typed */
+  const take = (next, typing = false) => {
     slider.value = String(next);
-    showNumber(number, next);
+    if (typing) number.setAttribute('aria-valuenow', String(next));
+    else showNumber(number, next);
     if (label.textContent !== base) {
       label.textContent = base;
       slider.setAttribute('aria-label', base);
@@ -115,9 +120,9 @@ export function field(title, range, value, apply) {
     say('');
     take(next);
   });
-  onNumber(number, range, () => Number(slider.value), (next, note) => {
+  onNumber(number, range, () => Number(slider.value), (next, note, typing) => {
     say(note);
-    if (next !== Number(slider.value)) take(next);
+    if (next !== Number(slider.value)) take(next, typing);
   });
   const row = el('div', 'field-row');
   const entry = el('span', 'field-entry');
@@ -155,9 +160,11 @@ export function showNumber(number, value) {
 /**
  * Reads a number box when it is committed (change or Enter) or stepped with the arrow keys and
  * hands over the value corrected into the range with the hint that tells why, if it was corrected.
- * Text that is no number restores the current value and says so.
+ * Text that is no number restores the current value and says so. While the player types, a text
+ * that is already a number inside the range is handed over at once (`typing`), so the crosshair
+ * follows the keys; the box keeps the text, and its correction waits for the commit.
  * @param {HTMLInputElement} number @param {{low:number, high:number, step:number, stride:number}} range
- * @param {() => number} current @param {(value:number, hint:string) => void} take
+ * @param {() => number} current @param {(value:number, hint:string, typing:boolean) => void} take
  */
 export function onNumber(number, range, current, take) {
   const commit = () => {
@@ -165,13 +172,19 @@ export function onNumber(number, range, current, take) {
     const typed = readNumber(number.value);
     if (!Number.isFinite(typed)) {
       showNumber(number, current());
-      take(current(), T.notNumber);
+      take(current(), T.notNumber, false);
       return;
     }
     const next = clampStep(typed, range.low, range.high, range.step);
     showNumber(number, next);
-    take(next, correction(typed, next, range));
+    take(next, correction(typed, next, range), false);
   };
+  number.addEventListener('input', () => {
+    const typed = readNumber(number.value);
+    if (!(typed >= range.low && typed <= range.high)) return;
+    const next = clampStep(typed, range.low, range.high, range.step);
+    if (next !== current()) take(next, '', true);
+  });
   number.addEventListener('change', commit);
   number.addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => {
     if (e.key === 'Enter') commit();
@@ -179,7 +192,7 @@ export function onNumber(number, range, current, take) {
     e.preventDefault();
     const next = /** @type {number} */ (arrowStep(current(), e, range));
     showNumber(number, next);
-    take(next, '');
+    take(next, '', false);
   });
 }
 

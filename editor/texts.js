@@ -44,6 +44,13 @@ export const T = {
   codeLost: 'Из кода перенесено не всё:',
   hideNotice: 'Скрыть',
   copied: 'Код скопирован.',
+  profileAdded: (/** @type {string} */ name) => 'Добавлен профиль «' + name + '».',
+  profileThere: (/** @type {string} */ name) => 'Такой профиль уже есть — выбран «' + name + '».',
+  nameCount: (/** @type {number} */ used, /** @type {number} */ most) => 'Знаков: ' + used + ' из ' + most + '.',
+  nameFull: (/** @type {number} */ most) => 'Знаков: ' + most + ' из ' + most + ' — длиннее нельзя.',
+  noWindows: 'Открытых окон программ не найдено. Запустите игру и обновите список или введите имя файла.',
+  noWindowsLinux: 'Открытых окон программ не найдено: ни одна программа не показывает окно, ' +
+    'или в системе нет оконного менеджера. Запустите игру и обновите список или введите имя файла.',
   copyByHand: 'Код выделен: нажмите Ctrl + C, чтобы скопировать.',
   tooLarge: (/** @type {number} */ mebibytes) => 'Максимальный размер файла — ' + mebibytes + ' МиБ.',
   notPNG: 'Выберите файл в формате PNG.',
@@ -53,6 +60,7 @@ export const T = {
   badPixels: 'Не удалось прочитать пиксели PNG',
   myPNG: 'Мой PNG',
   exact: ' · точное значение',
+  fineStep: (/** @type {string} */ stride, /** @type {string} */ step) => 'Стрелки и мышь — шаг ' + stride + ', с Shift — ' + step + '.',
   differs: ' · разные',
   allPresets: 'Все',
   gameBarHint: 'Нажмите Win + G → Меню виджетов → Велтрейн. Закрепите виджет булавкой и закройте Game Bar. ' +

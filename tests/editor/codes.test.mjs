@@ -87,7 +87,7 @@ describe('crosshair codes', () => {
         assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-current')), 'true', name);
         await page.waitForFunction(() => !document.querySelector('#shot').hidden && document.querySelector('#shot').naturalWidth > 0);
         assert.ok(await stagePixels(page) > 0, name);
-        assert.equal(await page.locator('#alert').isHidden(), true, name);
+        assert.equal(await page.locator('#alert').textContent(), `Добавлен профиль «${expected.Profile.Name}».`, name);
         assert.deepEqual(await page.locator('#code-notice li').allTextContents(), expected.Lost, name);
         if (expected.Lost.length) assert.equal(await page.locator('#code-notice p').textContent(), 'Из кода перенесено не всё:');
         assert.equal(await page.locator('#code-input').inputValue(), '', name);

@@ -28,6 +28,7 @@ describe('sizes stay on whole pixels unless the player asks for less', () => {
     await runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
       await vectorArms(page);
+      assert.equal(await slider(page, 'Зазор от центра').getAttribute('title'), 'Стрелки и мышь — шаг 1 px, с Shift — 0,25 px.');
       // [field, key, where, value afterwards]: "Вектор" starts with gap 4 and length 9.
       const cases = [
         ['Зазор от центра', 'ArrowUp', 'slider', 5],
@@ -105,6 +106,116 @@ describe('sizes stay on whole pixels unless the player asks for less', () => {
       // The first arrow leaves the fraction for the next whole pixel.
       await slider(page, 'Зазор от центра').press('ArrowUp');
       assert.deepEqual(await shown(page, 'Зазор от центра'), [4, 4]);
+    });
+  });
+});
+
+describe('what the player does gets an answer', () => {
+  const alertLine = (page) => page.locator('#alert');
+
+  test('a preset or a code taken says whether it was added or already there; the word goes with the next page', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      const count = await page.locator('.profile').count();
+      await page.getByRole('button', { name: 'Библиотека' }).click();
+      const preset = page.locator('.preset').nth(5);
+      const name = await preset.getAttribute('aria-label');
+      await preset.click();
+      await alertLine(page).filter({ hasText: `Добавлен профиль «${name}».` }).waitFor();
+      assert.equal(await page.locator('.profile').count(), count + 1);
+      await page.getByRole('button', { name: 'Библиотека' }).click();
+      assert.equal(await alertLine(page).isHidden(), true, 'the word goes with the page change');
+      await page.locator('.preset').nth(5).click();
+      await alertLine(page).filter({ hasText: `Такой профиль уже есть — выбран «${name}».` }).waitFor();
+      assert.equal(await page.locator('.profile').count(), count + 1);
+
+      const code = 'CSGO-Cn37R-YE7vo-pLCAL-aURmZ-z6zkG';
+      const expected = (await callAPI(host, 'POST', 'code', { Code: code })).Profile.Name;
+      for (const word of [`Добавлен профиль «${expected}».`, `Такой профиль уже есть — выбран «${expected}».`]) {
+        await page.getByRole('button', { name: 'Библиотека' }).click();
+        await page.getByRole('textbox', { name: 'Код прицела' }).fill(code);
+        await page.getByRole('button', { name: 'Добавить по коду' }).click();
+        await alertLine(page).filter({ hasText: word }).waitFor();
+      }
+      assert.equal(await page.locator('.profile').count(), count + 2);
+      // Any action ends the word too.
+      await page.getByRole('tab', { name: 'Стиль' }).click();
+      assert.equal(await alertLine(page).isHidden(), true, 'the word goes with the next action');
+    });
+  });
+
+  test('«Код скопирован.» goes with the next page change', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: host.origin });
+      const page = await openEditor(context, host);
+      await page.waitForFunction(() => document.querySelector('#cs2-code').value !== '');
+      await page.getByRole('button', { name: 'Копировать' }).click();
+      await page.locator('#cs2-note', { hasText: 'Код скопирован.' }).waitFor();
+      await page.getByRole('button', { name: 'Экран и вывод' }).click();
+      await page.getByRole('button', { name: 'Редактор' }).click();
+      await page.getByRole('textbox', { name: 'Код для CS2' }).waitFor();
+      assert.equal(await page.locator('#cs2-note').textContent(), '');
+    });
+  });
+
+  test('the name field counts up to the longest name', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const { NameLength } = await callAPI(host, 'GET', 'limits');
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Переименовать профиль' }).click();
+      const field = page.getByRole('textbox', { name: 'Название профиля' });
+      const count = page.locator('#naming-count');
+      assert.equal(await count.textContent(), `Знаков: ${Array.from(await field.inputValue()).length} из ${NameLength}.`);
+      await field.fill('Ночной');
+      assert.equal(await count.textContent(), `Знаков: 6 из ${NameLength}.`);
+      await field.fill('');
+      await field.pressSequentially('я'.repeat(NameLength + 5));
+      assert.equal(await field.inputValue(), 'я'.repeat(NameLength));
+      assert.equal(await count.textContent(), `Знаков: ${NameLength} из ${NameLength} — длиннее нельзя.`);
+    });
+  });
+
+  test('a typed exact value moves the crosshair before Enter; Enter in the program field adds the rule', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await vectorArms(page);
+      const previews = [];
+      page.on('request', (r) => { if (new URL(r.url()).pathname === '/api/preview') previews.push(JSON.parse(r.postData())); });
+      await exact(page, 'Длина').click();
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type('23');
+      await page.waitForFunction(() => document.querySelector('#status').dataset.state === 'saved');
+      assert.equal(Number(await slider(page, 'Длина').inputValue()), 23);
+      assert.equal(await exact(page, 'Длина').inputValue(), '23');
+      await settled(page);
+      assert.equal((await callAPI(host, 'GET', 'state')).State.Profiles[1].Arms[0].Length, 23);
+      assert.equal(previews.at(-1).Arms[0].Length, 23);
+
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      const program = page.getByRole('textbox', { name: 'Или имя файла' });
+      await program.fill('cs2.exe');
+      await program.press('Enter');
+      await page.locator('.rule', { hasText: 'cs2.exe → «Вектор»' }).waitFor();
+      assert.deepEqual((await callAPI(host, 'GET', 'settings')).Settings.Rules, [{ Program: 'cs2.exe', Profile: 'Вектор' }]);
+    });
+  });
+
+  test('«Обновить список» says why the list of programs stays empty', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      const system = (await callAPI(host, 'GET', 'settings')).System;
+      await page.route('**/api/programs', (route) => route.fulfill({ contentType: 'application/json', body: '[]' }));
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      await page.getByRole('button', { name: 'Обновить список' }).click();
+      const why = system === 'Linux'
+        ? 'Открытых окон программ не найдено: ни одна программа не показывает окно, или в системе нет оконного менеджера. ' +
+          'Запустите игру и обновите список или введите имя файла.'
+        : 'Открытых окон программ не найдено. Запустите игру и обновите список или введите имя файла.';
+      await page.locator('#games-error', { hasText: why }).waitFor();
+      await page.unroute('**/api/programs');
+      await page.getByRole('button', { name: 'Обновить список' }).click();
+      await page.getByRole('combobox', { name: 'Запущенная программа' }).locator('option', { hasText: 'game.exe' }).waitFor({ state: 'attached' });
+      assert.equal(await page.locator('#games-error').textContent(), '');
     });
   });
 });
