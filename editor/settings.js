@@ -158,6 +158,8 @@ export function setupSettings() {
         player.Settings.Aim, (v) => save({ Aim: v }));
       const button = choice('Кнопка мыши', [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
         player.Settings.AimButton, (v) => save({ AimButton: v }));
+      // Without hiding, no button counts: the choice waits, greyed, until a mode needs it.
+      button.querySelector('select').disabled = !player.Settings.Aim;
       aim.append(mode, button, noteLine('aim-error', errors.aim ? T.notStored(errors.aim) : ''));
       if (player.AimWarning) aim.append(el('p', 'field-hint', player.AimWarning));
       box.append(aim);

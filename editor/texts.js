@@ -38,7 +38,7 @@ export const T = {
   loadingLibrary: 'Загружаем прицелы…',
   loadingLimits: 'Пределы Велтрейна ещё загружаются. Повторите через секунду.',
   noPresets: 'Прицелов по этому запросу нет.',
-  libraryFull: (/** @type {number} */ n) => 'Сохранено ' + n + ' профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.',
+  libraryFull: (/** @type {number} */ n) => 'Сохранено ' + n + ' профиля. Удалите ненужный кнопкой «Удалить профиль» в редакторе, чтобы добавить новый.',
   importFull: (/** @type {number} */ n) => 'Достигнут предел в ' + n + ' профиля. Удалите ненужный профиль и повторите импорт.',
   importFullNow: (/** @type {number} */ n) => 'Достигнут предел в ' + n + ' профиля.',
   codeLost: 'Из кода перенесено не всё:',
@@ -68,6 +68,8 @@ export const T = {
   /** @param {string} keys the highlight's stored combination as shown ("Ctrl + Alt + F9") */
   beaconHint: (keys) => 'В игре нажмите ' + keys + '. На 5 секунд появится жёлтое кольцо. Если используется виджет, ' +
     'сначала убедитесь, что он закреплён и виден при закрытой панели Win + G.',
+  /** @param {string} background the name of a background that shows the crosshair, as the choice names it */
+  showOn: (background) => 'Прицел сливается с фоном · показать на фоне «' + background + '»',
   primaryMonitor: 'Основной монитор',
   monitor: (/** @type {number} */ n, /** @type {number} */ width, /** @type {number} */ height) => 'Экран ' + n + ' · ' + width + ' × ' + height,
   disconnected: 'Отключён · используется основной',

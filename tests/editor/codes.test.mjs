@@ -12,7 +12,7 @@ after(async () => { await browser?.close(); });
 const withEditor = (options, body, contextOptions) => runEditor(browser, options, body, contextOptions);
 const codeField = (page) => page.getByRole('textbox', { name: 'Код прицела' });
 const codeError = (page) => page.locator('#code-error');
-const LIBRARY_FULL = 'Сохранено 64 профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.';
+const LIBRARY_FULL = 'Сохранено 64 профиля. Удалите ненужный кнопкой «Удалить профиль» в редакторе, чтобы добавить новый.';
 
 const ALPHABET = 'ABCDEFGHJKLMNOPQRSTUVWXYZabcdefhijkmnopqrstuvwxyz23456789';
 

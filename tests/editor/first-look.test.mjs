@@ -96,7 +96,7 @@ describe('sizes stay on whole pixels unless the player asks for less', () => {
       assert.deepEqual(await shown(page, 'Зазор от центра'), [3.3, 3.3]);
       await slider(page, 'Зазор от центра').focus();
       await exact(page, 'Зазор от центра').focus();
-      await page.getByRole('tab', { name: 'Слои' }).click();
+      await page.getByRole('tab', { name: 'Точка и кольцо' }).click();
       await page.getByRole('tab', { name: 'Лучи' }).click();
       assert.deepEqual(await shown(page, 'Зазор от центра'), [3.3, 3.3]);
       await settled(page);
@@ -216,6 +216,98 @@ describe('what the player does gets an answer', () => {
       await page.getByRole('button', { name: 'Обновить список' }).click();
       await page.getByRole('combobox', { name: 'Запущенная программа' }).locator('option', { hasText: 'game.exe' }).waitFor({ state: 'attached' });
       assert.equal(await page.locator('#games-error').textContent(), '');
+    });
+  });
+});
+
+describe('controls that can be seen and say what they do', () => {
+  /** Contrast ratio of two CSS colours "rgb(r, g, b)". */
+  const ratio = (a, b) => {
+    const lum = (css) => {
+      const [r, g, b] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((v) => {
+        const c = v / 255;
+        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [light, dark] = [lum(a), lum(b)].sort((x, y) => y - x);
+    return (light + 0.05) / (dark + 0.05);
+  };
+
+  test('the hidden-crosshair button keeps its contrast under the mouse', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      const button = page.getByRole('button', { name: 'Прицел включён' });
+      await button.click();
+      const hidden = page.getByRole('button', { name: 'Прицел скрыт' });
+      await hidden.hover();
+      await page.waitForTimeout(0);
+      const look = await hidden.evaluate((b) => {
+        const own = getComputedStyle(b);
+        const icon = getComputedStyle(b.querySelector('svg') || b);
+        return { text: own.color, icon: icon.stroke === 'none' ? icon.color : icon.color, fill: own.backgroundColor,
+          edge: own.borderTopColor, page: getComputedStyle(b.parentElement).backgroundColor === 'rgba(0, 0, 0, 0)'
+            ? getComputedStyle(document.body).backgroundColor : getComputedStyle(b.parentElement).backgroundColor };
+      });
+      assert.ok(ratio(look.text, look.fill) >= 4.5, `text ${look.text} on ${look.fill}: ${ratio(look.text, look.fill).toFixed(2)}`);
+      assert.ok(ratio(look.icon, look.fill) >= 3, `icon ${look.icon} on ${look.fill}`);
+      assert.ok(ratio(look.edge, look.page) >= 3, `edge ${look.edge} on the page ${look.page}: ${ratio(look.edge, look.page).toFixed(2)}`);
+    });
+  });
+
+  test('a dark outline on the default background gets the offer of a background that shows it', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      const offer = page.getByRole('button', { name: 'Прицел сливается с фоном · показать на фоне «Серый»' });
+      await page.locator('.profile', { hasText: 'Простая точка' }).click();
+      await page.locator('#stage-name', { hasText: 'Простая точка' }).waitFor();
+      assert.equal(await offer.count(), 0, 'a white dot shows on the relief');
+      await page.locator('.profile', { hasText: 'Орбита' }).click();
+      await offer.click();
+      assert.equal(await page.getByRole('combobox', { name: 'Фон предпросмотра' }).inputValue(), 'grey');
+      assert.equal(await offer.count(), 0);
+      // On grey, white and the outline #102020 both stand out.
+      const fill = await page.evaluate(() => {
+        const canvas = document.querySelector('#terrain');
+        const [r, g, b] = canvas.getContext('2d').getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data;
+        return `rgb(${r}, ${g}, ${b})`;
+      });
+      assert.ok(ratio(fill, 'rgb(16, 32, 32)') >= 3, `outline on ${fill}`);
+      assert.ok(ratio(fill, 'rgb(255, 255, 255)') >= 3, `white on ${fill}`);
+    });
+  });
+
+  test('names say what the controls do: the dot-and-ring tab, the copy button, delete by the name, no mouse button without hiding', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Вектор' }).click();
+      assert.deepEqual(await page.getByRole('tab').allTextContents(), ['Лучи', 'Точка и кольцо', 'Стиль']);
+      await page.getByRole('tab', { name: 'Точка и кольцо' }).click();
+      await page.getByRole('checkbox', { name: 'Центральная точка' }).waitFor();
+      // Deleting belongs to the profile, beside its name, on every tab.
+      for (const tab of ['Лучи', 'Точка и кольцо', 'Стиль']) {
+        await page.getByRole('tab', { name: tab }).click();
+        const head = page.locator('#inspector .card-head');
+        assert.equal(await head.getByRole('button', { name: 'Удалить профиль' }).isEnabled(), true, tab);
+      }
+      assert.equal(await page.locator('#params').getByRole('button', { name: 'Удалить профиль' }).count(), 0);
+
+      const count = await page.locator('.profile').count();
+      await page.getByRole('button', { name: 'Создать копию профиля' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Новый профиль' });
+      assert.equal(await dialog.getByRole('textbox', { name: 'Название профиля' }).inputValue(), 'Вектор · копия');
+      await dialog.getByRole('button', { name: 'Сохранить' }).click();
+      await page.locator('.profile').nth(count).waitFor();
+
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      const mode = page.getByRole('combobox', { name: 'Когда показывать прицел' });
+      const button = page.getByRole('combobox', { name: 'Кнопка мыши' });
+      await mode.selectOption({ label: 'Не прятать' });
+      await page.waitForFunction(() => document.querySelector('#aim select:disabled') !== null);
+      assert.equal(await button.isDisabled(), true);
+      await mode.selectOption({ label: 'Прятать, пока зажата кнопка мыши' });
+      await page.waitForFunction(() => !document.querySelector('#aim select:disabled'));
+      assert.equal(await button.isEnabled(), true);
     });
   });
 });
