@@ -1,6 +1,7 @@
 // The editor page's crosshair form: the three tabs of a drawn profile, the panel of an image
-// profile and the delete section. Draws from the stores on every change of the profiles, with
-// the ranges and forms the program gives; sends every change to the profile store.
+// profile and the delete button beside the card's title. Draws from the stores on every change
+// of the profiles, with the ranges and forms the program gives; sends every change to the
+// profile store.
 import { T } from './texts.js';
 import { $, el, btn, icon, group, keepFocus, focusProfile } from './dom.js';
 import { field, sw, color, choice, rangeOf } from './controls.js';

@@ -112,6 +112,7 @@ export function keepFocus(box, build, stay = false) {
  * Shows under a name field how much of the longest name it holds, in code points as the program
  * counts them, and follows the typing. @param {HTMLInputElement} input @param {string} lineId
  * @param {() => number} longest the program's longest name
+ * @returns {() => void} shows the count again, after the page has set the field's value
  */
 export function countName(input, lineId, longest) {
   const show = () => {
