@@ -69,7 +69,7 @@ export const T = {
   beaconHint: (keys) => 'В игре нажмите ' + keys + '. На 5 секунд появится жёлтое кольцо. Если используется виджет, ' +
     'сначала убедитесь, что он закреплён и виден при закрытой панели Win + G.',
   /** @param {string} background the name of a background that shows the crosshair, as the choice names it */
-  showOn: (background) => 'Прицел сливается с фоном · показать на фоне «' + background + '»',
+  showOn: (background) => 'Плохо видно? Показать на фоне «' + background + '»',
   primaryMonitor: 'Основной монитор',
   monitor: (/** @type {number} */ n, /** @type {number} */ width, /** @type {number} */ height) => 'Экран ' + n + ' · ' + width + ' × ' + height,
   disconnected: 'Отключён · используется основной',

@@ -258,7 +258,7 @@ describe('controls that can be seen and say what they do', () => {
   test('a dark outline on the default background gets the offer of a background that shows it', async () => {
     await runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
-      const offer = page.getByRole('button', { name: 'Прицел сливается с фоном · показать на фоне «Серый»' });
+      const offer = page.getByRole('button', { name: 'Плохо видно? Показать на фоне «Серый»' });
       await page.locator('.profile', { hasText: 'Простая точка' }).click();
       await page.locator('#stage-name', { hasText: 'Простая точка' }).waitFor();
       assert.equal(await offer.count(), 0, 'a white dot shows on the relief');
