@@ -8,7 +8,7 @@ import { firstState } from './opening.js';
 import { sync, action, working, isStopped, isOffline, unsaved, POLL_PERIOD } from './profile-store.js';
 import { readPlayer, loadPrograms } from './player-store.js';
 import { loadLimits } from './limits-store.js';
-import { viewOf, setView, statusLine, alertLines } from './view-store.js';
+import { viewOf, setView, statusLine, alertLines, pass } from './view-store.js';
 import { setupStage } from './stage.js';
 import { setupProfiles } from './profiles.js';
 import { setupCrosshairForm } from './crosshair.js';
@@ -65,6 +65,18 @@ function showAlert() {
   line.hidden = !lines.length;
 }
 
+/** Keys that only move focus or hold a modifier: no action that would end a passing word. */
+const QUIET_KEYS = new Set(['Tab', 'Shift', 'Control', 'Alt', 'Meta', 'CapsLock']);
+
+/**
+ * The next action ends a passing word. The listeners run before the control's own, so the
+ * word that this action brings is the one that stays.
+ */
+function passOnAction() {
+  for (const type of ['click', 'input', 'change']) document.addEventListener(type, pass, true);
+  document.addEventListener('keydown', (e) => { if (!QUIET_KEYS.has(e.key)) pass(); }, true);
+}
+
 /** The program has closed: every control of the page is disabled; controls built later are born disabled. */
 function disableAll() {
   for (const dialog of document.querySelectorAll('dialog[open]')) dialog.close();
@@ -79,6 +91,7 @@ function start() {
   subscribe('status', showStatus);
   subscribe('alert', showAlert);
   subscribe('stopped', disableAll);
+  passOnAction();
   subscribe('saved', () => readPlayer()); // the game rules follow renames
   setupProfiles();
   setupCrosshairForm();

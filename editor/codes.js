@@ -6,6 +6,7 @@ import { api } from './requests.js';
 import { subscribe } from './topics.js';
 import { working, selected, activeId, isStopped } from './profile-store.js';
 import { takeAndFocus, fullText } from './library.js';
+import { tell, told } from './view-store.js';
 
 /** Delay of the CS2 code after the last change, in ms. */
 const CODE_DELAY = 200;
@@ -100,10 +101,16 @@ export function setupCodes() {
     }
   };
 
+  /** why the profile has no code, or '' */
+  let refusedBecause = '';
+  // The line under the code: why there is none, else the passing word of a copy.
+  const showNote = () => { $('cs2-note').textContent = refusedBecause || told('cs2'); };
+
   const showCs2 = (/** @type {string} */ code, /** @type {string} */ reason, /** @type {string[]} */ lost) => {
     $('cs2-code').value = code;
     $('cs2-copy').disabled = isStopped() || !code;
-    $('cs2-note').textContent = reason;
+    refusedBecause = reason;
+    showNote();
     lostList(lost, $('cs2-lost-list'));
     $('cs2-lost').hidden = !lost.length;
   };
@@ -114,11 +121,11 @@ export function setupCodes() {
     if (!field.value) return;
     try {
       await navigator.clipboard.writeText(field.value);
-      $('cs2-note').textContent = T.copied;
+      tell(T.copied, 'cs2');
     } catch {
       field.focus();
       field.select();
-      $('cs2-note').textContent = T.copyByHand;
+      tell(T.copyByHand, 'cs2');
     }
   };
 
@@ -127,4 +134,5 @@ export function setupCodes() {
   $('nav-editor').addEventListener('click', schedule);
   subscribe('state', schedule);
   subscribe('profile', schedule);
+  subscribe('alert', showNote);
 }

@@ -148,7 +148,9 @@ export function reliefContours(width, height) {
   return contours(reliefField(width, height, 7), 0.18, 22);
 }
 
-export const FILLS = { light: '#e5ebe3', dark: '#121916', grid: '#1e3028', relief: '#172c24' };
+// Grey sits between white and the darkest outlines, so that a light crosshair with a dark
+// outline shows both on it.
+export const FILLS = { light: '#e5ebe3', grey: '#7d8781', dark: '#121916', grid: '#1e3028', relief: '#172c24' };
 
 /**
  * Paints a background of width × height CSS px. @param {HTMLCanvasElement} canvas

@@ -1,7 +1,7 @@
 // The controls of the cards: number field with slider, switch, colour, drop-down. Each takes the
 // value to show and a function that sends the change to its store; none keeps state of its own.
 import { T } from './texts.js';
-import { clampStep } from './helpers.js';
+import { clampStep, stepFrom } from './helpers.js';
 import { el } from './dom.js';
 
 /** A fresh id for a control and its hint; ids only need to differ within the page. @returns {string} */
@@ -20,13 +20,32 @@ export function readNumber(text) {
 }
 
 /**
- * A field's range from the program's bounds, on the field's own step and in its unit; `scale`
- * shows a fraction as a percentage. @param {{Low:number, High:number}} bounds @param {number} step
- * @param {string} unit @param {number} [scale] @returns {{low:number, high:number, step:number, unit:string}}
+ * A field's range from the program's bounds, in the field's unit; `scale` shows a fraction as a
+ * percentage. `step` is the finest value kept (what a typed value is rounded to, and Shift with
+ * an arrow or a drag moves by); `stride` is what a plain arrow or drag moves by, so that sizes
+ * move in whole pixels and stay sharp.
+ * @param {{Low:number, High:number}} bounds @param {number|{step:number, stride:number}} steps
+ * @param {string} unit @param {number} [scale]
+ * @returns {{low:number, high:number, step:number, stride:number, unit:string}}
  */
-export function rangeOf(bounds, step, unit, scale = 1) {
-  return { low: bounds.Low * scale, high: bounds.High * scale, step, unit };
+export function rangeOf(bounds, steps, unit, scale = 1) {
+  const { step, stride } = typeof steps === 'number' ? { step: steps, stride: steps } : steps;
+  return { low: bounds.Low * scale, high: bounds.High * scale, step, stride, unit };
 }
+
+/**
+ * Where an arrow key takes a value: the next stride, or the next fine step with Shift.
+ * @param {number} value @param {KeyboardEvent} e @param {{low:number, high:number, step:number, stride:number}} range
+ * @returns {number|null} null for a key that is no arrow
+ */
+export function arrowStep(value, e, range) {
+  const up = { ArrowUp: true, ArrowRight: true, ArrowDown: false, ArrowLeft: false }[e.key];
+  if (up === undefined) return null;
+  return stepFrom(value, up, e.shiftKey ? range.step : range.stride, range.low, range.high);
+}
+
+/** A number as the player reads it, with a decimal comma. @param {number} n @returns {string} */
+const shownNumber = (n) => String(n).replace('.', ',');
 
 /**
  * Hint for a typed value that was corrected to `value`, or empty when it was taken as typed.
@@ -34,17 +53,18 @@ export function rangeOf(bounds, step, unit, scale = 1) {
  */
 export function correction(typed, value, range) {
   if (typed === value) return '';
-  const shown = (/** @type {number} */ n) => String(n).replace('.', ',');
-  if (typed > range.high) return T.highest(shown(range.high));
-  if (typed < range.low) return T.lowest(shown(range.low));
-  return T.rounded(shown(range.step));
+  if (typed > range.high) return T.highest(shownNumber(range.high));
+  if (typed < range.low) return T.lowest(shownNumber(range.low));
+  return T.rounded(shownNumber(range.step));
 }
 
 /**
- * Label, number box with unit, and slider sharing bounds, step and value. The number box takes a
+ * Label, number box with unit, and slider sharing bounds and value. The number box takes a
  * comma or a point as the decimal mark; a typed value that had to be clamped or rounded to the step
- * shows its corrected value at once, with a hint under the slider.
- * @param {string} title @param {{low:number, high:number, step:number, unit:string}} range
+ * shows its corrected value at once, with a hint under the slider. The slider and the arrows move
+ * by the stride, with Shift by the fine step; the slider takes any value, so a stored fraction
+ * shows as it is until the player moves it.
+ * @param {string} title @param {{low:number, high:number, step:number, stride:number, unit:string}} range
  * @param {number} value @param {(v:number) => void} apply @returns {HTMLElement}
  */
 export function field(title, range, value, apply) {
@@ -57,11 +77,13 @@ export function field(title, range, value, apply) {
   slider.type = 'range';
   slider.min = String(range.low);
   slider.max = String(range.high);
-  slider.step = String(range.step);
+  slider.step = 'any';
   slider.value = String(value);
   slider.id = id;
   slider.dataset.key = 'range:' + base;
   slider.setAttribute('aria-label', title);
+  const measure = (/** @type {number} */ n) => shownNumber(n) + ' ' + range.unit;
+  if (range.stride !== range.step) slider.title = T.fineStep(measure(range.stride), measure(range.step));
   const number = numberBox(title + T.exact, range, value);
   number.dataset.key = 'number:' + base;
   const hint = el('p', 'field-hint');
@@ -70,10 +92,11 @@ export function field(title, range, value, apply) {
   number.setAttribute('aria-describedby', hint.id);
   /** @param {string} text */
   const say = (text) => { hint.textContent = text; };
-  /** @param {number} next a value inside the range, on the step */
-  const take = (next) => {
+  /** @param {number} next a value inside the range, on the step @param {boolean} [typing] the box keeps the text being typed */
+  const take = (next, typing = false) => {
     slider.value = String(next);
-    showNumber(number, next);
+    if (typing) number.setAttribute('aria-valuenow', String(next));
+    else showNumber(number, next);
     if (label.textContent !== base) {
       label.textContent = base;
       slider.setAttribute('aria-label', base);
@@ -81,10 +104,25 @@ export function field(title, range, value, apply) {
     }
     apply(next);
   };
-  slider.addEventListener('input', () => { say(''); take(clampStep(Number(slider.value), range.low, range.high, range.step)); });
-  onNumber(number, range, () => Number(slider.value), (next, note) => {
+  // A drag says nothing of Shift; the pointer does, so the drag with Shift held moves finely.
+  let fine = false;
+  const holdShift = (/** @type {PointerEvent} */ e) => { fine = e.shiftKey; };
+  slider.addEventListener('pointerdown', holdShift);
+  slider.addEventListener('pointermove', holdShift);
+  slider.addEventListener('input', () => {
+    say('');
+    take(clampStep(Number(slider.value), range.low, range.high, fine ? range.step : range.stride));
+  });
+  slider.addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => {
+    const next = arrowStep(Number(slider.value), e, range);
+    if (next === null) return;
+    e.preventDefault();
+    say('');
+    take(next);
+  });
+  onNumber(number, range, () => Number(slider.value), (next, note, typing) => {
     say(note);
-    if (next !== Number(slider.value)) take(next);
+    if (next !== Number(slider.value)) take(next, typing);
   });
   const row = el('div', 'field-row');
   const entry = el('span', 'field-entry');
@@ -122,9 +160,11 @@ export function showNumber(number, value) {
 /**
  * Reads a number box when it is committed (change or Enter) or stepped with the arrow keys and
  * hands over the value corrected into the range with the hint that tells why, if it was corrected.
- * Text that is no number restores the current value and says so.
- * @param {HTMLInputElement} number @param {{low:number, high:number, step:number}} range
- * @param {() => number} current @param {(value:number, hint:string) => void} take
+ * Text that is no number restores the current value and says so. While the player types, a text
+ * that is already a number inside the range is handed over at once (`typing`), so the crosshair
+ * follows the keys; the box keeps the text, and its correction waits for the commit.
+ * @param {HTMLInputElement} number @param {{low:number, high:number, step:number, stride:number}} range
+ * @param {() => number} current @param {(value:number, hint:string, typing:boolean) => void} take
  */
 export function onNumber(number, range, current, take) {
   const commit = () => {
@@ -132,21 +172,27 @@ export function onNumber(number, range, current, take) {
     const typed = readNumber(number.value);
     if (!Number.isFinite(typed)) {
       showNumber(number, current());
-      take(current(), T.notNumber);
+      take(current(), T.notNumber, false);
       return;
     }
     const next = clampStep(typed, range.low, range.high, range.step);
     showNumber(number, next);
-    take(next, correction(typed, next, range));
+    take(next, correction(typed, next, range), false);
   };
+  number.addEventListener('input', () => {
+    const typed = readNumber(number.value);
+    if (!(typed >= range.low && typed <= range.high)) return;
+    const next = clampStep(typed, range.low, range.high, range.step);
+    if (next !== current()) take(next, '', true);
+  });
   number.addEventListener('change', commit);
   number.addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => {
     if (e.key === 'Enter') commit();
     if (e.key !== 'ArrowUp' && e.key !== 'ArrowDown') return;
     e.preventDefault();
-    const next = clampStep(current() + (e.key === 'ArrowUp' ? range.step : -range.step), range.low, range.high, range.step);
+    const next = /** @type {number} */ (arrowStep(current(), e, range));
     showNumber(number, next);
-    take(next, '');
+    take(next, '', false);
   });
 }
 

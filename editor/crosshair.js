@@ -1,35 +1,35 @@
 // The editor page's crosshair form: the three tabs of a drawn profile, the panel of an image
-// profile and the delete section. Draws from the stores on every change of the profiles, with
-// the ranges and forms the program gives; sends every change to the profile store.
+// profile and the delete button beside the card's title. Draws from the stores on every change
+// of the profiles, with the ranges and forms the program gives; sends every change to the
+// profile store.
 import { T } from './texts.js';
-import { $, el, btn, icon, group, keepFocus } from './dom.js';
+import { $, el, btn, icon, group, keepFocus, focusProfile } from './dom.js';
 import { field, sw, color, choice, rangeOf } from './controls.js';
 import { subscribe } from './topics.js';
-import { working, selected, setProfileField, setProfileFields, setArmsField, removeProfile } from './profile-store.js';
+import { working, selected, isStopped, setProfileField, setProfileFields, setArmsField, removeProfile } from './profile-store.js';
 import { programLimits } from './limits-store.js';
 import { viewOf, setView } from './view-store.js';
 
 /** A change that alters which controls the tab shows: stored, then the tab drawn again. @param {string} path @param {any} value */
 const reshape = (path, value) => { setProfileField(path, value); drawParams(); };
 
-/** Section with "Удалить профиль", disabled while only one profile is left. @returns {HTMLElement} */
-function deleteProfileButton() {
-  const section = group();
-  const button = btn('Удалить профиль', 'danger', () => {
-    if (working().Profiles.length <= 1) return;
-    if (confirm(T.confirmDelete(selected().Name))) removeProfile();
-  });
-  button.dataset.key = 'delete';
-  if (working().Profiles.length <= 1) button.disabled = true;
-  section.append(button);
-  return section;
+/** Asks before the active profile goes; never the last one. */
+function deleteProfile() {
+  if (working().Profiles.length <= 1) return;
+  if (!confirm(T.confirmDelete(selected().Name))) return;
+  removeProfile();
+  // With the last but one gone the button is disabled; focus goes to the profile that is left.
+  if ($('delete-profile').disabled) focusProfile();
 }
 
-/** The slider steps of the form: pixels and degrees in quarters, percentages whole. */
-const PX = 0.25;
-const DEGREES = 0.25;
+/**
+ * Steps of the form: sliders and arrows move pixels and degrees whole, since a quarter pixel
+ * draws half-tone edges; quarters stay for typing and Shift. Percentages are whole.
+ */
+const PX = { step: 0.25, stride: 1 };
+const DEGREES = { step: 0.25, stride: 1 };
 const PERCENT = 1;
-const TABS = [['arms', 'Лучи'], ['layers', 'Слои'], ['style', 'Стиль']];
+const TABS = [['arms', 'Лучи'], ['layers', 'Точка и кольцо'], ['style', 'Стиль']];
 const ARMS = [['up', 'Верхний луч'], ['right', 'Правый луч'], ['down', 'Нижний луч'], ['left', 'Левый луч']];
 /** @type {Array<[string, string, 'ArmLength'|'ArmWidth'|'ArmGap']>} */
 const ARM_FIELDS = [['Длина', 'Length', 'ArmLength'], ['Толщина', 'Width', 'ArmWidth'], ['Зазор от центра', 'Gap', 'ArmGap']];
@@ -49,6 +49,8 @@ export function drawParams() {
   const { tab } = viewOf();
   const box = $('params');
   const tabs = $('tabs');
+  // The profile's own buttons stand by its name, above the tabs: deleting is no matter of style.
+  $('delete-profile').disabled = isStopped() || working().Profiles.length <= 1;
   keepFocus($('inspector'), () => {
     box.replaceChildren();
     tabs.replaceChildren();
@@ -137,7 +139,7 @@ function armsTab(box, p) {
   box.append(pick, shape, look);
 }
 
-/** Tab "Слои": the dot, then the ring. @param {HTMLElement} box @param {any} p */
+/** Tab "Точка и кольцо": the dot, then the ring. @param {HTMLElement} box @param {any} p */
 function layersTab(box, p) {
   const size = rangeOf(ranges().LayerSize, PX, 'px');
   const dot = group();
@@ -163,7 +165,7 @@ function styleTab(box, p) {
   const outline = group('Обводка');
   outline.append(field('Толщина обводки', rangeOf(ranges().Outline, PX, 'px'), p.Outline, (v) => setProfileField('Outline', v)));
   outline.append(color('Цвет обводки', p.OutlineColor, (v) => setProfileField('OutlineColor', v)));
-  box.append(geometry, outline, deleteProfileButton());
+  box.append(geometry, outline);
 }
 
 /** Inspector panel of an image profile. @param {HTMLElement} box */
@@ -182,13 +184,14 @@ function drawImageParams(box) {
     setProfileFields([['AnchorX', 0.5], ['AnchorY', 0.5]]);
     drawParams();
   }));
-  box.append(picture, anchor, deleteProfileButton());
+  box.append(picture, anchor);
 }
 
 
 /** Wires the tab keys and draws on every change of the state. */
 export function setupCrosshairForm() {
   $('tabs').addEventListener('keydown', tabKeys);
+  $('delete-profile').addEventListener('click', deleteProfile);
   subscribe('state', drawParams);
   subscribe('limits', drawParams);
 }

@@ -1,5 +1,6 @@
 // Building blocks of the page: elements, buttons, icons, sections, focus kept over a redraw.
 import { isStopped } from './profile-store.js';
+import { T } from './texts.js';
 
 /** Element by id. @param {string} id @returns {any} */
 export function $(id) {
@@ -105,6 +106,21 @@ export function keepFocus(box, build, stay = false) {
   const first = stay && box.querySelector('button:not([disabled]), input:not([disabled]), select:not([disabled])');
   if (first) first.focus();
   else focusProfile();
+}
+
+/**
+ * Shows under a name field how much of the longest name it holds, in code points as the program
+ * counts them, and follows the typing. @param {HTMLInputElement} input @param {string} lineId
+ * @param {() => number} longest the program's longest name
+ * @returns {() => void} shows the count again, after the page has set the field's value
+ */
+export function countName(input, lineId, longest) {
+  const show = () => {
+    const used = Array.from(input.value).length;
+    $(lineId).textContent = used >= longest() ? T.nameFull(longest()) : T.nameCount(used, longest());
+  };
+  input.addEventListener('input', show);
+  return show;
 }
 
 /** Shows an error line of a dialog or card, hidden when empty. @param {string} id @param {string} text */

@@ -17,6 +17,20 @@ export function clampStep(value, low, high, step) {
   return Math.max(low, Math.min(high, snapped));
 }
 
+/**
+ * The next multiple of stride above (up) or below the value, clamped to [low, high]: from 0.25 a
+ * whole-pixel stride goes up to 1, from 3.5 down to 3, so a fraction is left at the first step.
+ * @param {number} value @param {boolean} up @param {number} stride @param {number} low @param {number} high
+ * @returns {number}
+ */
+export function stepFrom(value, up, stride, low, high) {
+  // The tolerance keeps 0.7 / 0.1 (6.9999…) on its own multiple.
+  const at = value / stride;
+  const index = up ? Math.floor(at + 1e-9) + 1 : Math.ceil(at - 1e-9) - 1;
+  const next = Number((index * stride).toFixed(stepDecimals(stride)));
+  return Math.max(low, Math.min(high, next));
+}
+
 /** First n characters (code points) of a text. @param {string} text @param {number} n @returns {string} */
 export function cut(text, n) {
   return Array.from(text).slice(0, n).join('');
@@ -76,4 +90,44 @@ export function sleep(ms) {
 export function sameProfile(profiles, preset) {
   const text = JSON.stringify(preset);
   return profiles.findIndex((p) => JSON.stringify(p) === text);
+}
+
+/** Relative luminance of a "#RRGGBB" colour, as contrast is measured for the screen. @param {string} hex @returns {number} */
+export function luminance(hex) {
+  const channel = (/** @type {number} */ at) => {
+    const c = parseInt(hex.slice(at, at + 2), 16) / 255;
+    return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  };
+  return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+}
+
+/** Contrast ratio of two "#RRGGBB" colours, from 1 (same) to 21. @param {string} a @param {string} b @returns {number} */
+export function contrastRatio(a, b) {
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+/** The colours a drawn profile puts on screen; none for a picture. @param {any} p @returns {string[]} */
+export function drawnColours(p) {
+  if (p.ImageID) return [];
+  const colours = [];
+  if (p.Arms.some((/** @type {any} */ a) => a.On)) colours.push(p.Color);
+  if (p.Dot.On) colours.push(p.Dot.Color);
+  if (p.Ring.On) colours.push(p.Ring.Color);
+  if (colours.length && p.Outline > 0) colours.push(p.OutlineColor);
+  return colours;
+}
+
+/**
+ * The background to offer when a colour of the profile is hard to see on the current one: the
+ * background on which its faintest colour stands out most, or '' when every colour shows.
+ * @param {any} p @param {string} current @param {Object<string, string>} fills background to colour
+ * @param {number} seen the least contrast that counts as visible @returns {string}
+ */
+export function clearerBackground(p, current, fills, seen) {
+  const colours = drawnColours(p);
+  const faintest = (/** @type {string} */ fill) => Math.min(...colours.map((c) => contrastRatio(c, fill)));
+  if (!colours.length || faintest(fills[current]) >= seen) return '';
+  const best = Object.keys(fills).reduce((a, b) => (faintest(fills[b]) > faintest(fills[a]) ? b : a));
+  return best === current ? '' : best;
 }

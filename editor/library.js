@@ -3,9 +3,10 @@ import { T } from './texts.js';
 import { $, el, btn, focusProfile } from './dom.js';
 import { api } from './requests.js';
 import { subscribe } from './topics.js';
-import { takeProfile } from './profile-store.js';
+import { takeProfile, working, selected } from './profile-store.js';
+import { sameProfile } from './helpers.js';
 import { programLimits } from './limits-store.js';
-import { say, viewOf } from './view-store.js';
+import { say, tell, viewOf } from './view-store.js';
 
 const ALL = T.allPresets;
 
@@ -41,9 +42,14 @@ export function fullText() {
   return limits ? T.libraryFull(limits.Profiles) : T.loadingLimits;
 }
 
-/** Takes a preset (or a code's profile) and moves focus to it; false when the list is full. @param {any} profile @returns {boolean} */
+/**
+ * Takes a preset (or a code's profile), says whether it was added or already there, and moves
+ * focus to it; false when the list is full. @param {any} profile @returns {boolean}
+ */
 export function takeAndFocus(profile) {
+  const there = working() && sameProfile(working().Profiles, profile) >= 0;
   if (!takeProfile(profile)) return false;
+  tell(there ? T.profileThere(selected().Name) : T.profileAdded(selected().Name));
   focusProfile(); // the library page is gone, with the control used; focus goes to the profile taken
   return true;
 }

@@ -1,6 +1,6 @@
 // The dialog that names a new copy of the active profile or renames it.
 import { T } from './texts.js';
-import { $, errorLine } from './dom.js';
+import { $, errorLine, countName } from './dom.js';
 import { cut } from './helpers.js';
 import { subscribe } from './topics.js';
 import { working, selected, isStopped, roomForProfile, addProfile, renameProfile } from './profile-store.js';
@@ -11,6 +11,7 @@ export function setupNaming() {
   let adding = false;
   const dialog = $('naming');
   const field = $('naming-name');
+  const showCount = countName(field, 'naming-count', () => /** @type {any} */ (programLimits()).NameLength);
 
   const open = (/** @type {boolean} */ add) => {
     const limits = programLimits();
@@ -21,6 +22,7 @@ export function setupNaming() {
     // The copy's name keeps room for the suffix and a number after it.
     field.value = add ? cut(name, limits.NameLength - 10) + T.copySuffix : name;
     errorLine('naming-error', '');
+    showCount();
     dialog.showModal();
     field.select();
   };

@@ -2,7 +2,7 @@
 // dialog and the upload.
 import { T } from './texts.js';
 import { clampStep, cut } from './helpers.js';
-import { $, errorLine, focusProfile } from './dom.js';
+import { $, errorLine, focusProfile, countName } from './dom.js';
 import { readNumber, showNumber, onNumber, rangeOf } from './controls.js';
 import { uploadPNG, failure } from './requests.js';
 import { subscribe } from './topics.js';
@@ -158,7 +158,7 @@ export function clickPercent(offset, length) {
 
 /**
  * The range of a number box of the dialog, from the program's limits: the picture's size, or
- * the anchor as a percentage. @param {string} id @returns {{low:number, high:number, step:number, unit:string}}
+ * the anchor as a percentage. @param {string} id @returns {{low:number, high:number, step:number, stride:number, unit:string}}
  */
 function dialogRange(id) {
   const ranges = /** @type {import('./limits-store.js').Limits} */ (programLimits()).Ranges;
@@ -180,6 +180,7 @@ export function setupImport() {
   const dialogValues = {};
   /** @type {{width:number, height:number}} size of the chosen picture */
   let importSize = { width: 1, height: 1 };
+  const showNameCount = countName($('import-name'), 'import-count', () => /** @type {any} */ (programLimits()).NameLength);
 
   /** Checks a chosen file in the browser and opens the dialog for it. @param {File|undefined|null} file @returns {Promise<void>} */
   async function choosePNG(file) {
@@ -228,6 +229,7 @@ export function setupImport() {
     picture.style.width = shown.width + 'px';
     picture.style.height = shown.height + 'px';
     $('import-name').value = importName(file.name, limits.NameLength);
+    showNameCount();
     setDialogNumber('import-size', startSize(importSize.width, importSize.height));
     setDialogNumber('import-x', 50);
     setDialogNumber('import-y', 50);

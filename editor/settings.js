@@ -23,6 +23,15 @@ function noteLine(id, text) {
   return line;
 }
 
+/**
+ * Why the list of open programs is empty, or '' when it is not. On Linux a screen without a
+ * window manager has no windows to name either. @param {any} player @returns {string}
+ */
+function emptyListReason(player) {
+  if (runningPrograms().length) return '';
+  return player && player.System === 'Linux' ? T.noWindowsLinux : T.noWindows;
+}
+
 /** Wires the page and draws its cards whenever the settings or the profiles change. */
 export function setupSettings() {
   /** @type {string|null} the action (its key: "Toggle") waiting for a combination */
@@ -149,6 +158,8 @@ export function setupSettings() {
         player.Settings.Aim, (v) => save({ Aim: v }));
       const button = choice('Кнопка мыши', [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
         player.Settings.AimButton, (v) => save({ AimButton: v }));
+      // Without hiding, no button counts: the choice waits, greyed, until a mode needs it.
+      button.querySelector('select').disabled = !player.Settings.Aim;
       aim.append(mode, button, noteLine('aim-error', errors.aim ? T.notStored(errors.aim) : ''));
       if (player.AimWarning) aim.append(el('p', 'field-hint', player.AimWarning));
       box.append(aim);
@@ -188,7 +199,10 @@ export function setupSettings() {
 
       const running = choice('Запущенная программа', [['', 'Выберите из открытых окон…'], ...runningPrograms().map((n) => [n, n])], '', () => {});
       const pick = running.querySelector('select');
-      const refresh = btn(T.refresh, 'quiet small', async () => { errors.games = await loadPrograms(); drawGames(playerSettings()); });
+      const refresh = btn(T.refresh, 'quiet small', async () => {
+        errors.games = await loadPrograms() || emptyListReason(playerSettings());
+        drawGames(playerSettings());
+      });
       const runningRow = el('div', 'running-row');
       runningRow.append(running, refresh);
       const typedLabel = el('label', 'choice');
@@ -206,6 +220,8 @@ export function setupSettings() {
       });
       pick.addEventListener('change', () => { if (pick.value) { input.value = pick.value; typed = pick.value; } });
       typedLabel.append(el('span', 'choice-text', 'Или имя файла'), input);
+      // Enter adds the rule, as in the dialogs' name fields.
+      input.addEventListener('keydown', (/** @type {KeyboardEvent} */ e) => { if (e.key === 'Enter') { e.preventDefault(); add.click(); } });
       const names = [...new Set(S.Profiles.map((/** @type {any} */ p) => p.Name))];
       const profile = choice('Профиль', names.map((n) => [n, n]), selected().Name, () => {});
       const add = btn('Добавить правило', 'primary', () => {

@@ -8,7 +8,14 @@ import { firstPreview } from './opening.js';
 import { paintTerrain, FILLS } from './contours.js';
 import { subscribe } from './topics.js';
 import { working, selected, isStopped } from './profile-store.js';
+import { clearerBackground } from './helpers.js';
 import { viewOf, setView, setPreviewError } from './view-store.js';
+
+/**
+ * The least contrast at which a colour of the crosshair still shows on the stage's background; a
+ * dark outline on the dark relief stays far below it.
+ */
+const SEEN = 1.6;
 
 /** Wires the stage and draws the preview on every change of the active profile. */
 export function setupStage() {
@@ -24,6 +31,7 @@ export function setupStage() {
 
   const schedule = () => {
     if (!working()) return;
+    offerBackground();
     wanted++;
     stage.dataset.preview = 'busy';
     $('stage-name').textContent = selected().Name;
@@ -107,6 +115,24 @@ export function setupStage() {
     paintTerrain($('terrain'), width, height, Math.min(window.devicePixelRatio || 1, 2), /** @type {keyof FILLS} */ (background));
   };
 
+  // A colour that the background swallows gets an offer of the background that shows it.
+  const offerBackground = () => {
+    const offer = $('stage-offer');
+    const better = working() && !isStopped() ? clearerBackground(selected(), viewOf().background, FILLS, SEEN) : '';
+    offer.hidden = !better;
+    offer.dataset.background = better;
+    const option = better && $('background').querySelector(`option[value="${better}"]`);
+    offer.textContent = option ? T.showOn(option.textContent) : '';
+  };
+
+  const chooseBackground = (/** @type {string} */ kind) => {
+    setView({ background: kind in FILLS ? kind : 'relief' });
+    $('background').value = viewOf().background;
+    stage.classList.toggle('light', viewOf().background === 'light');
+    paint();
+    offerBackground();
+  };
+
   const watch = () => {
     if (observer) return;
     observer = new ResizeObserver(paint);
@@ -118,11 +144,10 @@ export function setupStage() {
   for (const button of $('zoom').querySelectorAll('button')) {
     button.addEventListener('click', () => { setView({ zoom: Number(button.dataset.zoom) }); size(); });
   }
-  $('background').addEventListener('change', () => {
-    const kind = $('background').value;
-    setView({ background: kind in FILLS ? kind : 'relief' });
-    stage.classList.toggle('light', viewOf().background === 'light');
-    paint();
+  $('background').addEventListener('change', () => chooseBackground($('background').value));
+  $('stage-offer').addEventListener('click', () => {
+    chooseBackground($('stage-offer').dataset.background);
+    $('background').focus(); // the offer is gone; focus stays by the choice it made
   });
   setTimeout(watch, 1500); // in case no preview comes
   size();

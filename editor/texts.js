@@ -38,12 +38,19 @@ export const T = {
   loadingLibrary: 'Загружаем прицелы…',
   loadingLimits: 'Пределы Велтрейна ещё загружаются. Повторите через секунду.',
   noPresets: 'Прицелов по этому запросу нет.',
-  libraryFull: (/** @type {number} */ n) => 'Сохранено ' + n + ' профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.',
+  libraryFull: (/** @type {number} */ n) => 'Сохранено ' + n + ' профиля. Удалите ненужный кнопкой «Удалить профиль» в редакторе, чтобы добавить новый.',
   importFull: (/** @type {number} */ n) => 'Достигнут предел в ' + n + ' профиля. Удалите ненужный профиль и повторите импорт.',
   importFullNow: (/** @type {number} */ n) => 'Достигнут предел в ' + n + ' профиля.',
   codeLost: 'Из кода перенесено не всё:',
   hideNotice: 'Скрыть',
   copied: 'Код скопирован.',
+  profileAdded: (/** @type {string} */ name) => 'Добавлен профиль «' + name + '».',
+  profileThere: (/** @type {string} */ name) => 'Такой профиль уже есть — выбран «' + name + '».',
+  nameCount: (/** @type {number} */ used, /** @type {number} */ most) => 'Знаков: ' + used + ' из ' + most + '.',
+  nameFull: (/** @type {number} */ most) => 'Знаков: ' + most + ' из ' + most + ' — длиннее нельзя.',
+  noWindows: 'Открытых окон программ не найдено. Запустите игру и обновите список или введите имя файла.',
+  noWindowsLinux: 'Открытых окон программ не найдено: ни одна программа не показывает окно, ' +
+    'или в системе нет оконного менеджера. Запустите игру и обновите список или введите имя файла.',
   copyByHand: 'Код выделен: нажмите Ctrl + C, чтобы скопировать.',
   tooLarge: (/** @type {number} */ mebibytes) => 'Максимальный размер файла — ' + mebibytes + ' МиБ.',
   notPNG: 'Выберите файл в формате PNG.',
@@ -53,6 +60,7 @@ export const T = {
   badPixels: 'Не удалось прочитать пиксели PNG',
   myPNG: 'Мой PNG',
   exact: ' · точное значение',
+  fineStep: (/** @type {string} */ stride, /** @type {string} */ step) => 'Стрелки и мышь — шаг ' + stride + ', с Shift — ' + step + '.',
   differs: ' · разные',
   allPresets: 'Все',
   gameBarHint: 'Нажмите Win + G → Меню виджетов → Велтрейн. Закрепите виджет булавкой и закройте Game Bar. ' +
@@ -60,6 +68,8 @@ export const T = {
   /** @param {string} keys the highlight's stored combination as shown ("Ctrl + Alt + F9") */
   beaconHint: (keys) => 'В игре нажмите ' + keys + '. На 5 секунд появится жёлтое кольцо. Если используется виджет, ' +
     'сначала убедитесь, что он закреплён и виден при закрытой панели Win + G.',
+  /** @param {string} background the name of a background that shows the crosshair, as the choice names it */
+  showOn: (background) => 'Плохо видно? Показать на фоне «' + background + '»',
   primaryMonitor: 'Основной монитор',
   monitor: (/** @type {number} */ n, /** @type {number} */ width, /** @type {number} */ height) => 'Экран ' + n + ' · ' + width + ' × ' + height,
   disconnected: 'Отключён · используется основной',

@@ -12,18 +12,26 @@ const view = { page: 'editor', tab: 'arms', arm: -1, zoom: 4, background: 'relie
 const status = { text: T.connecting, busy: true, state: 'connecting' };
 /** @type {{preview:string, previewLost:boolean, message:string, warning:string}} the alert line's parts and the program's warning */
 const alert = { preview: '', previewLost: false, message: '', warning: '' };
+/**
+ * A passing word, such as "added" or "copied": it answers what the player just did and goes with
+ * the next page change or action, so that it never speaks of something older. `place` is where it
+ * shows: the alert line, or a control's own line.
+ * @type {{text:string, place:string}}
+ */
+const passing = { text: '', place: '' };
 
 /** @returns {Readonly<View>} */
 export const viewOf = () => Object.freeze({ ...view });
 /** @returns {Readonly<{text:string, busy:boolean, state:string}>} */
 export const statusLine = () => Object.freeze({ ...status });
 /** The alert line: the preview error, if any, then the last message, each once. @returns {string[]} */
-export const alertLines = () => [alert.preview, alert.message].filter((text, i, all) => text && all.indexOf(text) === i);
+export const alertLines = () => [alert.preview, alert.message, told('alert')].filter((text, i, all) => text && all.indexOf(text) === i);
 /** Whether the preview's error came from a lost connection. */
 export const previewLost = () => alert.previewLost;
 
-/** Changes parts of the view. @param {Partial<View>} patch */
+/** Changes parts of the view; another page ends a passing word. @param {Partial<View>} patch */
 export function setView(patch) {
+  if (patch.page && patch.page !== view.page) pass();
   Object.assign(view, patch);
   notify('view');
 }
@@ -36,6 +44,22 @@ export function tabFor(p) {
 /** Shows a message in the alert line; '' clears it. @param {string} text */
 export function say(text) {
   alert.message = text || '';
+  notify('alert');
+}
+
+/** Says a passing word in a place ('alert', or a control's line). @param {string} text @param {string} [place] */
+export function tell(text, place = 'alert') {
+  Object.assign(passing, { text, place });
+  notify('alert');
+}
+
+/** The passing word of a place, or ''. @param {string} place @returns {string} */
+export const told = (place) => (passing.place === place ? passing.text : '');
+
+/** Ends the passing word: the player has moved on. */
+export function pass() {
+  if (!passing.text) return;
+  Object.assign(passing, { text: '', place: '' });
   notify('alert');
 }
 

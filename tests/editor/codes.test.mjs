@@ -12,7 +12,7 @@ after(async () => { await browser?.close(); });
 const withEditor = (options, body, contextOptions) => runEditor(browser, options, body, contextOptions);
 const codeField = (page) => page.getByRole('textbox', { name: 'Код прицела' });
 const codeError = (page) => page.locator('#code-error');
-const LIBRARY_FULL = 'Сохранено 64 профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.';
+const LIBRARY_FULL = 'Сохранено 64 профиля. Удалите ненужный кнопкой «Удалить профиль» в редакторе, чтобы добавить новый.';
 
 const ALPHABET = 'ABCDEFGHJKLMNOPQRSTUVWXYZabcdefhijkmnopqrstuvwxyz23456789';
 
@@ -87,7 +87,7 @@ describe('crosshair codes', () => {
         assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-current')), 'true', name);
         await page.waitForFunction(() => !document.querySelector('#shot').hidden && document.querySelector('#shot').naturalWidth > 0);
         assert.ok(await stagePixels(page) > 0, name);
-        assert.equal(await page.locator('#alert').isHidden(), true, name);
+        assert.equal(await page.locator('#alert').textContent(), `Добавлен профиль «${expected.Profile.Name}».`, name);
         assert.deepEqual(await page.locator('#code-notice li').allTextContents(), expected.Lost, name);
         if (expected.Lost.length) assert.equal(await page.locator('#code-notice p').textContent(), 'Из кода перенесено не всё:');
         assert.equal(await page.locator('#code-input').inputValue(), '', name);

@@ -48,7 +48,7 @@ describe('editor', () => {
       await length.evaluate((input) => new Promise((done) => {
         let step = 0;
         const move = () => {
-          input.value = String(9 + ++step * 0.5);
+          input.value = String(9 + ++step);
           input.dispatchEvent(new Event('input', { bubbles: true }));
           if (step < 25) setTimeout(move, 40);
           else done();
@@ -58,7 +58,7 @@ describe('editor', () => {
       await settled(page);
       await page.waitForTimeout(400);
       const final = Number(await length.inputValue());
-      assert.equal(final, 21.5);
+      assert.equal(final, 34);
       assert.equal(puts.length, 1, 'one save after the drag');
       const saved = JSON.parse(puts[0].postData());
       assert.deepEqual(saved.State.Profiles[1].Arms.map((a) => a.Length), [final, final, final, final]);
@@ -95,7 +95,7 @@ describe('editor', () => {
     await withEditor({}, async (host, context) => {
       const page = await openEditor(context, host);
       const puts = recordRequests(page, 'PUT', 'state');
-      await page.getByRole('tab', { name: 'Слои' }).click();
+      await page.getByRole('tab', { name: 'Точка и кольцо' }).click();
       const dot = slider(page, 'Радиус точки');
       const reads = recordRequests(page, 'GET', 'state');
       let release;
@@ -109,7 +109,7 @@ describe('editor', () => {
         let step = 0;
         const texts = new Set();
         const move = () => {
-          input.value = String(1 + ++step * 0.25);
+          input.value = String(1 + ++step);
           input.dispatchEvent(new Event('input', { bubbles: true }));
           texts.add(document.querySelector('#visible-text').textContent);
           if (step < 30) setTimeout(move, 120);
@@ -123,7 +123,7 @@ describe('editor', () => {
       assert.deepEqual(await steps, ['Прицел включён']);
       assert.ok(reads.length > readsBefore, 'reads happened while the edit was pending');
       const value = Number(await dot.inputValue());
-      assert.equal(value, 1 + 30 * 0.25);
+      assert.equal(value, 1 + 30);
       // The save is held for three seconds: reads meanwhile must be thrown away too.
       await page.waitForTimeout(3200);
       assert.equal(puts.length, 1);
@@ -347,7 +347,7 @@ describe('editor', () => {
       const page = await openEditor(context, host);
       assert.equal(await alertLine(page).textContent(), 'Горячая клавиша занята');
 
-      await page.getByRole('button', { name: 'Создать профиль' }).click();
+      await page.getByRole('button', { name: 'Создать копию профиля' }).click();
       const naming = page.getByRole('dialog', { name: 'Новый профиль' });
       assert.equal(await page.getByRole('textbox', { name: 'Название профиля' }).inputValue(), 'Простая точка · копия');
       await page.keyboard.press('Escape');
@@ -405,10 +405,10 @@ describe('editor', () => {
       const page = await openEditor(context, host);
       const uploads = recordRequests(page, 'POST', 'images');
       assert.equal(await page.locator('.profile').count(), 64);
-      assert.equal(await page.getByRole('button', { name: 'Создать профиль' }).isDisabled(), true);
+      assert.equal(await page.getByRole('button', { name: 'Создать копию профиля' }).isDisabled(), true);
       await page.getByRole('button', { name: 'Библиотека' }).click();
       await page.locator('.preset[aria-label="Ромб"]').click();
-      await alertLine(page).filter({ hasText: 'Сохранено 64 профиля. Удалите ненужный в разделе «Стиль», чтобы добавить новый.' }).waitFor();
+      await alertLine(page).filter({ hasText: 'Сохранено 64 профиля. Удалите ненужный кнопкой «Удалить профиль» в редакторе, чтобы добавить новый.' }).waitFor();
       await page.locator('#import-file').setInputFiles({ name: 'a.png', mimeType: 'image/png', buffer: makePNG(4, 4, () => [255, 255, 255, 255]) });
       await alertLine(page).filter({ hasText: 'Достигнут предел в 64 профиля. Удалите ненужный профиль и повторите импорт.' }).waitFor();
       assert.equal(uploads.length, 0);
@@ -443,7 +443,7 @@ describe('editor', () => {
       await page.locator('.profile[aria-current="true"]', { hasText: 'Вектор' }).waitFor();
       await page.locator('#stage[data-preview="ready"]').waitFor();
       assert.equal(await page.getByRole('tab').count(), 0, 'no form is drawn before the program gives its ranges');
-      assert.equal(await page.getByRole('button', { name: 'Создать профиль' }).isDisabled(), true);
+      assert.equal(await page.getByRole('button', { name: 'Создать копию профиля' }).isDisabled(), true);
 
       release();
       await page.getByRole('tab', { name: 'Лучи' }).click();
@@ -453,17 +453,17 @@ describe('editor', () => {
       await exact.fill('70');
       await exact.press('Enter');
       await page.getByText('Наибольшее значение — 50.').waitFor();
-      await page.getByRole('tab', { name: 'Слои' }).click();
+      await page.getByRole('tab', { name: 'Точка и кольцо' }).click();
       const forms = page.getByRole('combobox', { name: 'Форма контура' }).locator('option');
       assert.deepEqual(await forms.allTextContents(), ['Кольцо', 'Уголки']);
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
       assert.equal(await slider(page, 'По горизонтали').getAttribute('max'), '300');
       // One profile more fits under the program's count of five; then none.
-      await page.getByRole('button', { name: 'Создать профиль' }).click();
+      await page.getByRole('button', { name: 'Создать копию профиля' }).click();
       await page.getByRole('dialog', { name: 'Новый профиль' }).getByRole('button', { name: 'Сохранить' }).click();
       await page.locator('.profile').nth(4).waitFor();
       await settled(page);
-      assert.equal(await page.getByRole('button', { name: 'Создать профиль' }).isDisabled(), true);
+      assert.equal(await page.getByRole('button', { name: 'Создать копию профиля' }).isDisabled(), true);
       assert.equal((await callAPI(host, 'GET', 'state')).State.Profiles[1].Arms[0].Length, 50);
     });
   });

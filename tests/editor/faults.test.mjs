@@ -50,7 +50,8 @@ describe('the key capture', () => {
 
       const stored = (await callAPI(host, 'GET', 'settings')).Settings;
       assert.deepEqual([stored.Toggle, stored.Beacon], ['Ctrl+Alt+F8', 'Ctrl+Alt+F9']);
-      assert.deepEqual(await page.locator('#keys .combo').allInnerTexts(), ['Ctrl + Alt + F8', 'Ctrl + Alt + F9']);
+      // The third action, the next profile, has no combination until the player gives it one.
+      assert.deepEqual(await page.locator('#keys .combo').allInnerTexts(), ['Ctrl + Alt + F8', 'Ctrl + Alt + F9', 'не назначено']);
     });
   });
 
@@ -152,11 +153,11 @@ describe('with the program gone', () => {
 });
 
 describe('live frames while a control is changed', () => {
-  /** Moves the length slider through values 10, 10.5, … as a drag does, one input event a frame. */
+  /** Moves the length slider through values 10, 11, … as a drag does, one input event a frame. */
   const drag = (page, steps) => page.locator('input[type=range][aria-label^="Длина"]').evaluate((slider, n) => new Promise((done) => {
     let i = 0;
     const step = () => {
-      slider.value = String(10 + i * 0.5);
+      slider.value = String(10 + i);
       slider.dispatchEvent(new Event('input', { bubbles: true }));
       if (++i < n) requestAnimationFrame(step);
       else done();
@@ -193,7 +194,7 @@ describe('live frames while a control is changed', () => {
       await page.waitForTimeout(200);
       assert.equal(most, 1, 'never two frames at once');
       assert.ok(frames.length >= 2 && frames.length < 30, `${frames.length} frames for 30 changes`);
-      assert.equal(frames.at(-1), 24.5, 'the last frame is the last value');
+      assert.equal(frames.at(-1), 39, 'the last frame is the last value');
 
       answer = 404;
       await drag(page, 5);

@@ -91,10 +91,10 @@ describe('the editor as a player meets it', () => {
       const arms = (await callAPI(host, 'GET', 'state')).State.Profiles[1].Arms;
       assert.deepEqual([arms[0].Length, arms[3].Width], [0.25, 0.25]);
 
-      // The arrow keys step the box like a spin button; the slider movement clears the hint.
+      // The arrow keys step the box like a spin button, from 0.25 to the first whole pixel.
       const length = page.getByRole('spinbutton', { name: 'Длина · точное значение' });
       await length.press('ArrowUp');
-      assert.equal(await length.inputValue(), '0.5');
+      assert.equal(await length.inputValue(), '1');
 
       // Offsets on the output page and the centre of an imported picture read commas too.
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
@@ -319,7 +319,7 @@ describe('the editor as a player meets it', () => {
       // Tabs: arrows, round the ends, Home and End; only the chosen tab is in the tab order.
       const tabs = page.getByRole('tab');
       await page.getByRole('tab', { name: 'Лучи' }).click();
-      for (const [press, chosen] of [['ArrowRight', 'Слои'], ['ArrowRight', 'Стиль'], ['ArrowRight', 'Лучи'], ['ArrowLeft', 'Стиль'], ['Home', 'Лучи'], ['End', 'Стиль']]) {
+      for (const [press, chosen] of [['ArrowRight', 'Точка и кольцо'], ['ArrowRight', 'Стиль'], ['ArrowRight', 'Лучи'], ['ArrowLeft', 'Стиль'], ['Home', 'Лучи'], ['End', 'Стиль']]) {
         await page.keyboard.press(press);
         assert.equal(await page.getByRole('tab', { selected: true }).textContent(), chosen, press);
         assert.equal(await shownName(page), chosen, `${press}: focus follows`);
@@ -345,7 +345,6 @@ describe('the editor as a player meets it', () => {
       await page.getByRole('button', { name: 'Редактор' }).click();
       page.on('dialog', (d) => d.accept());
       for (let left = 3; left >= 1; left--) {
-        await page.getByRole('tab', { name: 'Стиль' }).click();
         await page.getByRole('button', { name: 'Удалить профиль' }).focus();
         await page.keyboard.press('Enter');
         await page.waitForFunction((n) => document.querySelectorAll('#profiles .profile').length === n, left);

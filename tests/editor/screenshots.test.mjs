@@ -72,7 +72,7 @@ test('layout at 1400, 1000, 800, 600 and 390 px, with screenshots', async () => 
       await page.getByRole('button', { name: 'Удалить правило для game.exe' }).click();
       await page.getByRole('button', { name: 'Удалить правило для game.exe' }).waitFor({ state: 'detached' });
       await page.getByRole('button', { name: 'Редактор' }).click();
-      await page.getByRole('tab', { name: 'Слои' }).click();
+      await page.getByRole('tab', { name: 'Точка и кольцо' }).click();
       await page.locator('#background').selectOption('light');
       await look(page, width, 'layers-light');
       await page.locator('#background').selectOption('relief');

@@ -315,7 +315,7 @@ describe('the settings page', () => {
       assert.deepEqual(settingsFile(host).Rules, [{ Program: 'o.exe', Profile: 'Орбита 2' }, { Program: 'v.exe', Profile: 'Вектор', Broken: true }]);
 
       // A new profile under the deleted name does not bring its rule back.
-      await page.getByRole('button', { name: 'Создать профиль' }).click();
+      await page.getByRole('button', { name: 'Создать копию профиля' }).click();
       await page.locator('#naming-name').fill('Вектор');
       await page.locator('#naming-save').click();
       await page.getByRole('button', { name: 'Настройки' }).click();
@@ -334,7 +334,7 @@ describe('the settings page', () => {
       await opacity.fill('50');
       await opacity.press('Enter');
       await takeMint();
-      await page.getByRole('button', { name: 'Создать профиль' }).click();
+      await page.getByRole('button', { name: 'Создать копию профиля' }).click();
       await page.locator('#naming-name').fill('Мята');
       await page.locator('#naming-save').click();
       await until(async () => (await callAPI(host, 'GET', 'state')).State.Profiles.length === 7);

@@ -34,6 +34,46 @@ test('clampStep snaps to the step and the bounds without float noise', () => {
   }
 });
 
+test('stepFrom leaves a fraction for the next multiple of the stride, inside the bounds', () => {
+  const cases = [
+    // value, up, stride, low, high, expected
+    [0.25, true, 1, 0.25, 80, 1],
+    [1, false, 1, 0.25, 80, 0.25],
+    [3.5, true, 1, 0, 64, 4],
+    [3.5, false, 1, 0, 64, 3],
+    [4, true, 1, 0, 64, 5],
+    [3.3, true, 0.25, 0, 64, 3.5],
+    [0.7, true, 0.1, 0, 100, 0.8],
+    [0.7, false, 0.1, 0, 100, 0.6],
+    [80, true, 1, 0.25, 80, 80],
+    [-179.5, false, 1, -180, 180, -180],
+  ];
+  for (const [value, up, stride, low, high, expected] of cases) {
+    assert.equal(app.stepFrom(value, up, stride, low, high), expected, `${value} ${up ? 'up' : 'down'} by ${stride}`);
+  }
+});
+
+test('the stage offers the background on which the faintest colour of a crosshair shows most', () => {
+  assert.equal(app.contrastRatio('#FFFFFF', '#000000'), 21);
+  assert.equal(app.contrastRatio('#102020', '#102020'), 1);
+  const drawnWith = (armColour, outline, outlineColour, ImageID = '') => ({
+    ImageID, Color: armColour, Outline: outline, OutlineColor: outlineColour,
+    Arms: [{ On: true }, { On: true }, { On: false }, { On: false }], Dot: { On: false, Color: '#000000' }, Ring: { On: false, Color: '#000000' },
+  });
+  const cases = [
+    // profile, current background, offered
+    [drawnWith('#FFFFFF', 0.75, '#102020'), 'relief', 'grey'],
+    [drawnWith('#FFFFFF', 0, '#102020'), 'relief', ''],
+    [drawnWith('#FFFFFF', 0, '#102020'), 'light', 'dark'],
+    [drawnWith('#102020', 0, '#FFFFFF'), 'relief', 'light'],
+    [drawnWith('#FFFFFF', 0.75, '#102020'), 'grey', ''],
+    [drawnWith('#102020', 0, '#FFFFFF', 'picture'), 'relief', ''],
+  ];
+  for (const [profile, current, offered] of cases) {
+    assert.equal(app.clearerBackground(profile, current, contours.FILLS, 1.6), offered, `${profile.Color}/${profile.Outline} on ${current}`);
+  }
+});
+
 test('cut counts code points', () => {
   assert.equal(app.cut('Привет, мир', 6), 'Привет');
   assert.equal(app.cut('😀😀😀', 2), '😀😀');
