@@ -229,11 +229,11 @@ describe('Veltrane end to end under Wine', () => {
 
   step('a new profile with a ring', async () => {
     const before = (await readState()).State.Profiles.length;
-    await page.getByRole('button', { name: 'Создать профиль' }).click();
+    await page.getByRole('button', { name: 'Создать копию профиля' }).click();
     await page.getByRole('textbox', { name: 'Название профиля' }).fill('Крест с кольцом');
     await page.getByRole('button', { name: 'Сохранить' }).click();
     await page.locator('.profile.active', { hasText: 'Крест с кольцом' }).waitFor();
-    await page.getByRole('tab', { name: 'Слои' }).click();
+    await page.getByRole('tab', { name: 'Точка и кольцо' }).click();
     await page.getByRole('checkbox', { name: 'Кольцо' }).check();
     const state = await expectSavedState();
     assert.equal(state.Profiles.length, before + 1);
