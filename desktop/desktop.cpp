@@ -31,7 +31,10 @@ void Desktop::applySettings() {
 void Desktop::bindHotkeys(const Settings& settings) {
     const HotkeySlots wanted = settingsHotkeys(settings);
     if (wanted == hotkeys_) return;
-    const HotkeyMove moved = moveHotkeys(host_.hotkeys(), hotkeys_, wanted);
+    publishHotkeys(moveHotkeys(host_.hotkeys(), hotkeys_, wanted));
+}
+
+void Desktop::publishHotkeys(const HotkeyMove& moved) {
     hotkeys_ = moved.held;
     std::lock_guard lock(app_.mu);
     app_.player.hotkeys = hotkeyNames(moved.held);
@@ -163,11 +166,7 @@ void Desktop::keymapChanged(const std::function<void()>& reread) {
     const HotkeySlots before = hotkeys_;
     hotkeys_ = moveHotkeys(host_.hotkeys(), before, HotkeySlots{}).held;
     reread();
-    const HotkeyMove back = moveHotkeys(host_.hotkeys(), hotkeys_, before);
-    hotkeys_ = back.held;
-    std::lock_guard lock(app_.mu);
-    app_.player.hotkeys = hotkeyNames(back.held);
-    app_.player.hotkeyWarning = back.warning;
+    publishHotkeys(moveHotkeys(host_.hotkeys(), hotkeys_, before));
 }
 
 void Desktop::serveHotkeyMove() {

@@ -87,6 +87,8 @@ public:
 
 private:
     void bindHotkeys(const Settings& settings);
+    // What holds after a move the program made itself, kept and told to the editor.
+    void publishHotkeys(const HotkeyMove& moved);
     void setAiming(const Settings& settings);
     // An action that changes the stored state (storeAction), then shows it; show/hide also
     // ends a highlight.

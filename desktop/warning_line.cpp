@@ -1,6 +1,9 @@
 #include "desktop/warning_line.h"
 
 #include <utility>
+#include <vector>
+
+#include "desktop/refresh_logic.h"
 
 namespace veltrane {
 
@@ -12,13 +15,10 @@ bool WarningLine::set(Warning source, std::string text) {
 }
 
 std::string WarningLine::text() const {
-    std::string joined;
-    for (const std::string& part : parts_) {
-        if (part.empty()) continue;
-        if (!joined.empty()) joined += ' ';
-        joined += part;
-    }
-    return joined;
+    std::vector<std::string> shown;
+    for (const std::string& part : parts_)
+        if (!part.empty()) shown.push_back(part);
+    return joinWarnings(shown);
 }
 
 }  // namespace veltrane
