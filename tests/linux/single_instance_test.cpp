@@ -49,7 +49,7 @@ TEST(SingleInstance, AHandOverCarriesItsWord) {
         {"toggle", "toggle"}, {"beacon", "beacon"}, {longest, longest}, {longest + "w", "open"}, {"", "open"},
     };
     for (const auto& [sent, taken] : rows) {
-        auto handed = std::async(std::launch::async, [&] { return handOver(dir / "instance.sock", sent); });
+        auto handed = std::async(std::launch::async, [&, word = sent] { return handOver(dir / "instance.sock", word); });
         pollfd waiting{first.value.listener.get(), POLLIN, 0};
         ASSERT_EQ(::poll(&waiting, 1, 5000), 1);
         EXPECT_EQ(acceptHandOver(first.value.listener.get()), taken) << sent;
