@@ -6,13 +6,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 times=()
-# timed <stage> <command...>: runs the command and keeps its wall time for the closing table.
+# The processor time of every program this script has waited for, in hundredths of a second
+# (the stat fields cutime + cstime, at 100 ticks a second): unlike the wall time it does not
+# grow when something else runs on the machine.
+children_cpu() {
+  local fields
+  read -r -a fields < /proc/$$/stat
+  echo $(( fields[15] + fields[16] ))
+}
+# timed <stage> <command...>: runs the command and keeps its wall and processor time for the
+# closing table.
 timed() {
-  local stage=$1 begin
+  local stage=$1 begin cpu
   shift
   begin=$(date +%s)
+  cpu=$(children_cpu)
   "$@"
-  times+=("$stage $(( $(date +%s) - begin ))")
+  times+=("$stage $(( $(date +%s) - begin )) $(( ($(children_cpu) - cpu) / 100 ))")
 }
 start=$(date +%s)
 timed setup scripts/setup.sh
@@ -26,5 +36,5 @@ for suite in native asan tsan linux windows browser fuzz e2e; do
   timed "$suite" "$script"
 done
 echo "== all tests passed in $(( $(date +%s) - start )) s"
-printf '%-8s %6s\n' stage seconds
-printf '%-8s %6s\n' ${times[@]}
+printf '%-8s %8s %12s\n' stage "wall (s)" "processor (s)"
+printf '%-8s %8s %12s\n' ${times[@]}
