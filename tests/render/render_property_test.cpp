@@ -124,16 +124,29 @@ private:
     std::mt19937_64 rng_;
 };
 
-TEST(RenderMatchesReference, RandomProfiles) {
+// The 3000 cases come from one seeded sequence; each quarter is a test of its own, so that a
+// sharded run (the sanitizer build, where the reference renderer is slow) checks them on
+// several cores. Every quarter draws the whole sequence and renders only its own cases.
+constexpr int kRandomCases = 3000;
+constexpr int kQuarters = 4;
+
+class RandomProfiles : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomProfiles, RenderMatchesReference) {
+    const int first = GetParam() * kRandomCases / kQuarters;
+    const int last = (GetParam() + 1) * kRandomCases / kQuarters;
     ProfileSource source(20240611);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < last; ++i) {
         const Profile p = source.next();
         ASSERT_TRUE(valid(p)) << toJSON(p);
         const bool highlight = source.chance(0.08);
+        if (i < first) continue;
         const std::string diff = difference(render(highlight, p), reference::render(highlight, p));
         ASSERT_EQ(diff, "") << "case " << i << " highlight " << highlight << " profile " << toJSON(p);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, RandomProfiles, ::testing::Range(0, kQuarters));
 
 }  // namespace
 }  // namespace veltrane
