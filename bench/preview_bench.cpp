@@ -1,6 +1,6 @@
 // The editor service end to end over loopback: a preview round trip for "Вектор" on one
-// kept-alive connection against a tiny static file, throughput with 8 kept-alive clients,
-// and resident memory idle and after 10,000 previews.
+// kept-alive connection against the editor page (a static file of 10 KB), throughput with
+// 8 kept-alive clients, and resident memory idle and after 10,000 previews.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -105,7 +105,7 @@ std::string previewRequest() {
            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-std::string staticRequest() { return "GET /png.js HTTP/1.1\r\nHost: " + service().host + "\r\n\r\n"; }
+std::string staticRequest() { return "GET / HTTP/1.1\r\nHost: " + service().host + "\r\n\r\n"; }
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;

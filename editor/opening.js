@@ -1,6 +1,6 @@
-// The page's first read and first preview, started as soon as this module and the requests
-// module have arrived, while the rest of the page still loads: the page loads it with its own
-// async script, and the state and stage modules use what it fetched once they run (each once:
+// The page's first read and first preview, started when this module is evaluated, ahead of
+// every page module (app.js imports it before them), so that they are on their way while the
+// page sets up; the state and stage modules use what it fetched once they run (each once:
 // they keep that in their own state). A failed read reaches the state module as its own
 // request's failure would; a failed preview is null, and the stage asks again.
 import { api } from './requests.js';

@@ -116,8 +116,10 @@ if [ ! -f "$SPNG_DIR/spng/spng.c" ]; then
   tar -xf "$tarball" -C "$SPNG_DIR" --strip-components=1
 fi
 
-# Browser tests: playwright-core drives Debian's chromium.
-if [ -f package.json ] && { [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; }; then
+# npm packages: esbuild bundles the editor in every build (configure fails without it), and
+# playwright-core drives Debian's chromium in the browser tests.
+if [ -f package.json ] && { [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/esbuild ] ||
+                            [ package-lock.json -nt node_modules/.package-lock.json ]; }; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
 echo "setup: ready"
