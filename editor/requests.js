@@ -31,10 +31,16 @@ export function failure(text, marks = {}) {
 }
 
 /**
+ * How an answer is read: as JSON, as a Blob, not at all, or as a picture with the state revision
+ * it was drawn from (the X-Veltrane-Revision header; NaN without it).
+ * @typedef {'json'|'blob'|'none'|'picture'} Reading
+ */
+
+/**
  * Calls /api/<name> and reads the answer. A status outside 200–299 becomes a Failure with the
  * program's trimmed text and the status.
  * @param {string} name @param {string} [method] @param {any} [value] JSON body
- * @param {'json'|'blob'|'none'} [read] @returns {Promise<any>}
+ * @param {Reading} [read] @returns {Promise<any>}
  */
 export function api(name, method = 'GET', value, read = 'json') {
   /** @type {RequestInit} */
@@ -56,7 +62,7 @@ export function uploadPNG(file, signal) {
 /**
  * One request, answer included, within `limit` ms; `signal` can end it early. Whatever goes wrong
  * ends as a Failure with Russian text: the browser's own error texts never reach the page.
- * @param {string} path @param {RequestInit} init @param {'json'|'blob'|'none'} read @param {number} limit
+ * @param {string} path @param {RequestInit} init @param {Reading} read @param {number} limit
  * @param {AbortSignal} [signal] @returns {Promise<any>}
  */
 async function request(path, init, read, limit, signal) {
@@ -69,6 +75,7 @@ async function request(path, init, read, limit, signal) {
     if (!response.ok) throw await responseError(response);
     if (read === 'json') return await response.json();
     if (read === 'blob') return await response.blob();
+    if (read === 'picture') return { picture: await response.blob(), revision: Number(response.headers.get('X-Veltrane-Revision') ?? NaN) };
     return null;
   } catch (error) {
     if (/** @type {Failure} */ (error).status) throw error;
