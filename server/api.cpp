@@ -98,7 +98,7 @@ void answerPicture(App& app, const Profile& profile, Response& response) {
         plainText(response, 422, frame.error->text);
         return;
     }
-    Result<std::string> png = encodePng(frame.value);
+    Result<std::string> png = encodeQuickPng(frame.value);
     if (!png) {
         plainText(response, 500, png.error->text);
         return;
