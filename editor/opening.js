@@ -12,12 +12,12 @@ export const firstState = api('state');
 // Kept from the unhandled-rejection report until the state module takes it.
 firstState.catch(() => {});
 
-/** @type {Promise<{picture:Blob, revision:number}>} */
+/** @type {Promise<{url:string, revision:number}>} */
 const activePicture = api('preview', 'GET', undefined, 'picture');
 activePicture.catch(() => {});
 
-/** @type {Promise<{profile:string, picture:Blob}|null>} the active profile's preview, with the profile (as JSON) it shows */
+/** @type {Promise<{profile:string, url:string}|null>} the active profile's preview (a data: address), with the profile (as JSON) it shows */
 export const firstPreview = Promise.all([firstState, activePicture]).then(([answer, drawn]) => {
   if (drawn.revision !== answer.Revision) return null;
-  return { profile: JSON.stringify(answer.State.Profiles[answer.State.Active]), picture: drawn.picture };
+  return { profile: JSON.stringify(answer.State.Profiles[answer.State.Active]), url: drawn.url };
 }).catch(() => null);
