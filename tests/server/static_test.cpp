@@ -24,15 +24,12 @@ void expectProtected(const Reply& reply) {
     EXPECT_EQ(*reply.header("Content-Security-Policy"), kPolicy);
 }
 
-// The editor as the build made it: the bundle's folder, whose files the program embeds.
-std::filesystem::path bundled(std::string_view name) { return std::filesystem::path(VELTRANE_EDITOR_BUNDLE) / name; }
-
 // The name the page gives a shipped file, "app-C63KFSM4.js" for ("app-", ".js"): the hash is
 // eight capitals or digits, as the bundler writes it.
 std::string shippedName(std::string_view stem, std::string_view extension) {
     const std::regex named("\"(" + std::string(stem) + "[A-Z0-9]{8}\\" + std::string(extension) + ")\"");
     std::smatch found;
-    const std::string page = slurp(bundled("index.html"));
+    const std::string page = slurp(editorBundle("index.html"));
     return std::regex_search(page, found, named) ? found[1].str() : std::string();
 }
 
@@ -49,7 +46,7 @@ TEST(StaticFiles, ThePageIsNeverKept) {
         EXPECT_EQ(*reply->header("Content-Type"), "text/html; charset=utf-8");
         ASSERT_TRUE(reply->header("Cache-Control"));
         EXPECT_EQ(*reply->header("Cache-Control"), "no-store");
-        std::string expected = slurp(bundled("index.html"));
+        std::string expected = slurp(editorBundle("index.html"));
         EXPECT_TRUE(reply->body == expected) << reply->body.size() << " bytes served, " << expected.size() << " in the bundle";
         expectProtected(*reply);
     }
@@ -80,7 +77,7 @@ TEST(StaticFiles, FilesThePageNamesAreKeptForGoodWithTheirTypeAndExactBytes) {
             ASSERT_TRUE(reply->header("Cache-Control"));
             EXPECT_EQ(*reply->header("Cache-Control"), kKeptForGood);
             // Compared whole but reported briefly: the files are long.
-            std::string expected = slurp(bundled(name));
+            std::string expected = slurp(editorBundle(name));
             EXPECT_FALSE(expected.empty());
             EXPECT_TRUE(reply->body == expected) << reply->body.size() << " bytes served, " << expected.size() << " in the bundle";
             expectProtected(*reply);
@@ -147,14 +144,14 @@ TEST(StaticFiles, HeadGivesTheLengthWithoutBody) {
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
     ASSERT_TRUE(head->header("Content-Length"));
-    EXPECT_EQ(*head->header("Content-Length"), std::to_string(slurp(bundled(style)).size()));
+    EXPECT_EQ(*head->header("Content-Length"), std::to_string(slurp(editorBundle(style)).size()));
     ASSERT_TRUE(head->header("Cache-Control"));
     EXPECT_EQ(*head->header("Cache-Control"), kKeptForGood);
     // The next answer on the same connection starts right away: no body was sent.
     ASSERT_TRUE(connection.send(rawRequest("GET", "/" + app, service.hostHeader())));
     auto next = connection.read();
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->body, slurp(bundled(app)));
+    EXPECT_EQ(next->body, slurp(editorBundle(app)));
 }
 
 TEST(StaticFiles, OtherMethodsAreRefused) {
