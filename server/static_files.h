@@ -20,7 +20,7 @@ struct EmbeddedFile {
 // The page: it names the hashed files of this program version.
 inline constexpr std::string_view kEditorPage = "index.html";
 
-// The embedded editor folder; generated at build time from editor/.
+// The embedded editor files; generated at build time from the editor's bundle.
 const EmbeddedFile* editorFiles(std::size_t& count);
 
 // The content type of an editor file, by its extension.
