@@ -10,7 +10,28 @@ function spread(values) {
   return { median: rank(0.5), p90: rank(0.9), n: sorted.length };
 }
 
-/** Navigation to the first preview on the stage, one cold and several warm runs. */
+/**
+ * When each step towards the first picture ended, in ms from navigation: the page's answer, the
+ * script's and the stylesheet's, the state read's request and answer, the preview's request and
+ * answer, and the picture on the stage.
+ */
+function steps() {
+  const entries = performance.getEntriesByType('resource');
+  const find = (test) => entries.find((entry) => test(new URL(entry.name).pathname));
+  const script = find((path) => path.endsWith('.js'));
+  const style = find((path) => path.endsWith('.css'));
+  const state = find((path) => path === '/api/state');
+  const preview = find((path) => path === '/api/preview');
+  return {
+    page: performance.getEntriesByType('navigation')[0].responseEnd,
+    script: script?.responseEnd, style: style?.responseEnd,
+    stateSent: state?.startTime, stateBack: state?.responseEnd,
+    previewSent: preview?.startTime, previewBack: preview?.responseEnd,
+    shown: performance.getEntriesByName('veltrane-first-preview')[0].startTime,
+  };
+}
+
+/** Navigation to the first preview on the stage, one cold and several warm runs, with their steps. */
 async function firstPreview(context, host, runs) {
   const times = [];
   let page;
@@ -19,33 +40,33 @@ async function firstPreview(context, host, runs) {
     page = await context.newPage();
     await page.goto(host.url);
     // A plain observer: a locator would load Playwright's own script while the page starts.
-    times.push(await page.evaluate(() => new Promise((resolve) => {
-      const mark = () => performance.getEntriesByName('veltrane-first-preview')[0];
-      if (mark()) return resolve(mark().startTime);
+    await page.evaluate(() => new Promise((resolve) => {
+      if (performance.getEntriesByName('veltrane-first-preview').length) return resolve();
       new PerformanceObserver((list, observer) => {
-        const entry = list.getEntriesByName('veltrane-first-preview')[0];
-        if (!entry) return;
+        if (!list.getEntriesByName('veltrane-first-preview').length) return;
         observer.disconnect();
-        resolve(entry.startTime);
+        resolve();
       }).observe({ type: 'mark' });
-    })));
+    }));
+    times.push(await page.evaluate(steps));
   }
-  return { page, cold: times[0], warm: spread(times.slice(1)) };
+  return { page, cold: times[0], warm: times.slice(1) };
 }
 
-/** One relief redraw of a 900 × 700 stage at DPR 2, median of 15. */
+/** One relief redraw of the stage as the page makes it (the background choice repaints), median of 15. */
 async function reliefRedraw(page) {
   return page.evaluate(async () => {
-    const { paintTerrain } = await import('/contours.js');
-    const canvas = document.createElement('canvas');
+    const choice = document.querySelector('#background');
+    const terrain = document.querySelector('#terrain');
     const runs = [];
     for (let i = 0; i < 15; i++) {
       const start = performance.now();
-      paintTerrain(canvas, 900, 700, 2, 'relief');
-      canvas.getContext('2d').getImageData(0, 0, 1, 1); // waits until the drawing is rasterised
+      choice.value = 'relief';
+      choice.dispatchEvent(new Event('change', { bubbles: true }));
+      terrain.getContext('2d').getImageData(0, 0, 1, 1); // waits until the drawing is rasterised
       runs.push(performance.now() - start);
     }
-    return runs;
+    return { runs, size: `${terrain.width}×${terrain.height}` };
   });
 }
 
@@ -87,25 +108,42 @@ async function inputToPreview(page, changes) {
   }, changes);
 }
 
+/** A table row of a measurement's median and 90th percentile. */
+function row(name, values, digits) {
+  const { median, p90, n } = spread(values);
+  return [name, median.toFixed(digits), p90.toFixed(digits), n];
+}
+
+const STEPS = [
+  ['page answered', 'page'], ['script arrived', 'script'], ['stylesheet arrived', 'style'],
+  ['state read sent', 'stateSent'], ['state read answered', 'stateBack'],
+  ['preview sent', 'previewSent'], ['preview answered', 'previewBack'], ['picture on the stage', 'shown'],
+];
+
 const browser = await launch();
 const host = await startHost();
 try {
   const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
-  const { page, cold, warm } = await firstPreview(context, host, 4);
+  const { page, cold, warm } = await firstPreview(context, host, 8);
   await page.waitForTimeout(1500);
-  const relief = spread(await reliefRedraw(page));
+  const relief = await reliefRedraw(page);
   const latency = await inputToPreview(page, 30);
-  const painted = spread(latency.painted);
-  const next = spread(latency.next);
   const rows = [
-    ['navigation → first preview, cold', cold.toFixed(0), '', 1],
-    ['navigation → first preview, warm', warm.median.toFixed(0), warm.p90.toFixed(0), warm.n],
-    ['relief redraw 900×700 at DPR 2', relief.median.toFixed(1), relief.p90.toFixed(1), relief.n],
-    ['input change → new preview painted', painted.median.toFixed(1), painted.p90.toFixed(1), painted.n],
-    ['input change → the frame after it begins', next.median.toFixed(1), next.p90.toFixed(1), next.n],
+    ['navigation → first preview, cold', cold.shown.toFixed(0), '', 1],
+    row('navigation → first preview, warm', warm.map((run) => run.shown), 0),
+    row(`relief redraw ${relief.size} (the stage at DPR 1)`, relief.runs, 1),
+    row('input change → new preview painted', latency.painted, 1),
+    row('input change → the frame after it begins', latency.next, 1),
   ];
   console.log('| measurement | median ms | p90 ms | runs |\n|---|---|---|---|');
-  for (const row of rows) console.log(`| ${row.join(' | ')} |`);
+  for (const r of rows) console.log(`| ${r.join(' | ')} |`);
+  console.log('\nThe steps to the first preview, ms from navigation:\n');
+  console.log('| step | cold | warm median |\n|---|---|---|');
+  for (const [name, key] of STEPS) {
+    const values = warm.map((run) => run[key]).filter((value) => value !== undefined);
+    const median = values.length ? spread(values).median.toFixed(1) : 'none';
+    console.log(`| ${name} | ${cold[key] === undefined ? 'none' : cold[key].toFixed(1)} | ${median} |`);
+  }
   await context.close();
 } finally {
   await host.stop();

@@ -1,6 +1,6 @@
 // The editor service end to end over loopback: a preview round trip for "Вектор" on one
-// kept-alive connection against a tiny static file, throughput with 8 kept-alive clients,
-// and resident memory idle and after 10,000 previews.
+// kept-alive connection against the editor page (a static file of 10 KB), throughput with
+// 8 kept-alive clients, and resident memory idle and after 10,000 previews.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -105,7 +105,7 @@ std::string previewRequest() {
            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-std::string staticRequest() { return "GET /png.js HTTP/1.1\r\nHost: " + service().host + "\r\n\r\n"; }
+std::string staticRequest() { return "GET / HTTP/1.1\r\nHost: " + service().host + "\r\n\r\n"; }
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
@@ -133,8 +133,21 @@ void BM_PreviewRenderAndEncodeOnly(benchmark::State& state) {
     veltrane::Profile vector = veltrane::defaults().Profiles[1];
     for (auto _ : state) {
         auto frame = veltrane::raster(service().app.images, false, vector);
-        benchmark::DoNotOptimize(veltrane::encodePng(frame.value));
+        benchmark::DoNotOptimize(veltrane::encodeQuickPng(frame.value));
     }
+}
+
+// The two halves of that: drawing the frame, and its PNG (made as the service makes it).
+void BM_PreviewRenderOnly(benchmark::State& state) {
+    veltrane::Profile vector = veltrane::defaults().Profiles[1];
+    for (auto _ : state) benchmark::DoNotOptimize(veltrane::raster(service().app.images, false, vector));
+}
+
+void BM_PreviewEncodeOnly(benchmark::State& state) {
+    auto frame = veltrane::raster(service().app.images, false, veltrane::defaults().Profiles[1]);
+    state.counters["width"] = frame.value.width;
+    state.counters["height"] = frame.value.height;
+    for (auto _ : state) benchmark::DoNotOptimize(veltrane::encodeQuickPng(frame.value));
 }
 
 // 8 clients on kept-alive connections, each sending previews back to back.
@@ -191,6 +204,8 @@ void BM_MemoryAfter10000Previews(benchmark::State& state) {
 
 BENCHMARK(BM_StaticRoundTrip)->Iterations(5000);
 BENCHMARK(BM_PreviewRenderAndEncodeOnly);
+BENCHMARK(BM_PreviewRenderOnly);
+BENCHMARK(BM_PreviewEncodeOnly);
 BENCHMARK(BM_PreviewRoundTrip)->Iterations(5000);
 BENCHMARK(BM_PreviewThroughput8Clients)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_MemoryAfter10000Previews)->Iterations(1)->UseRealTime();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Load on the editor service, on 127.0.0.1 only, printed as tables.
 
-  bench/service_load.py [--only imports,exit,headers,flood] [[LABEL=]path/to/veltrane_host ...]
+  bench/service_load.py [--only imports,exit,headers,flood,previews] [[LABEL=]path/to/veltrane_host ...]
   (default build/native/tests/server/veltrane_host; with several hosts, the flood part gives
   rows for each, so an older build can be set beside the current one: before=/tmp/old/veltrane_host)
 
@@ -14,6 +14,9 @@
    after connecting, while 300 (then 1,000) strangers keep connections open, half of them
    never sending a byte and half trickling an endless header, each opened again as soon as the
    program closes it: the requests that got no answer, and the resident memory growth.
+5. A preview's round trip against the editor icon's (a static file of the same service), measured
+   by wrk (Debian's `wrk`) on one kept-alive connection and on eight: p50 and p99 of each and the
+   preview's p50 over the icon's (--only previews; not among the default parts).
 
 Every part stops by itself; the service is a fresh veltrane_host for each part.
 """
@@ -385,6 +388,68 @@ def flood_part(binaries):
           "by delay; p50/p99: sending to the last byte of the answer; memory: resident growth at peak)")
 
 
+WRK_POST = """wrk.method = "POST"
+wrk.headers["X-Veltrane-Key"] = "{key}"
+wrk.headers["Content-Type"] = "application/json"
+wrk.body = [==[{body}]==]
+"""
+
+
+def wrk_latencies(url, connections, seconds, script=None, key=None, missing_ok=False):
+    """p50 and p99 in ms of wrk's latency distribution, and the number of requests; None for a
+    route the program does not have when missing_ok (an older build set beside this one)."""
+    command = ["wrk", f"-t{min(connections, 2)}", f"-c{connections}", f"-d{seconds}s", "--latency"]
+    if key:
+        command += ["-H", f"X-Veltrane-Key: {key}"]
+    if script:
+        command += ["-s", script]
+    output = subprocess.run(command + [url], capture_output=True, text=True, check=True).stdout
+    if "Non-2xx" in output and missing_ok:
+        return None
+    if "Non-2xx" in output:
+        raise SystemExit(f"wrk: answers other than 200 from {url}:\n{output}")
+    unit = {"us": 0.001, "ms": 1.0, "s": 1000.0}
+
+    def value(label):
+        line = next(l for l in output.splitlines() if l.strip().startswith(label))
+        number = line.split()[1]
+        for suffix in ("us", "ms", "s"):
+            if number.endswith(suffix):
+                return float(number[: -len(suffix)]) * unit[suffix]
+        raise SystemExit(f"wrk: cannot read {line!r}")
+
+    requests = int(next(l for l in output.splitlines() if "requests in" in l).split()[0])
+    return value("50%"), value("99%"), requests
+
+
+def previews_part(binary):
+    process, port, key = start_host(binary)
+    try:
+        state = json.loads(request(port, key, "GET", "/api/state")[1])["State"]
+        active = json.dumps(state["Profiles"][state["Active"]])
+        base = f"http://{HOST}:{port}"
+        # The smallest static file, a PNG like the preview: the icon, under the name the page gives it.
+        page_text = request(port, key, "GET", "/")[1].decode()
+        icon = "/" + page_text.split('rel="icon" type="image/png" href="', 1)[1].split('"', 1)[0]
+        with tempfile.NamedTemporaryFile("w", suffix=".lua", delete=False) as script:
+            script.write(WRK_POST.format(key=key, body=active))
+        print(f"\npreview round trip against the icon ({icon}), wrk, 5 s each")
+        print("| connections | icon p50 ms | icon p99 ms | preview p50 ms | preview p99 ms | active preview p50 ms | preview p50 / icon p50 |")
+        print("|---|---|---|---|---|---|---|")
+        for connections in (1, 8):
+            page = wrk_latencies(base + icon, connections, 5)
+            preview = wrk_latencies(base + "/api/preview", connections, 5, script=script.name)
+            drawn = wrk_latencies(base + "/api/preview", connections, 5, key=key, missing_ok=True)
+            print(f"| {connections} | {page[0]:.3f} | {page[1]:.3f} | {preview[0]:.3f} | {preview[1]:.3f} | "
+                  f"{'none' if drawn is None else f'{drawn[0]:.3f}'} | {preview[0] / page[0]:.2f} |")
+        print("(preview: POST /api/preview with the active profile, as the editor sends it on a change; "
+              "active preview: GET /api/preview, the first picture)")
+        os.unlink(script.name)
+    finally:
+        process.terminate()
+        process.wait()
+
+
 def main():
     arguments = sys.argv[1:]
     parts = {"imports", "exit", "headers", "flood"}
@@ -405,6 +470,8 @@ def main():
         headers_part(binary)
     if "flood" in parts:
         flood_part(binaries)
+    if "previews" in parts:
+        previews_part(binary)
 
 
 if __name__ == "__main__":

@@ -31,10 +31,16 @@ export function failure(text, marks = {}) {
 }
 
 /**
+ * How an answer is read: as JSON, not at all, or as a picture: its data: address with the state
+ * revision it was drawn from (the X-Veltrane-Revision header; NaN without it).
+ * @typedef {'json'|'none'|'picture'} Reading
+ */
+
+/**
  * Calls /api/<name> and reads the answer. A status outside 200–299 becomes a Failure with the
  * program's trimmed text and the status.
  * @param {string} name @param {string} [method] @param {any} [value] JSON body
- * @param {'json'|'blob'|'none'} [read] @returns {Promise<any>}
+ * @param {Reading} [read] @returns {Promise<any>}
  */
 export function api(name, method = 'GET', value, read = 'json') {
   /** @type {RequestInit} */
@@ -56,7 +62,7 @@ export function uploadPNG(file, signal) {
 /**
  * One request, answer included, within `limit` ms; `signal` can end it early. Whatever goes wrong
  * ends as a Failure with Russian text: the browser's own error texts never reach the page.
- * @param {string} path @param {RequestInit} init @param {'json'|'blob'|'none'} read @param {number} limit
+ * @param {string} path @param {RequestInit} init @param {Reading} read @param {number} limit
  * @param {AbortSignal} [signal] @returns {Promise<any>}
  */
 async function request(path, init, read, limit, signal) {
@@ -68,7 +74,10 @@ async function request(path, init, read, limit, signal) {
     const response = await fetch(path, { ...init, signal: controller.signal });
     if (!response.ok) throw await responseError(response);
     if (read === 'json') return await response.json();
-    if (read === 'blob') return await response.blob();
+    if (read === 'picture') {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      return { url: dataAddress(response.headers.get('Content-Type') || '', bytes), revision: Number(response.headers.get('X-Veltrane-Revision') ?? NaN) };
+    }
     return null;
   } catch (error) {
     if (/** @type {Failure} */ (error).status) throw error;
@@ -78,6 +87,17 @@ async function request(path, init, read, limit, signal) {
     clearTimeout(timeout);
     if (signal) signal.removeEventListener('abort', forward);
   }
+}
+
+/**
+ * The bytes as a data: address. An image shows one without further ado, while a blob: address
+ * (from response.blob()) is read through the browser's own process first, which took longer
+ * than the preview's whole round trip to the program. @param {string} type @param {Uint8Array} bytes
+ */
+function dataAddress(type, bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return `data:${type};base64,${btoa(text)}`;
 }
 
 /**

@@ -17,12 +17,24 @@ import { viewOf, setView, setPreviewError } from './view-store.js';
  */
 const SEEN = 1.6;
 
+/**
+ * Loads a picture; its load event, unlike decode(), does not wait for the next frame, and the
+ * small picture is decoded while that frame is drawn. @param {HTMLImageElement} picture
+ * @param {string} url a data: address @returns {Promise<void>} rejected when the browser cannot read it
+ */
+function loaded(picture, url) {
+  return new Promise((resolve, reject) => {
+    picture.onload = () => resolve();
+    picture.onerror = reject;
+    picture.src = url;
+  });
+}
+
 /** Wires the stage and draws the preview on every change of the active profile. */
 export function setupStage() {
   let wanted = 0;
   let rendering = false;
   let openingUsed = false; // the opening module's preview, used for the first picture only
-  let objectURL = '';
   let shownWidth = 0;
   /** @type {ResizeObserver|null} */
   let observer = null;
@@ -41,10 +53,10 @@ export function setupStage() {
     render();
   };
 
-  /** The opening module's picture when it shows `profile`, else null. @param {any} profile @returns {Promise<Blob|null>} */
+  /** The opening module's picture when it shows `profile`, else null. @param {any} profile @returns {Promise<string|null>} */
   const openingPicture = async (profile) => {
     const first = await firstPreview;
-    return first && first.profile === JSON.stringify(profile) ? first.picture : null;
+    return first && first.profile === JSON.stringify(profile) ? first.url : null;
   };
 
   const render = async () => {
@@ -53,21 +65,17 @@ export function setupStage() {
     const id = wanted;
     try {
       const profile = selected();
-      let blob = openingUsed ? null : await openingPicture(profile);
+      let url = openingUsed ? null : await openingPicture(profile);
       openingUsed = true;
-      if (!blob) blob = await api('preview', 'POST', profile, 'blob');
+      if (!url) url = (await api('preview', 'POST', profile, 'picture')).url;
       if (id === wanted) {
-        const url = URL.createObjectURL(blob);
         const picture = new Image();
-        picture.src = url;
         try {
-          await picture.decode();
+          await loaded(picture, url);
         } catch {
-          URL.revokeObjectURL(url);
           throw failure(T.previewUnreadable);
         }
         if (id === wanted) show(picture, url);
-        else URL.revokeObjectURL(url);
       }
     } catch (error) {
       if (!isStopped() && id === wanted) fail(/** @type {import('./requests.js').Failure} */ (error));
@@ -81,8 +89,6 @@ export function setupStage() {
     shot.hidden = false;
     shownWidth = picture.naturalWidth;
     size();
-    if (objectURL) URL.revokeObjectURL(objectURL);
-    objectURL = url;
     setPreviewError('');
     stage.dataset.preview = 'ready';
     if (!performance.getEntriesByName('veltrane-first-preview').length) performance.mark('veltrane-first-preview');
@@ -95,8 +101,6 @@ export function setupStage() {
   const fail = (/** @type {import('./requests.js').Failure} */ error) => {
     shot.hidden = true;
     shot.removeAttribute('src');
-    if (objectURL) URL.revokeObjectURL(objectURL);
-    objectURL = '';
     stage.dataset.preview = 'failed';
     setPreviewError(error.message, Boolean(error.network));
   };

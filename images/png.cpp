@@ -124,7 +124,12 @@ DeflateSize deflateSizeFor(const Image& image) {
     return {windowBits, std::clamp(windowBits - 7, 1, 8)};
 }
 
-Result<std::string> encodePng(const Image& image) {
+namespace {
+
+// How hard the encoder looks for a small file.
+enum class Effort { Small, Quick };
+
+Result<std::string> encode(const Image& image, Effort effort) {
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) return Result<std::string>::fail(spngError(SPNG_EMEM));
     spng_ihdr ihdr{};
@@ -136,6 +141,8 @@ Result<std::string> encodePng(const Image& image) {
     int rc = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
     if (!rc) rc = spng_set_option(ctx.get(), SPNG_IMG_WINDOW_BITS, deflate.windowBits);
     if (!rc) rc = spng_set_option(ctx.get(), SPNG_IMG_MEM_LEVEL, deflate.memLevel);
+    if (!rc && effort == Effort::Quick) rc = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    if (!rc && effort == Effort::Quick) rc = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
     if (!rc) rc = spng_set_ihdr(ctx.get(), &ihdr);
     if (!rc)
         rc = spng_encode_image(ctx.get(), image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG,
@@ -147,5 +154,11 @@ Result<std::string> encodePng(const Image& image) {
     if (!buffer) return Result<std::string>::fail(spngError(error ? error : SPNG_EINTERNAL));
     return {std::string(static_cast<const char*>(buffer.get()), length), {}};
 }
+
+}  // namespace
+
+Result<std::string> encodePng(const Image& image) { return encode(image, Effort::Small); }
+
+Result<std::string> encodeQuickPng(const Image& image) { return encode(image, Effort::Quick); }
 
 }  // namespace veltrane

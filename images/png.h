@@ -58,7 +58,13 @@ struct DeflateSize {
 };
 DeflateSize deflateSizeFor(const Image& image);
 
-// Encodes as 8-bit RGBA PNG, otherwise at the encoder's default settings.
+// Encodes as 8-bit RGBA PNG, otherwise at the encoder's default settings: small files, for
+// pictures that are stored or built into the program.
 Result<std::string> encodePng(const Image& image);
+
+// The same pixels made about ten times faster into a larger file, for a preview that crosses
+// loopback once: no row filters and zlib's fastest level. Choosing a filter for each row and
+// searching for long matches cost more than the bytes they save there.
+Result<std::string> encodeQuickPng(const Image& image);
 
 }  // namespace veltrane

@@ -13,8 +13,13 @@ PACKAGES=(
   wine wine64 xvfb x11-utils imagemagick xdotool
   libboost1.81-dev nlohmann-json3-dev libstb-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+<<<<<<< HEAD
   clang libclang-rt-14-dev lld
   chromium python3 nsis
+=======
+  clang libclang-rt-14-dev
+  chromium python3 nsis wrk
+>>>>>>> i28-A
   libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
   xcompmgr picom dbus-daemon libglib2.0-bin
 )
@@ -116,8 +121,10 @@ if [ ! -f "$SPNG_DIR/spng/spng.c" ]; then
   tar -xf "$tarball" -C "$SPNG_DIR" --strip-components=1
 fi
 
-# Browser tests: playwright-core drives Debian's chromium.
-if [ -f package.json ] && { [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; }; then
+# npm packages: esbuild bundles the editor in every build (configure fails without it), and
+# playwright-core drives Debian's chromium in the browser tests.
+if [ -f package.json ] && { [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/esbuild ] ||
+                            [ package-lock.json -nt node_modules/.package-lock.json ]; }; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
 echo "setup: ready"

@@ -91,18 +91,14 @@ void writeState(App& app, const Request& request, Response& response) {
     json(response, std::move(body));
 }
 
-void preview(App& app, const Request& request, Response& response) {
-    Result<Profile> profile = parseProfile(request.body, Trailing::Ignore);
-    if (request.bodyFailed || !profile || !valid(profile.value)) {
-        plainText(response, 400, kTextBadProfile);
-        return;
-    }
-    Result<Image> frame = raster(app.images, false, profile.value);
+// The PNG of `profile` as the overlay draws it, or the failure's text.
+void answerPicture(App& app, const Profile& profile, Response& response) {
+    Result<Image> frame = raster(app.images, false, profile);
     if (!frame) {
         plainText(response, 422, frame.error->text);
         return;
     }
-    Result<std::string> png = encodePng(frame.value);
+    Result<std::string> png = encodeQuickPng(frame.value);
     if (!png) {
         plainText(response, 500, png.error->text);
         return;
@@ -110,6 +106,30 @@ void preview(App& app, const Request& request, Response& response) {
     response.status = 200;
     response.set("Content-Type", "image/png");
     response.body = std::move(png.value);
+}
+
+void preview(App& app, const Request& request, Response& response) {
+    Result<Profile> profile = parseProfile(request.body, Trailing::Ignore);
+    if (request.bodyFailed || !profile || !valid(profile.value)) {
+        plainText(response, 400, kTextBadProfile);
+        return;
+    }
+    answerPicture(app, profile.value, response);
+}
+
+// The stored active profile's picture, so that the editor can ask for its first picture beside
+// its first state read instead of after it. The revision it was drawn from goes with it: the
+// page takes the picture only for a state of that revision. Drawn outside the lock.
+void previewActive(App& app, const Request&, Response& response) {
+    Profile profile;
+    std::int64_t revision = 0;
+    {
+        std::lock_guard lock(app.mu);
+        profile = app.state.Profiles.at(static_cast<std::size_t>(app.state.Active));
+        revision = app.revision;
+    }
+    answerPicture(app, profile, response);
+    if (response.status == 200) response.set("X-Veltrane-Revision", std::to_string(revision));
 }
 
 // Shown at once and never saved: the state, its file and its revision stay as they are. A
@@ -166,6 +186,7 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/images", Lock::None, kUploadLimit, Work::Import, Failure::Answer500, importPNG},
     {"GET", "/api/library", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Drop, library},
     {"POST", "/api/preview", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, preview},
+    {"GET", "/api/preview", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, previewActive},
     {"PUT", "/api/live", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, showLive},
     {"POST", "/api/action", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, action},
     {"GET", "/api/state", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, readState},

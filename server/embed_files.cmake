@@ -1,6 +1,10 @@
 # Writes a C++ file holding the editor's files as byte arrays, for the static file handler.
-# Run as: cmake -DSOURCE_DIR=<dir> -DOUTPUT=<file.cpp> -DFILES="a;b;c" -P embed_files.cmake
-set(body "// Generated from the editor folder at build time. Do not edit.\n")
+# Run as: cmake -DSOURCE_DIR=<dir> -DOUTPUT=<file.cpp> -DMANIFEST=<bundle.cmake> -P embed_files.cmake
+# The manifest sets FILES (every file to embed) and HASHED (those whose names carry a hash of
+# their bytes).
+cmake_policy(SET CMP0057 NEW)
+include("${MANIFEST}")
+set(body "// Generated from the editor's bundle at build time. Do not edit.\n")
 string(APPEND body "#include \"server/static_files.h\"\n\nnamespace veltrane {\n\nnamespace {\n\n")
 set(entries "")
 set(index 0)
@@ -12,7 +16,12 @@ foreach(name IN LISTS FILES)
   string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
   # One extra zero so that an empty file still makes a valid array.
   string(APPEND body "const unsigned char file${index}[] = {\n${bytes}0};\n\n")
-  string(APPEND entries "    {\"${name}\", {reinterpret_cast<const char*>(file${index}), ${size}}},\n")
+  if(name IN_LIST HASHED)
+    set(naming "Naming::Hashed")
+  else()
+    set(naming "Naming::Plain")
+  endif()
+  string(APPEND entries "    {\"${name}\", {reinterpret_cast<const char*>(file${index}), ${size}}, ${naming}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 string(APPEND body "const EmbeddedFile files[] = {\n${entries}};\n\n}  // namespace\n\n")

@@ -17,6 +17,12 @@ const EmbeddedFile* findFile(std::string_view name) {
 
 }  // namespace
 
+std::string_view cacheControlOf(const EmbeddedFile& file) {
+    if (file.naming == Naming::Hashed) return "public, max-age=31536000, immutable";
+    if (file.name == kEditorPage) return "no-store";
+    return {};
+}
+
 std::string_view contentTypeOf(std::string_view name) {
     if (name.ends_with(".html")) return "text/html; charset=utf-8";
     if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
@@ -28,7 +34,7 @@ std::string_view contentTypeOf(std::string_view name) {
 void serveEditorFile(const Request& request, std::string_view path, Response& response) {
     const EmbeddedFile* file = nullptr;
     if (path == "/") {
-        file = findFile("index.html");
+        file = findFile(kEditorPage);
     } else if (path.size() > 1 && path.find('/', 1) == std::string_view::npos) {
         file = findFile(path.substr(1));
     }
@@ -43,6 +49,7 @@ void serveEditorFile(const Request& request, std::string_view path, Response& re
     }
     response.status = 200;
     response.set("Content-Type", std::string(contentTypeOf(file->name)));
+    if (std::string_view keep = cacheControlOf(*file); !keep.empty()) response.set("Cache-Control", std::string(keep));
     // HEAD answers are sent without their body by the network layer.
     response.body.assign(file->bytes);
 }

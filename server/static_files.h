@@ -6,17 +6,29 @@
 
 namespace veltrane {
 
-// A file built into the program: its name ("index.html") and its bytes.
+// Whether a file's name carries a hash of its bytes ("app-C63KFSM4.js"): such a name never
+// stands for other bytes, so a browser may keep the file for good.
+enum class Naming { Plain, Hashed };
+
+// A file built into the program: its name ("index.html"), its bytes and how it is named.
 struct EmbeddedFile {
     std::string_view name;
     std::string_view bytes;
+    Naming naming;
 };
 
-// The embedded editor folder; generated at build time from editor/.
+// The page: it names the hashed files of this program version.
+inline constexpr std::string_view kEditorPage = "index.html";
+
+// The embedded editor files; generated at build time from the editor's bundle.
 const EmbeddedFile* editorFiles(std::size_t& count);
 
 // The content type of an editor file, by its extension.
 std::string_view contentTypeOf(std::string_view name);
+
+// The Cache-Control value for a file, empty for none: hashed files are kept for good, the page
+// is fetched anew every time so that a new program version's files are found.
+std::string_view cacheControlOf(const EmbeddedFile& file);
 
 // Answers GET and HEAD for "/" (index.html) and for each file by its name; 404 otherwise.
 void serveEditorFile(const Request& request, std::string_view path, Response& response);

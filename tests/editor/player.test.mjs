@@ -44,11 +44,14 @@ describe('the editor as a player meets it', () => {
       const picture = await uploadPNG(host, makePNG(160, 160, (x, y) => (x < 20 || y > 140 ? [255, 40, 40, 255] : [0, 0, 0, 0])));
       await putProfiles(host, [largest(base), { ...picture, Name: 'Картинка 160', ImageSize: 160 }], 0);
       const page = await openEditor(context, host);
+      // A picture is shown by its data: address, so the same picture keeps its address: each
+      // profile's must differ from the one shown for the profile before it.
+      let before = '';
       for (const name of ['Самый большой', 'Картинка 160']) {
-        const shown = await page.locator('#shot').getAttribute('src');
         await page.locator('.profile', { hasText: name }).click();
         await page.locator('#stage-name', { hasText: name }).waitFor();
-        await page.waitForFunction((old) => document.querySelector('#stage').dataset.preview === 'ready' && document.querySelector('#shot').getAttribute('src') !== old, shown);
+        await page.waitForFunction((old) => document.querySelector('#stage').dataset.preview === 'ready' && (document.querySelector('#shot').getAttribute('src') || old) !== old, before);
+        before = await page.locator('#shot').getAttribute('src');
         for (const zoom of [1, 2, 4, 8]) {
           await page.getByRole('button', { name: `${zoom}×` }).click();
           const box = await page.evaluate(() => {

@@ -292,14 +292,14 @@ test('PNG pixel check: chunk walk, scanline sizes and cut or damaged data', asyn
   for (const [name, bytes] of cases) assert.equal(await png.pixelsReadable(bytes), false, name);
 });
 
-test('the editor files: all embedded, every module reached from the page, no variables at the top level', async () => {
+test('the editor files: all bundled, every module reached from the page, no variables at the top level', async () => {
   const { readFileSync, readdirSync } = await import('node:fs');
   const folder = new URL('../../editor/', import.meta.url);
   const listed = readFileSync(new URL('CMakeLists.txt', folder), 'utf8').match(/set\(VELTRANE_EDITOR_FILES([^)]*)\)/)[1].trim().split(/\s+/);
   const present = readdirSync(folder).filter((name) => name !== 'CMakeLists.txt');
-  assert.deepEqual([...listed].sort(), [...present].sort(), 'every file of the folder is embedded');
+  assert.deepEqual([...listed].sort(), [...present].sort(), 'every file of the folder is a source of the bundle');
   const page = readFileSync(new URL('index.html', folder), 'utf8');
-  assert.deepEqual([...page.matchAll(/<script[^>]*>/g)].map((m) => m[0]), ['<script type="module" async src="opening.js">', '<script type="module" src="app.js">']);
+  assert.deepEqual([...page.matchAll(/<script[^>]*>/g)].map((m) => m[0]), ['<script type="module" src="app.js">']);
   const reached = new Set();
   const visit = (name) => {
     if (reached.has(name)) return;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "images/sha256.h"
 #include "png_fixtures.h"
@@ -14,20 +15,29 @@
 namespace veltrane {
 namespace {
 
+// Both encoders: the stored pictures' (small files) and the previews' (quick).
+const std::pair<const char*, Result<std::string> (*)(const Image&)> kEncoders[] = {
+    {"small", encodePng},
+    {"quick", encodeQuickPng},
+};
+
 TEST(Png, EncodeDecodeRoundTripIsExactAndStable) {
     Image picture = testing::pattern(37, 11);
     picture.at(3, 4)[3] = 0;
     picture.at(5, 6)[3] = 77;
-    auto encoded = encodePng(picture);
-    ASSERT_TRUE(encoded);
-    EXPECT_EQ(encodePng(picture).value, encoded.value) << "ids rely on a deterministic encoder";
-    auto decoded = decodePng(encoded.value);
-    ASSERT_TRUE(decoded) << decoded.error->text;
-    EXPECT_EQ(decoded.value, picture);
-    auto header = readPngHeader(encoded.value);
-    ASSERT_TRUE(header);
-    EXPECT_EQ(header.value.width, 37u);
-    EXPECT_EQ(header.value.height, 11u);
+    for (const auto& [name, encode] : kEncoders) {
+        SCOPED_TRACE(name);
+        auto encoded = encode(picture);
+        ASSERT_TRUE(encoded);
+        EXPECT_EQ(encode(picture).value, encoded.value) << "ids rely on a deterministic encoder";
+        auto decoded = decodePng(encoded.value);
+        ASSERT_TRUE(decoded) << decoded.error->text;
+        EXPECT_EQ(decoded.value, picture);
+        auto header = readPngHeader(encoded.value);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header.value.width, 37u);
+        EXPECT_EQ(header.value.height, 11u);
+    }
 }
 
 // The deflate window follows the size of the filtered rows, 1 + 4 × width bytes each.
@@ -48,11 +58,14 @@ TEST(Png, DeflateWindowFitsTheDataAndEveryStepRoundTrips) {
         const DeflateSize size = deflateSizeFor(picture);
         EXPECT_EQ(size.windowBits, c.windowBits);
         EXPECT_EQ(size.memLevel, c.memLevel);
-        auto encoded = encodePng(picture);
-        ASSERT_TRUE(encoded) << encoded.error->text;
-        auto decoded = decodePng(encoded.value);
-        ASSERT_TRUE(decoded) << decoded.error->text;
-        EXPECT_EQ(decoded.value, picture);
+        for (const auto& [name, encode] : kEncoders) {
+            SCOPED_TRACE(name);
+            auto encoded = encode(picture);
+            ASSERT_TRUE(encoded) << encoded.error->text;
+            auto decoded = decodePng(encoded.value);
+            ASSERT_TRUE(decoded) << decoded.error->text;
+            EXPECT_EQ(decoded.value, picture);
+        }
     }
 }
 

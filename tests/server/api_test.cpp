@@ -2,6 +2,8 @@
 // previews, the library and the actions.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "images/png.h"
 #include "library/library.h"
 #include "model/json.h"
@@ -175,7 +177,7 @@ TEST(ApiState, FailedSaveAnswers500AndChangesNothing) {
 TEST(ApiRoutes, WrongMethodOrPathIsNotFound) {
     ServiceFixture service;
     const std::pair<const char*, const char*> routes[] = {
-        {"POST", "/api/state"}, {"GET", "/api/preview"}, {"GET", "/api/images"}, {"GET", "/api/action"},
+        {"POST", "/api/state"}, {"PUT", "/api/preview"}, {"GET", "/api/images"}, {"GET", "/api/action"},
         {"POST", "/api/library"}, {"get", "/api/state"}, {"HEAD", "/api/state"}, {"GET", "/api/state/"},
         {"GET", "/api/"}, {"DELETE", "/api/state"},
     };
@@ -203,6 +205,45 @@ TEST(ApiPreview, RendersTheProfileAsPng) {
     EXPECT_EQ(decoded.value.width, decoded.value.height);
     std::lock_guard lock(service.app.mu);
     EXPECT_EQ(service.app.revision, 0);  // the stored state is untouched
+}
+
+// The editor's first picture, asked beside its first state read: the stored active profile's,
+// the same bytes as a preview of that profile, with the revision it belongs to.
+TEST(ApiPreview, TheActiveProfileWithItsRevision) {
+    ServiceFixture service;
+    State next = defaults();
+    next.Active = 1;  // "Вектор"
+    ASSERT_EQ(defaults().Active, 0);
+    struct {
+        const char* name;
+        std::optional<State> written;
+        const char* revision;
+        std::int64_t active;
+    } const steps[] = {
+        {"as the service starts", std::nullopt, "0", 0},
+        {"after another profile was made active", next, "1", 1},
+    };
+    std::string earlier;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.written) {
+            auto write = service.api("PUT", "/api/state", stateWrite(*step.written, 0));
+            ASSERT_TRUE(write);
+            ASSERT_EQ(write->status, 200) << write->body;
+        }
+        auto reply = service.api("GET", "/api/preview");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(*reply->header("Content-Type"), "image/png");
+        EXPECT_EQ(*reply->header("Cache-Control"), "no-store");
+        ASSERT_TRUE(reply->header("X-Veltrane-Revision"));
+        EXPECT_EQ(*reply->header("X-Veltrane-Revision"), step.revision);
+        auto same = service.api("POST", "/api/preview", toJSON(defaults().Profiles[static_cast<std::size_t>(step.active)]));
+        ASSERT_TRUE(same);
+        EXPECT_TRUE(reply->body == same->body) << "the picture is not the active profile's";
+        EXPECT_NE(reply->body, earlier);
+        earlier = reply->body;
+    }
 }
 
 TEST(ApiPreview, BodyLimitAndBadProfiles) {

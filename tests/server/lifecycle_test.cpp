@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 TEST(Lifecycle, KeepAliveAndPipelinedRequests) {
     ServiceFixture service;
     Connection connection(service.port);
-    std::string two = rawRequest("GET", "/api/state", service.apiHeaders()) + rawRequest("GET", "/png.js", service.hostHeader());
+    std::string two = rawRequest("GET", "/api/state", service.apiHeaders()) + rawRequest("GET", "/", service.hostHeader());
     ASSERT_TRUE(connection.send(two));
     auto first = connection.read();
     auto second = connection.read();
@@ -26,8 +26,8 @@ TEST(Lifecycle, KeepAliveAndPipelinedRequests) {
     ASSERT_TRUE(second);
     EXPECT_EQ(first->status, 200);
     EXPECT_TRUE(first->body.starts_with("{\"Displays\""));
-    EXPECT_EQ(second->body, slurp(sourceDir() / "editor" / "png.js"));
-    ASSERT_TRUE(connection.send(rawRequest("GET", "/", service.hostHeader())));
+    EXPECT_EQ(second->body, slurp(editorBundle("index.html")));
+    ASSERT_TRUE(connection.send(rawRequest("GET", "/index.html", service.hostHeader())));
     auto third = connection.read();
     ASSERT_TRUE(third);
     EXPECT_EQ(third->status, 200);
@@ -142,7 +142,7 @@ TEST(Lifecycle, AnswerBytesMatchesTheNetworkPath) {
     std::string raw = rawRequest("GET", "/api/state", service.apiHeaders()) +
                       rawRequest("POST", "/api/action", service.apiHeaders(), R"({"Action":"beacon"})") +
                       rawRequest("POST", "/api/preview", service.apiHeaders(), "{") +
-                      "GET / HTTP/1.1\r\nHost: nowhere\r\n\r\n" + rawRequest("HEAD", "/png.js", service.hostHeader()) +
+                      "GET / HTTP/1.1\r\nHost: nowhere\r\n\r\n" + rawRequest("HEAD", "/index.html", service.hostHeader()) +
                       rawRequest("POST", "/api/preview", service.hostHeader(), std::string(300, ' ')) +
                       rawRequest("GET", "/", service.hostHeader());
     Connection connection(service.port);

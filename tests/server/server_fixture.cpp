@@ -8,6 +8,8 @@
 
 namespace veltrane::testing {
 
+std::filesystem::path editorBundle(std::string_view name) { return std::filesystem::path(VELTRANE_EDITOR_BUNDLE) / name; }
+
 ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend,
                                std::function<void(std::string_view)> enteringHandler,
                                std::function<void(std::string_view)> requestQueued) {

@@ -2,6 +2,7 @@
 // A running editor service over a fresh App whose state file lives in a temporary folder.
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,9 @@
 #include "testing/temp_dir.h"
 
 namespace veltrane::testing {
+
+// A file of the editor as the build made it (the bundle's folder, which the program embeds).
+std::filesystem::path editorBundle(std::string_view name);
 
 class ServiceFixture {
 public:

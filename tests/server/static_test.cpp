@@ -1,5 +1,10 @@
-// The built-in editor files and the protective headers on every response.
+// The built-in editor files, how long a browser may keep each, and the protective headers on
+// every response.
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <regex>
 
 #include "server_fixture.h"
 
@@ -19,59 +24,98 @@ void expectProtected(const Reply& reply) {
     EXPECT_EQ(*reply.header("Content-Security-Policy"), kPolicy);
 }
 
-TEST(StaticFiles, EveryEditorFileWithItsTypeAndExactBytes) {
+// The name the page gives a shipped file, "app-C63KFSM4.js" for ("app-", ".js"): the hash is
+// eight capitals or digits, as the bundler writes it.
+std::string shippedName(std::string_view stem, std::string_view extension) {
+    const std::regex named("\"(" + std::string(stem) + "[A-Z0-9]{8}\\" + std::string(extension) + ")\"");
+    std::smatch found;
+    const std::string page = slurp(editorBundle("index.html"));
+    return std::regex_search(page, found, named) ? found[1].str() : std::string();
+}
+
+constexpr std::string_view kKeptForGood = "public, max-age=31536000, immutable";
+
+TEST(StaticFiles, ThePageIsNeverKept) {
     ServiceFixture service;
-    struct {
-        const char* path;
-        const char* file;
-        const char* type;
-    } const files[] = {
-        {"/", "index.html", "text/html; charset=utf-8"},
-        {"/index.html", "index.html", "text/html; charset=utf-8"},
-        {"/app.js", "app.js", "text/javascript; charset=utf-8"},
-        {"/codes.js", "codes.js", "text/javascript; charset=utf-8"},
-        {"/library.js", "library.js", "text/javascript; charset=utf-8"},
-        {"/png.js", "png.js", "text/javascript; charset=utf-8"},
-        {"/style.css", "style.css", "text/css; charset=utf-8"},
-        {"/icon.png", "icon.png", "image/png"},
-        {"/app.js?v=2", "app.js", "text/javascript; charset=utf-8"},
-    };
-    for (const auto& f : files) {
-        SCOPED_TRACE(f.path);
-        auto reply = request(service.port, "GET", f.path, service.hostHeader());
+    for (const char* path : {"/", "/index.html", "/?v=2"}) {
+        SCOPED_TRACE(path);
+        auto reply = request(service.port, "GET", path, service.hostHeader());
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
         ASSERT_TRUE(reply->header("Content-Type"));
-        EXPECT_EQ(*reply->header("Content-Type"), f.type);
-        // Compared whole but reported briefly: the files are long.
-        std::string expected = slurp(sourceDir() / "editor" / f.file);
-        EXPECT_TRUE(reply->body == expected) << reply->body.size() << " bytes served, " << expected.size() << " in the file";
-        EXPECT_FALSE(reply->header("Cache-Control"));
+        EXPECT_EQ(*reply->header("Content-Type"), "text/html; charset=utf-8");
+        ASSERT_TRUE(reply->header("Cache-Control"));
+        EXPECT_EQ(*reply->header("Cache-Control"), "no-store");
+        std::string expected = slurp(editorBundle("index.html"));
+        EXPECT_TRUE(reply->body == expected) << reply->body.size() << " bytes served, " << expected.size() << " in the bundle";
         expectProtected(*reply);
+    }
+}
+
+TEST(StaticFiles, FilesThePageNamesAreKeptForGoodWithTheirTypeAndExactBytes) {
+    ServiceFixture service;
+    struct {
+        const char* stem;
+        const char* extension;
+        const char* type;
+    } const files[] = {
+        {"app-", ".js", "text/javascript; charset=utf-8"},
+        {"style-", ".css", "text/css; charset=utf-8"},
+        {"icon-", ".png", "image/png"},
+    };
+    for (const auto& f : files) {
+        const std::string name = shippedName(f.stem, f.extension);
+        SCOPED_TRACE(f.stem);
+        ASSERT_FALSE(name.empty()) << "the page names no " << f.stem << "…" << f.extension;
+        for (const std::string& path : {"/" + name, "/" + name + "?v=2"}) {
+            SCOPED_TRACE(path);
+            auto reply = request(service.port, "GET", path, service.hostHeader());
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->status, 200);
+            ASSERT_TRUE(reply->header("Content-Type"));
+            EXPECT_EQ(*reply->header("Content-Type"), f.type);
+            ASSERT_TRUE(reply->header("Cache-Control"));
+            EXPECT_EQ(*reply->header("Cache-Control"), kKeptForGood);
+            // Compared whole but reported briefly: the files are long.
+            std::string expected = slurp(editorBundle(name));
+            EXPECT_FALSE(expected.empty());
+            EXPECT_TRUE(reply->body == expected) << reply->body.size() << " bytes served, " << expected.size() << " in the bundle";
+            expectProtected(*reply);
+        }
     }
 }
 
 TEST(StaticFiles, UnknownPathsAreNotFound) {
     ServiceFixture service;
-    for (const char* path : {"/nothing.js", "/api", "/editor/app.js", "/app.js/", "/APP.JS", "//app.js", "/%zz"}) {
+    const std::string app = shippedName("app-", ".js");
+    ASSERT_FALSE(app.empty());
+    std::string upper = app;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // The sources' own names first: only the bundle ships.
+    for (const std::string& path : {std::string("/app.js"), std::string("/opening.js"), std::string("/style.css"),
+                                    std::string("/icon.png"), std::string("/nothing.js"), std::string("/api"),
+                                    "/editor/" + app, "/" + app + "/", "/" + upper, "//" + app}) {
         SCOPED_TRACE(path);
         auto reply = request(service.port, "GET", path, service.hostHeader());
         ASSERT_TRUE(reply);
-        if (std::string_view(path) == "/%zz") {
-            EXPECT_EQ(reply->status, 400);
-        } else {
-            EXPECT_EQ(reply->status, 404);
-            EXPECT_EQ(reply->body, "404 page not found\n");
-        }
+        EXPECT_EQ(reply->status, 404);
+        EXPECT_EQ(reply->body, "404 page not found\n");
         ASSERT_TRUE(reply->header("Content-Type"));
         EXPECT_EQ(*reply->header("Content-Type"), "text/plain; charset=utf-8");
+        EXPECT_FALSE(reply->header("Cache-Control"));
         expectProtected(*reply);
     }
+    auto reply = request(service.port, "GET", "/%zz", service.hostHeader());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    expectProtected(*reply);
 }
 
 TEST(StaticFiles, PercentEscapesAreDecoded) {
     ServiceFixture service;
-    auto reply = request(service.port, "GET", "/%61pp.js", service.hostHeader());
+    const std::string app = shippedName("app-", ".js");
+    ASSERT_FALSE(app.empty());
+    auto reply = request(service.port, "GET", "/%61" + app.substr(1), service.hostHeader());
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
     auto api = request(service.port, "GET", "/api/st%61te", service.apiHeaders());
@@ -91,17 +135,23 @@ TEST(StaticFiles, HostMustNameTheListenAddressAlsoForFiles) {
 TEST(StaticFiles, HeadGivesTheLengthWithoutBody) {
     ServiceFixture service;
     Connection connection(service.port);
-    ASSERT_TRUE(connection.send(rawRequest("HEAD", "/style.css", service.hostHeader())));
+    const std::string style = shippedName("style-", ".css");
+    const std::string app = shippedName("app-", ".js");
+    ASSERT_FALSE(style.empty());
+    ASSERT_FALSE(app.empty());
+    ASSERT_TRUE(connection.send(rawRequest("HEAD", "/" + style, service.hostHeader())));
     auto head = connection.read(std::chrono::seconds(5), true);
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
     ASSERT_TRUE(head->header("Content-Length"));
-    EXPECT_EQ(*head->header("Content-Length"), std::to_string(slurp(sourceDir() / "editor" / "style.css").size()));
+    EXPECT_EQ(*head->header("Content-Length"), std::to_string(slurp(editorBundle(style)).size()));
+    ASSERT_TRUE(head->header("Cache-Control"));
+    EXPECT_EQ(*head->header("Cache-Control"), kKeptForGood);
     // The next answer on the same connection starts right away: no body was sent.
-    ASSERT_TRUE(connection.send(rawRequest("GET", "/png.js", service.hostHeader())));
+    ASSERT_TRUE(connection.send(rawRequest("GET", "/" + app, service.hostHeader())));
     auto next = connection.read();
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->body, slurp(sourceDir() / "editor" / "png.js"));
+    EXPECT_EQ(next->body, slurp(editorBundle(app)));
 }
 
 TEST(StaticFiles, OtherMethodsAreRefused) {
