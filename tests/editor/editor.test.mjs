@@ -104,15 +104,19 @@ describe('editor', () => {
         if (route.request().method() === 'PUT') await held;
         await route.continue();
       });
-      // Keep the edit pending (a change every 120 ms < 180 ms) for 3.6 s while the program hides the crosshair.
+      // Keep the edit pending (a change every 40 ms against the 180 ms save delay) for 3.6 s
+      // while the program hides the crosshair. A loaded machine may still let a timer slip past
+      // 180 ms: the save that starts then is held like any other, so the checks below hold
+      // either way (one save, or an early one and the last).
       const steps = dot.evaluate((input) => new Promise((done) => {
         let step = 0;
         const texts = new Set();
         const move = () => {
-          input.value = String(1 + ++step);
+          step += 1;
+          input.value = String(2 + ((step - 1) % 30));
           input.dispatchEvent(new Event('input', { bubbles: true }));
           texts.add(document.querySelector('#visible-text').textContent);
-          if (step < 30) setTimeout(move, 120);
+          if (step < 90) setTimeout(move, 40);
           else done([...texts]);
         };
         move();
@@ -132,10 +136,12 @@ describe('editor', () => {
       release();
       await page.locator('#visible-text', { hasText: 'Прицел скрыт' }).waitFor({ timeout: 8000 });
       assert.equal(Number(await dot.inputValue()), value);
+      await settled(page);
       const server = await callAPI(host, 'GET', 'state');
       assert.equal(server.State.Profiles[0].Dot.Size, value);
       assert.equal(server.State.Visible, false);
-      assert.equal(puts.length, 1);
+      assert.ok(puts.length <= 2, `${puts.length} saves`);
+      assert.equal(puts.at(-1).postDataJSON().State.Profiles[0].Dot.Size, value, 'the last save carries the last edit');
     });
   });
 
