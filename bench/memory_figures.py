@@ -27,7 +27,8 @@ memory (the Windows heaps, bitmaps, buffers), with the libraries that differ mos
                             [--exe before=OTHER/Veltrane.exe] [--rounds 2] [--idle 30]
 
 Give --exe NAME=PATH more than once to set builds side by side; they take turns with the empty
-program in every round. Standard library only. Needs to read other processes' /proc files
+program in every round. --editor adds each build once more, asked one editor request (the
+page's first) before its idle seconds: what stays after the editor was open. Standard library only. Needs to read other processes' /proc files
 (root, or the same user with ptrace allowed).
 """
 import argparse
@@ -39,6 +40,7 @@ import subprocess
 import sys
 import time
 import types
+import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "shell"))
 from wine_e2e import SCREEN_H, SCREEN_W, World, wait_for, widget_family  # noqa: E402
@@ -123,9 +125,21 @@ def centre(display):
     return tuple(result.stdout[-3:]) if result.returncode == 0 and len(result.stdout) >= 3 else (0, 0, 0)
 
 
-def sample(world, name, path, args):
-    """One start, idle, measured, ended: a dict of figures."""
+def visit_editor(world, urls_before):
+    """One request of the editor's first page load, with the run's key, as the browser makes it."""
+    assert wait_for(lambda: world.url_count() > urls_before, 30), "the editor was never opened"
+    with open(world.urls) as f:
+        base, key = f.read().split()[-1].split("/#", 1)
+    request = urllib.request.Request(base + "/api/state", headers={"X-Veltrane-Key": key})
+    with urllib.request.urlopen(request, timeout=10) as response:
+        assert response.status == 200, response.status
+
+
+def sample(world, name, path, args, editor=False):
+    """One start, idle, measured, ended: a dict of figures. `editor`: the editor's service is
+    asked once before the idle seconds, as a page that was opened and closed leaves it."""
     expected = (lambda pixel: pixel == (255, 0, 255)) if name == EMPTY else (lambda pixel: pixel != (0, 0, 0))
+    urls_before = world.url_count()
     # The last program's window has to be gone first, or its pixels would count as this one's.
     if not wait_for(lambda: centre(world.display) == (0, 0, 0), 10, 0.1):
         raise RuntimeError("the screen centre did not clear between programs")
@@ -134,6 +148,8 @@ def sample(world, name, path, args):
     try:
         if not wait_for(lambda: expected(centre(world.display)), 30, 0.05):
             raise RuntimeError(f"{name} never showed its pixels")
+        if editor:
+            visit_editor(world, urls_before)
         time.sleep(args.settle)
         pid = process.pid
         before = ticks(pid)
@@ -192,12 +208,17 @@ def main():
     parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--idle", type=int, default=30, help="seconds of idle measured")
     parser.add_argument("--settle", type=float, default=5.0, help="seconds after the first pixels before measuring")
+    parser.add_argument("--editor", action="store_true",
+                        help="each build also once more with one editor request before the idle seconds")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
-    programs = [(EMPTY, os.path.join(os.path.abspath(args.helpers), "empty_window.exe"))]
+    programs = [(EMPTY, os.path.join(os.path.abspath(args.helpers), "empty_window.exe"), False)]
     for given in args.exe:
         name, _, path = given.rpartition("=")
-        programs.append((name or os.path.basename(path), os.path.abspath(path)))
+        name = name or os.path.basename(path)
+        programs.append((name, os.path.abspath(path), False))
+        if args.editor:
+            programs.append((name + ", editor used", os.path.abspath(path), True))
     world_args = types.SimpleNamespace(exe=programs[1][1], helpers=os.path.abspath(args.helpers), keep=args.keep,
                                        family=widget_family())
     world = World(world_args)
@@ -205,16 +226,16 @@ def main():
         subprocess.run(["wineserver", "-p"], env=world.env, check=False)
         # One start of each before the rounds: the first start of a program in a prefix writes
         # its registry keys and files.
-        for name, path in programs:
-            sample(world, name, path, types.SimpleNamespace(settle=0, idle=0))
-        samples = {name: [] for name, _ in programs}
+        for path in dict.fromkeys(path for _, path, _ in programs):
+            sample(world, os.path.basename(path), path, types.SimpleNamespace(settle=0, idle=0))
+        samples = {name: [] for name, _, _ in programs}
         for index in range(args.rounds):
-            for name, path in programs:
-                figures = sample(world, name, path, args)
+            for name, path, editor in programs:
+                figures = sample(world, name, path, args, editor)
                 samples[name].append(figures)
                 print(f"# round {index + 1} {name}: RSS {mib(figures['rss'])} MiB, PSS {mib(figures['pss'])} MiB, "
                       f"{figures['threads']} threads, {figures['ticks']} ticks", flush=True)
-        names = [name for name, _ in programs]
+        names = [name for name, _, _ in programs]
         print_figures(names, samples, args.idle)
         print_breakdown(names, samples)
     finally:

@@ -178,7 +178,9 @@ private:
     WorkQueue imports_{kImportThreads, kThreadIdleLife};
     asio::io_context io_{kNetworkThreads};
     tcp::acceptor acceptor_{asio::make_strand(io_)};
-    asio::steady_timer acceptRetry_{acceptor_.get_executor()};
+    // Made at the first failed accept: the first timer of the I/O context starts Asio's timer
+    // thread on Windows, which costs about 1 MiB under Wine while the editor is never opened.
+    std::optional<asio::steady_timer> acceptRetry_;
     std::vector<std::thread> network_;
 };
 
@@ -484,8 +486,9 @@ void Service::accept() {
         if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
         if (ec) {
             // Out of descriptors and the like: try again shortly instead of spinning.
-            acceptRetry_.expires_after(std::chrono::milliseconds(100));
-            acceptRetry_.async_wait([this](beast::error_code waitError) {
+            if (!acceptRetry_) acceptRetry_.emplace(acceptor_.get_executor());
+            acceptRetry_->expires_after(std::chrono::milliseconds(100));
+            acceptRetry_->async_wait([this](beast::error_code waitError) {
                 if (!waitError && acceptor_.is_open()) accept();
             });
             return;
@@ -563,7 +566,7 @@ void Service::stop() {
         asio::post(acceptor_.get_executor(), [this] {
             beast::error_code ignored;
             acceptor_.close(ignored);
-            acceptRetry_.cancel();
+            if (acceptRetry_) acceptRetry_->cancel();
         });
         for (auto& connection : open) {
             asio::post(connection->strand(), [connection] { connection->close(); });
