@@ -12,7 +12,7 @@
  * table splits the page's side by its own clock: from the key event to the live frame's and
  * the stage preview's requests leaving and being answered.
  *
- *   node bench/key_latency.mjs [--exe NAME=PATH ...] [--presses 30] [--rounds 3]
+ *   node bench/key_latency.mjs [--exe NAME=PATH ...] [--presses 30] [--rounds 3] [--pause 600]
  *
  * Several --exe builds are set side by side: each round gives every build its share of presses,
  * the builds in turn, one program at a time in the same world. Prints a table of median, 90th
@@ -28,13 +28,15 @@ import { launch } from '../tests/editor/harness.mjs';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
 const CENTRE = { x: SCREENS[0].width / 2, y: SCREENS[0].height / 2 };
-const PAUSE = 600; // ms after each change: the page's save (180 ms later) is over before the next key
 
 const { values } = parseArgs({
   options: {
     exe: { type: 'string', multiple: true, default: [`Veltrane.exe=${PROGRAMS.veltrane}`] },
     presses: { type: 'string', default: '30' },
     rounds: { type: 'string', default: '3' },
+    // ms after each change; the page's save (180 ms later) is over before the next key. Past
+    // the service's kThreadIdleLife (2 s) its handler threads have ended before each key.
+    pause: { type: 'string', default: '600' },
   },
 });
 const builds = values.exe.map((given) => {
@@ -169,7 +171,7 @@ try {
         } catch {
           ++lost;
         }
-        await new Promise((done) => setTimeout(done, PAUSE + Math.random() * 50));
+        await new Promise((done) => setTimeout(done, Number(values.pause) + Math.random() * 50));
       }
       await close(run);
       log(`round ${round + 1} ${build.name}: ${took.get(build.name).length} presses timed`);

@@ -166,7 +166,7 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/images", Lock::None, kUploadLimit, Work::Import, Failure::Answer500, importPNG},
     {"GET", "/api/library", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Drop, library},
     {"POST", "/api/preview", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, preview},
-    {"PUT", "/api/live", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, showLive},
+    {"PUT", "/api/live", Lock::None, kJsonBodyLimit, Work::Inline, Failure::Answer500, showLive},
     {"POST", "/api/action", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, action},
     {"GET", "/api/state", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, readState},
     {"PUT", "/api/state", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, writeState},

@@ -4,7 +4,8 @@
 // strand of its own, so thousands of idle or slow connections cost no thread and never block
 // one another. Request handlers run on two work queues, one for PNG imports and one for
 // everything else, so a slow handler never holds up reading, timing out or answering on
-// other connections, and an import never holds up a state read, a save or a preview.
+// other connections, and an import never holds up a state read, a save or a preview. The
+// live frame alone is answered on the network thread (Work::Inline in server/api.h).
 #include "server/http_server.h"
 
 #include <array>
@@ -333,7 +334,12 @@ void Connection::dispatch(bool bodyFailed) {
     phase_ = Phase::Busy;
     framing_ = framingOf(*parser_, bodyFailed);
     Request request = toRequest(*parser_, bodyFailed);
-    WorkQueue& queue = service_.queueFor(routeFor(request.method, request.target).work);
+    const Work work = routeFor(request.method, request.target).work;
+    if (work == Work::Inline) {
+        write(handleRequest(service_.app(), service_.site(), request));
+        return;
+    }
+    WorkQueue& queue = service_.queueFor(work);
     // The work guard keeps the network thread running until the answer is back on the
     // strand. A job dropped by the stop function releases both.
     const std::string target = service_.app().requestQueued ? request.target : std::string();
