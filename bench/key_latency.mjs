@@ -122,6 +122,7 @@ function pageSide(page) {
     const preview = of('/api/preview');
     return {
       'key -> PUT /api/live sent': live && live.startTime - key,
+      'PUT /api/live: queued in the browser': live && live.requestStart - live.startTime,
       'PUT /api/live: connecting': live && live.connectEnd - live.connectStart,
       'PUT /api/live: request sent -> answer begins': live && live.responseStart - live.requestStart,
       'key -> PUT /api/live answered': live && live.responseEnd - key,
