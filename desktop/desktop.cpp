@@ -81,13 +81,21 @@ State Desktop::onScreen(const State& stored) const {
     return screen;
 }
 
-void Desktop::refresh() {
-    const auto now = std::chrono::steady_clock::now();
+void Desktop::refresh() { refreshAt(std::chrono::steady_clock::now()); }
+
+void Desktop::refreshAt(std::chrono::steady_clock::time_point now) {
     const ScreenPlan plan = planScreen(app_, [this](const State& stored) { return onScreen(stored); }, now);
-    // One deadline, moved on by every newer frame, brings the stored state back on time.
-    host_.refreshAfter(plan.shown.timeLeft);
+    // One deadline, moved on by every refresh, brings the next change that no event announces
+    // (the stored state after a live frame, the highlight's end, the frame file's next try).
+    // Set before drawing, so that a draw that throws still leaves it.
+    const bool widgetFailed = cycle_.widgetFailed();
+    const auto deadline = [&](bool failed) {
+        return nextRefresh(plan.shown.timeLeft, beacon_.left(now), failed, kTickPeriod);
+    };
+    host_.refreshAfter(deadline(widgetFailed));
     drawn_ = true;
     std::string message = cycle_.run(plan.shown.state, plan.display, beacon_.on(now), host_.output());
+    if (cycle_.widgetFailed() != widgetFailed) host_.refreshAfter(deadline(cycle_.widgetFailed()));
     std::lock_guard lock(app_.mu);
     app_.drawError = std::move(message);
 }
@@ -124,9 +132,11 @@ void Desktop::stored(Action action, bool endsHighlight) {
     refresh();
 }
 
+// The same moment for the start and the refresh: the highlight's end comes whole seconds later.
 void Desktop::beacon() {
-    beacon_.start(Beacon::Clock::now());
-    refresh();
+    const auto now = Beacon::Clock::now();
+    beacon_.start(now);
+    refreshAt(now);
 }
 
 bool Desktop::message(std::string_view word) {

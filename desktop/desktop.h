@@ -94,6 +94,7 @@ private:
     // ends a highlight.
     void stored(Action action, bool endsHighlight);
     void beacon();
+    void refreshAt(std::chrono::steady_clock::time_point now);
     void switchAutostart();
     // A failure of what the player asked for: the host shows it, or the warning line says it
     // until the same thing next succeeds.

@@ -39,8 +39,9 @@ public:
     virtual bool post(std::string_view word) = 0;
 
     // Timers, posted to the program's thread: Desktop::lookAtPrograms every kRulesPeriod while
-    // `on`; Desktop::refresh once `after` has passed (none: cancel). Desktop::tick every
-    // kTickPeriod runs all the time.
+    // `on`; Desktop::refresh once `after` has passed (none: cancel), which every refresh sets
+    // for the next change that no event announces. Desktop::tick, for a host that keeps a
+    // regular tick of its own (Linux), ends the highlight and retries the frame file too.
     virtual void watchPrograms(bool on) = 0;
     virtual void refreshAfter(std::optional<std::chrono::milliseconds> after) = 0;
 

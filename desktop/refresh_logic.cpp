@@ -30,6 +30,21 @@ std::string faultText(std::exception_ptr fault) {
     }
 }
 
+std::optional<std::chrono::milliseconds> Beacon::left(Clock::time_point now) const {
+    if (!on(now)) return std::nullopt;
+    return std::chrono::ceil<std::chrono::milliseconds>(until_ - now);
+}
+
+std::optional<std::chrono::milliseconds> nextRefresh(std::optional<std::chrono::milliseconds> liveLeft,
+                                                     std::optional<std::chrono::milliseconds> highlightLeft,
+                                                     bool widgetFailed, std::chrono::milliseconds retry) {
+    std::optional<std::chrono::milliseconds> next;
+    for (const auto& due : {liveLeft, highlightLeft, widgetFailed ? std::optional(retry) : std::nullopt}) {
+        if (due && (!next || *due < *next)) next = due;
+    }
+    return next;
+}
+
 bool Beacon::expire(Clock::time_point now) {
     if (until_ == Clock::time_point{} || now <= until_) return false;
     until_ = {};

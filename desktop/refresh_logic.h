@@ -50,12 +50,21 @@ public:
     void start(Clock::time_point now) { until_ = now + kLength; }
     void stop() { until_ = {}; }
     bool on(Clock::time_point now) const { return until_ != Clock::time_point{} && now < until_; }
+    // While on: the time until it is off, rounded up to whole milliseconds.
+    std::optional<std::chrono::milliseconds> left(Clock::time_point now) const;
     // True once, at the first call strictly after the end; the highlight is then over.
     bool expire(Clock::time_point now);
 
 private:
     Clock::time_point until_{};
 };
+
+// When the picture must be drawn again although nothing happens: the live frame's end, the
+// highlight's end and, while the widget's frame file cannot be written, its next try every
+// `retry`; the earliest of them. None when nothing is due: an idle program is never woken.
+std::optional<std::chrono::milliseconds> nextRefresh(std::optional<std::chrono::milliseconds> liveLeft,
+                                                     std::optional<std::chrono::milliseconds> highlightLeft,
+                                                     bool widgetFailed, std::chrono::milliseconds retry);
 
 // What a refresh does to the world; each program and the tests provide one.
 class RefreshOutput {

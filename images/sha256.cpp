@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <limits>
+
+#include "model/files.h"
 #else
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -24,19 +26,59 @@ Result<Sha256Digest> bcryptFailure(const char* call, NTSTATUS status) {
     return Result<Sha256Digest>::fail(text);
 }
 
+// bcrypt.dll is loaded at the first picture stored, not with the program: Wine builds it on
+// GnuTLS, which costs every run over 2 MiB, and a player who imports nothing never needs it.
+// Loaded once and kept: imports come in runs.
+class Bcrypt {
+public:
+    Bcrypt() : module_(LoadLibraryExW(L"bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+        if (!module_) {
+            missing_ = "bcrypt.dll: " + systemErrorText(static_cast<int>(GetLastError()));
+            return;
+        }
+        open_ = function<decltype(&BCryptOpenAlgorithmProvider)>("BCryptOpenAlgorithmProvider");
+        hash_ = function<decltype(&BCryptHash)>("BCryptHash");
+        close_ = function<decltype(&BCryptCloseAlgorithmProvider)>("BCryptCloseAlgorithmProvider");
+    }
+    ~Bcrypt() {
+        if (module_) FreeLibrary(module_);
+    }
+    Bcrypt(const Bcrypt&) = delete;
+    Bcrypt& operator=(const Bcrypt&) = delete;
+
+    Result<Sha256Digest> sha256(std::string_view bytes) const {
+        if (!missing_.empty()) return Result<Sha256Digest>::fail(missing_);
+        if (!open_ || !hash_ || !close_) return Result<Sha256Digest>::fail("bcrypt.dll has no SHA-256 functions");
+        BCRYPT_ALG_HANDLE algorithm = nullptr;
+        NTSTATUS status = open_(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+        if (status < 0) return bcryptFailure("BCryptOpenAlgorithmProvider", status);
+        Sha256Digest digest{};
+        status = hash_(algorithm, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+                       static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size()));
+        close_(algorithm, 0);
+        if (status < 0) return bcryptFailure("BCryptHash", status);
+        return {digest, {}};
+    }
+
+private:
+    template <typename Function>
+    Function function(const char* name) const {
+        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    }
+
+    HMODULE module_;
+    std::string missing_;  // why bcrypt.dll could not be loaded
+    decltype(&BCryptOpenAlgorithmProvider) open_ = nullptr;
+    decltype(&BCryptHash) hash_ = nullptr;
+    decltype(&BCryptCloseAlgorithmProvider) close_ = nullptr;
+};
+
 }  // namespace
 
 Result<Sha256Digest> sha256(std::string_view bytes) {
     if (bytes.size() > std::numeric_limits<ULONG>::max()) return Result<Sha256Digest>::fail("SHA-256: input too large");
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    NTSTATUS status = BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
-    if (status < 0) return bcryptFailure("BCryptOpenAlgorithmProvider", status);
-    Sha256Digest digest{};
-    status = BCryptHash(algorithm, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
-                        static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size()));
-    BCryptCloseAlgorithmProvider(algorithm, 0);
-    if (status < 0) return bcryptFailure("BCryptHash", status);
-    return {digest, {}};
+    static const Bcrypt bcrypt;
+    return bcrypt.sha256(bytes);
 }
 
 #else

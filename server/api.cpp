@@ -187,7 +187,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/library", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Drop, library},
     {"POST", "/api/preview", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, preview},
     {"GET", "/api/preview", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, previewActive},
-    {"PUT", "/api/live", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, showLive},
+    {"PUT", "/api/live", Lock::None, kJsonBodyLimit, Work::Inline, Failure::Answer500, showLive},
     {"POST", "/api/action", Lock::None, kJsonBodyLimit, Work::Quick, Failure::Answer500, action},
     {"GET", "/api/state", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, readState},
     {"PUT", "/api/state", Lock::State, kJsonBodyLimit, Work::Quick, Failure::Answer500, writeState},

@@ -27,8 +27,11 @@ inline constexpr std::string_view kTextInternal = "Внутренняя ошиб
 // The lock a route's handler runs under.
 enum class Lock { None, State };
 // Which of the service's two lanes of handler threads runs the route: imports take long
-// and get a lane of their own, so that they never hold up anything else.
-enum class Work { Quick, Import };
+// and get a lane of their own, so that they never hold up anything else. A live frame is
+// answered on the network thread itself (Inline): it only parses a small body and hands the
+// frame over, and the overlay would otherwise wait for a handler thread to wake or, after a
+// pause, to start (milliseconds under Wine).
+enum class Work { Quick, Import, Inline };
 // The answer when the handler throws.
 enum class Failure { Answer500, Drop };
 

@@ -4,7 +4,8 @@
 // strand of its own, so thousands of idle or slow connections cost no thread and never block
 // one another. Request handlers run on two work queues, one for PNG imports and one for
 // everything else, so a slow handler never holds up reading, timing out or answering on
-// other connections, and an import never holds up a state read, a save or a preview.
+// other connections, and an import never holds up a state read, a save or a preview. The
+// live frame alone is answered on the network thread (Work::Inline in server/api.h).
 #include "server/http_server.h"
 
 #include <array>
@@ -178,7 +179,9 @@ private:
     WorkQueue imports_{kImportThreads, kThreadIdleLife};
     asio::io_context io_{kNetworkThreads};
     tcp::acceptor acceptor_{asio::make_strand(io_)};
-    asio::steady_timer acceptRetry_{acceptor_.get_executor()};
+    // Made at the first failed accept: the first timer of the I/O context starts Asio's timer
+    // thread on Windows, which costs about 1 MiB under Wine while the editor is never opened.
+    std::optional<asio::steady_timer> acceptRetry_;
     std::vector<std::thread> network_;
 };
 
@@ -331,7 +334,12 @@ void Connection::dispatch(bool bodyFailed) {
     phase_ = Phase::Busy;
     framing_ = framingOf(*parser_, bodyFailed);
     Request request = toRequest(*parser_, bodyFailed);
-    WorkQueue& queue = service_.queueFor(routeFor(request.method, request.target).work);
+    const Work work = routeFor(request.method, request.target).work;
+    if (work == Work::Inline) {
+        write(handleRequest(service_.app(), service_.site(), request));
+        return;
+    }
+    WorkQueue& queue = service_.queueFor(work);
     // The work guard keeps the network thread running until the answer is back on the
     // strand. A job dropped by the stop function releases both.
     const std::string target = service_.app().requestQueued ? request.target : std::string();
@@ -484,8 +492,9 @@ void Service::accept() {
         if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
         if (ec) {
             // Out of descriptors and the like: try again shortly instead of spinning.
-            acceptRetry_.expires_after(std::chrono::milliseconds(100));
-            acceptRetry_.async_wait([this](beast::error_code waitError) {
+            if (!acceptRetry_) acceptRetry_.emplace(acceptor_.get_executor());
+            acceptRetry_->expires_after(std::chrono::milliseconds(100));
+            acceptRetry_->async_wait([this](beast::error_code waitError) {
                 if (!waitError && acceptor_.is_open()) accept();
             });
             return;
@@ -563,7 +572,7 @@ void Service::stop() {
         asio::post(acceptor_.get_executor(), [this] {
             beast::error_code ignored;
             acceptor_.close(ignored);
-            acceptRetry_.cancel();
+            if (acceptRetry_) acceptRetry_->cancel();
         });
         for (auto& connection : open) {
             asio::post(connection->strand(), [connection] { connection->close(); });

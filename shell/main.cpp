@@ -13,6 +13,7 @@
 #include "shell/autostart.h"
 #include "shell/displays.h"
 #include "shell/fault.h"
+#include "shell/foreground.h"
 #include "shell/local_app_data.h"
 #include "shell/messages.h"
 #include "shell/overlay_window.h"
@@ -120,7 +121,7 @@ int run(CleanupStack& cleanups) {
     cleanups.push(std::move(stopServer.value));
 
     guarded(refresh);
-    SetTimer(s.window, kTimerId, kTimerPeriodMs, nullptr);
+    followForeground();
     if (action) guarded([&s, &action] { s.desktop.run(*action); });
     else if (!autostarted) guarded([&s] { s.desktop.openEditor(); });
     runMessageLoop();

@@ -17,11 +17,11 @@ inline constexpr unsigned kSettingsMessage = 0x8006;  // the player's settings c
 inline constexpr unsigned kHotkeysMessage = 0x8007;   // a settings write waits for a hotkey move
 inline constexpr unsigned kCloseMessage = 0x0010;  // WM_CLOSE
 
-inline constexpr unsigned kTimerId = 1;
+inline constexpr unsigned kTimerId = 1;  // the look at the window in front, where no hook tells of it
 inline constexpr unsigned kTimerPeriodMs = static_cast<unsigned>(kTickPeriod.count());
 inline constexpr unsigned kRulesTimerId = 2;  // the game rules' look at the foreground program
 inline constexpr unsigned kRulesTimerPeriodMs = static_cast<unsigned>(kRulesPeriod.count());
-inline constexpr unsigned kLiveTimerId = 3;  // a live frame from the editor grows too old
+inline constexpr unsigned kRefreshTimerId = 3;  // the next refresh that no event announces
 inline constexpr unsigned kTrayIconId = 1;
 
 }  // namespace veltrane

@@ -21,7 +21,8 @@ struct Shell {
     Icon trayImage;  // the picture trayIcon shows, while it shows it
     UINT taskbarCreated = 0;  // 0 when the registration failed
     std::filesystem::path framePath;
-    HWND lastForeground = nullptr;  // the tick's raise: the window in front at the last tick
+    HWND lastForeground = nullptr;  // the window in front when the overlay was last raised
+    win32::WinEventHook foregroundHook;  // tells of every new window in front
     WindowsHost host{*this};
     Desktop desktop{app, host};
 };

@@ -15,10 +15,18 @@ static_assert(sizeof(NOTIFYICONDATAW) == 976, "the shell expects the full x64 re
 
 // NOTIFYICONDATA's documentation asks for LoadIconMetric: it takes the image of the icon's
 // group that fits SM_CXSMICON at the system DPI, where a 16-pixel icon would be scaled up and
-// the class's 32-pixel one scaled down. Common Controls 6 (the manifest's dependency) has it.
+// the class's 32-pixel one scaled down. Common Controls 6 (the manifest's dependency, which
+// redirects this name to it as it would an import) has it. The program needs nothing else of
+// comctl32.dll, so it is loaded for this call only: kept, it stays resident (1 MiB under Wine).
+// The icon is the caller's (DestroyIcon), not the library's.
 Icon loadTrayIcon(HINSTANCE module) {
+    using LoadIconMetricFunction = decltype(&LoadIconMetric);
+    const win32::Library comctl32(LoadLibraryW(L"comctl32.dll"));
+    if (!comctl32) return Icon();
+    const auto load = reinterpret_cast<LoadIconMetricFunction>(
+        reinterpret_cast<void*>(GetProcAddress(comctl32.get(), "LoadIconMetric")));
     HICON icon = nullptr;
-    if (FAILED(LoadIconMetric(module, MAKEINTRESOURCEW(1), LIM_SMALL, &icon))) return Icon();
+    if (!load || FAILED(load(module, MAKEINTRESOURCEW(1), LIM_SMALL, &icon))) return Icon();
     return Icon(icon);
 }
 

@@ -131,9 +131,9 @@ void WindowsHost::lookAtAccess(HWND foreground) {
 }
 
 void WindowsHost::refreshAfter(std::optional<std::chrono::milliseconds> after) {
-    // One timer, moved on by every newer frame, brings the stored state back on time.
-    if (after) SetTimer(shell_.window, kLiveTimerId, static_cast<UINT>(after->count()), nullptr);
-    else KillTimer(shell_.window, kLiveTimerId);
+    // One timer, moved on by every refresh, brings the next change that no event announces.
+    if (after) SetTimer(shell_.window, kRefreshTimerId, static_cast<UINT>(after->count()), nullptr);
+    else KillTimer(shell_.window, kRefreshTimerId);
 }
 
 bool WindowsHost::showFailure(const std::string& text, const std::string&) {

@@ -5,6 +5,7 @@
 #include "shell/action_message.h"
 #include "shell/displays.h"
 #include "shell/fault.h"
+#include "shell/foreground.h"
 #include "shell/messages.h"
 #include "shell/refresh.h"
 #include "shell/shell.h"
@@ -12,18 +13,6 @@
 
 namespace veltrane {
 namespace {
-
-constexpr UINT kRaiseFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;  // 0x13
-
-void timerTick() {
-    Shell& s = shell();
-    s.desktop.tick();
-    HWND foreground = GetForegroundWindow();
-    if (foreground == s.lastForeground) return;
-    s.lastForeground = foreground;
-    // A game that just came to the front may have pushed itself into the topmost band.
-    if (IsWindowVisible(s.window)) SetWindowPos(s.window, HWND_TOPMOST, 0, 0, 0, 0, kRaiseFlags);
-}
 
 void trayCallback(LPARAM mouseMessage) {
     if (mouseMessage == WM_LBUTTONUP) shell().desktop.openEditor();
@@ -33,7 +22,7 @@ void trayCallback(LPARAM mouseMessage) {
 void destroyed() {
     Shell& s = shell();
     deleteTrayIcon(s.trayIcon);
-    KillTimer(s.window, kTimerId);
+    stopFollowingForeground();
     s.desktop.stop();
     PostQuitMessage(0);
 }
@@ -60,11 +49,11 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kRulesTimerId) {
                 s.host.lookTick();
-            } else if (wParam == kLiveTimerId) {
-                KillTimer(window, kLiveTimerId);
-                refresh();  // the live frame is too old now: the stored state comes back
+            } else if (wParam == kRefreshTimerId) {
+                KillTimer(window, kRefreshTimerId);
+                refresh();  // a live frame or the highlight is over, or the frame file is tried again
             } else {
-                timerTick();
+                foregroundTick();
             }
             return 0;
         case WM_DPICHANGED:

@@ -39,6 +39,8 @@ using UniqueHandle = Owned<HANDLE, CloseHandle>;
 using MemoryDC = Owned<HDC, DeleteDC>;
 using Bitmap = Owned<HBITMAP, DeleteObject>;
 using Menu = Owned<HMENU, DestroyMenu>;
+using Library = Owned<HMODULE, FreeLibrary>;
+using WinEventHook = Owned<HWINEVENTHOOK, UnhookWinEvent>;
 
 // The screen's device context from GetDC(nullptr).
 class ScreenDC {

@@ -30,14 +30,18 @@ constexpr char kTrayMissingLinux[] =
 // What a refresh did with the frame, as the host's output saw it.
 class FakeOutput final : public RefreshOutput {
 public:
-    explicit FakeOutput(std::vector<std::string>& log) : log_(log) {}
+    FakeOutput(std::vector<std::string>& log, std::optional<Error>& frameError)
+        : log_(log), frameError_(frameError) {}
     Result<Image> raster(bool highlight, const Profile&) override {
         Image image(2, 2);
         image.pixels.assign(16, highlight ? 200 : 100);
         return {std::move(image), {}};
     }
     void hide() override { log_.push_back("hide"); }
-    Status writeFrame(const Image*) override { return {}; }
+    Status writeFrame(const Image*) override {
+        if (frameError_) return *frameError_;
+        return {};
+    }
     Status deleteFrame() override { return {}; }
     Status compose(const Image& frame, ScreenPoint) override {
         log_.push_back(frame.pixels[0] == 200 ? "show highlighted" : "show");
@@ -47,6 +51,7 @@ public:
 
 private:
     std::vector<std::string>& log_;
+    std::optional<Error>& frameError_;
 };
 
 class FakeHost final : public DesktopHost {
@@ -57,6 +62,7 @@ public:
     std::string aimProblem;      // why the aiming button cannot be read
     bool boxes = true;           // the system shows a failure itself (a message box)
     std::optional<Error> browserError;
+    std::optional<Error> frameError;  // the widget's frame file cannot be written
 
     RefreshOutput& output() override { return output_; }
     HotkeyRegistry& hotkeys() override { return keys; }
@@ -73,6 +79,8 @@ public:
     void watchPrograms(bool on) override { log.push_back(on ? "watch" : "unwatch"); }
     void refreshAfter(std::optional<std::chrono::milliseconds> after) override {
         if (after) log.push_back("refresh after " + std::to_string(after->count()));
+        else if (deadline_) log.push_back("no refresh due");
+        deadline_ = after.has_value();
     }
     bool showFailure(const std::string& text, const std::string& details) override {
         log.push_back("failure " + text + (details.empty() ? "" : " | " + details));
@@ -92,7 +100,8 @@ public:
     std::vector<std::string> take() { return std::exchange(log, {}); }
 
 private:
-    FakeOutput output_{log};
+    FakeOutput output_{log, frameError};
+    bool deadline_ = false;  // a refresh is due without an event
     std::mutex posted_;
     std::vector<std::string> posts;
 };
@@ -191,12 +200,14 @@ TEST(DesktopProgram, SettingsChangesMoveOnlyWhatChanged) {
 TEST(DesktopProgram, HotkeysRunTheirActions) {
     Program p;
     p.desktop.applySettings();
-    p.host.take();
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"}) << "nothing is due: no timer wakes the program";
     p.desktop.hotkeyPressed(actionSlot(Action::Beacon));
-    EXPECT_EQ(p.host.take(), std::vector<std::string>{"show highlighted"});
-    // Show/hide stores the state hidden and ends the highlight; shown again, no highlight.
+    EXPECT_EQ(p.host.take(), (std::vector<std::string>{"refresh after 5000", "show highlighted"}))
+        << "the highlight's end is a deadline: no tick waits for it";
+    // Show/hide stores the state hidden and ends the highlight, and with it its deadline; shown
+    // again, no highlight.
     p.desktop.hotkeyPressed(actionSlot(Action::Toggle));
-    EXPECT_EQ(p.host.take(), std::vector<std::string>{"hide"});
+    EXPECT_EQ(p.host.take(), (std::vector<std::string>{"no refresh due", "hide"}));
     EXPECT_FALSE(readState(p.app.path).value.Visible);
     p.desktop.hotkeyPressed(actionSlot(Action::Toggle));
     EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"});
@@ -291,7 +302,7 @@ TEST(DesktopProgram, TrayCommandsRunTheirItems) {
     const Row rows[] = {
         {1, false, false, {"browser http://127.0.0.1:5000/#key"}, "", ""},
         {2, false, false, {"hide"}, "", ""},
-        {3, false, false, {"show highlighted"}, "", ""},
+        {3, false, false, {"refresh after 5000", "show highlighted"}, "", ""},
         {4, false, false, {"show"}, "", ""},
         {5, false, false, {}, "on", ""},
         {5, true, false, {}, "off", ""},
@@ -367,7 +378,7 @@ TEST(DesktopProgram, WordsFromOtherThreadsAreCarriedOut) {
     };
     const Row rows[] = {
         {"refresh", true, {"show"}},
-        {"beacon", true, {"show highlighted"}},
+        {"beacon", true, {"refresh after 5000", "show highlighted"}},
         {"toggle", true, {"hide"}},
         {"next-profile", true, {"show"}},
         {"open", true, {"browser http://127.0.0.1:5000/#key"}},
@@ -435,6 +446,22 @@ TEST(DesktopProgram, AChangedMonitorListIsDrawnOnOnceSomethingShows) {
     p.desktop.displaysRead({two[1]});
     EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"});
     EXPECT_EQ(p.app.displays, std::vector<Display>{two[1]});
+}
+
+TEST(DesktopProgram, AFrameFileThatCannotBeWrittenIsTriedAgainUntilItIs) {
+    Program p;
+    p.app.state.GameBar = true;
+    p.host.frameError = Error{"Отказано в доступе."};
+    p.desktop.applySettings();
+    EXPECT_EQ(p.host.take(), (std::vector<std::string>{"hide", "refresh after 500"}));
+    p.desktop.refresh();  // the deadline's refresh: still failing, the next try is set again
+    EXPECT_EQ(p.host.take(), (std::vector<std::string>{"refresh after 500", "hide"}));
+    p.host.frameError.reset();
+    p.desktop.refresh();
+    EXPECT_EQ(p.host.take(), (std::vector<std::string>{"refresh after 500", "hide", "no refresh due"}))
+        << "written: nothing is due any more";
+    p.desktop.refresh();
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{"hide"});
 }
 
 TEST(DesktopProgram, TheEndLetsEverythingGo) {

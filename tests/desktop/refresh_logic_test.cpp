@@ -65,6 +65,44 @@ TEST(Beacon, LastsFiveSecondsAndExpiresOnce) {
     EXPECT_FALSE(beacon.on(t0 + 7s));
 }
 
+TEST(Beacon, TimeLeftRoundsUpToWholeMilliseconds) {
+    using namespace std::chrono_literals;
+    const auto t0 = Beacon::Clock::now();
+    Beacon beacon;
+    EXPECT_EQ(beacon.left(t0), std::nullopt) << "never started";
+    beacon.start(t0);
+    EXPECT_EQ(beacon.left(t0), 5000ms);
+    EXPECT_EQ(beacon.left(t0 + 4999ms + 1ns), 1ms) << "a deadline before the end would find it still on";
+    EXPECT_EQ(beacon.left(t0 + 5s), std::nullopt);
+    beacon.start(t0);
+    beacon.stop();
+    EXPECT_EQ(beacon.left(t0), std::nullopt);
+}
+
+TEST(NextRefresh, TheEarliestDueChangeOrNone) {
+    using namespace std::chrono_literals;
+    using Due = std::optional<std::chrono::milliseconds>;
+    struct Case {
+        const char* name;
+        Due live;
+        Due highlight;
+        bool widgetFailed;
+        Due expected;
+    };
+    const Case cases[] = {
+        {"idle: nothing due, no wake-up", std::nullopt, std::nullopt, false, std::nullopt},
+        {"a live frame alone", 2000ms, std::nullopt, false, 2000ms},
+        {"the highlight alone", std::nullopt, 4321ms, false, 4321ms},
+        {"the frame file's next try alone", std::nullopt, std::nullopt, true, 500ms},
+        {"the live frame ends first", 120ms, 4000ms, true, 120ms},
+        {"the highlight ends first", 1900ms, 7ms, false, 7ms},
+        {"the next try comes first", 2000ms, 4000ms, true, 500ms},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nextRefresh(c.live, c.highlight, c.widgetFailed, 500ms), c.expected) << c.name;
+    }
+}
+
 TEST(Warnings, JoinWithOneSpaceInOrder) {
     EXPECT_EQ(joinWarnings({}), "");
     EXPECT_EQ(joinWarnings({"Ctrl+Alt+F8 занята. Используйте кнопку редактора.",

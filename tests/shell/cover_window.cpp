@@ -1,8 +1,8 @@
 // cover_window.exe X Y SIDE LIFE_SECONDS: a game stand-in. Shows a topmost, opaque blue square
 // of SIDE pixels centred on (X, Y) without taking the foreground, so that it lies above the
 // overlay; when a line arrives on its standard input it takes the foreground, as a game that
-// comes to the front does. Prints "shown" and then "foreground" with the time since the
-// start; ends after LIFE_SECONDS.
+// comes to the front does, and tells the system's foreground hooks. Prints "shown" and then
+// "foreground" with the time since the start; ends after LIFE_SECONDS.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +23,10 @@ DWORD WINAPI waitForLine(void* window) {
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kTakeForeground) {
         SetForegroundWindow(window);
+        // Windows tells every EVENT_SYSTEM_FOREGROUND hook of the change ("The foreground window
+        // has changed", Event Constants); Wine 8 changes the foreground without it. The stand-in
+        // says it as the system would, so the overlay's hook is what answers, as on Windows.
+        NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
         std::printf("foreground %lu ms\n", GetTickCount() - started);
         std::fflush(stdout);
         return 0;

@@ -1,6 +1,7 @@
 // empty_window.exe: the smallest Win32 program that shows a layered 64 × 64 square at the
-// centre of the primary monitor and runs a message loop. The measuring baseline for
-// Veltrane.exe's start-up time, idle CPU and memory under Wine.
+// centre of the primary monitor and runs a message loop, with no timer: an idle program that
+// nothing wakes. The measuring baseline for Veltrane.exe's start-up time, idle CPU and memory
+// under Wine.
 #include <windows.h>
 
 #include <cstring>
@@ -48,7 +49,6 @@ int main() {
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     ShowWindow(window, SW_SHOWNOACTIVATE);
-    SetTimer(window, 1, 500, nullptr);  // the same wake-up rate as Veltrane.exe
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
     return 0;

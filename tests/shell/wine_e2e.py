@@ -538,7 +538,7 @@ def window_procedure_checks(world, program, state, checks):
                 return all(screen.at(x, y) == blue for y in range(cy - side // 2 + 2, cy + side // 2 - 2, 3)
                            for x in range(cx - side // 2 + 2, cx + side // 2 - 2, 3))
             assert wait_for(covered, 5), "the cover did not come above the crosshair"
-            time.sleep(1.5)  # three timer ticks: without a new foreground window nothing moves
+            time.sleep(1.5)  # without a new foreground window nothing moves
             assert covered(), "the crosshair was raised without a foreground change"
             cover.stdin.write("go\n")
             cover.stdin.flush()
@@ -547,7 +547,7 @@ def window_procedure_checks(world, program, state, checks):
         finally:
             cover.kill()
             cover.wait()
-    checks.check("a new foreground window: the timer raises the crosshair above a topmost window",
+    checks.check("a new foreground window: its foreground event raises the crosshair above a topmost window",
                  raised_on_foreground_change)
 
     def failed_save_box():
