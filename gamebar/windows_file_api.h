@@ -23,20 +23,24 @@ public:
         return {reinterpret_cast<FileHandle>(file)};
     }
 
+    // FILE_ID_INFO's 128 bits, because on ReFS the 64-bit file index is documented as not
+    // unique; where that class is refused (before Windows 8), the index serves. Either call
+    // also looks the volume's serial number up, which costs about 1 ms a call under Wine 8,
+    // so the stamp makes only one of them.
     Outcome<FileStamp> stampOf(FileHandle file) override {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(file), &info)) return Outcome<FileStamp>::fail(lastResult());
-        FileStamp stamp{{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow, 0},
-                        std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
-                        {info.ftLastWriteTime.dwLowDateTime, info.ftLastWriteTime.dwHighDateTime}};
-        // On ReFS the 64-bit index is documented as not unique; FILE_ID_INFO's 128 bits are.
-        // Where that class is refused, the index serves.
+        HANDLE handle = reinterpret_cast<HANDLE>(file);
         FILE_ID_INFO id{};
-        if (GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(file), FileIdInfo, &id, sizeof id)) {
-            stamp.identity.volume = id.VolumeSerialNumber;
-            std::memcpy(&stamp.identity.idLow, id.FileId.Identifier, 8);
-            std::memcpy(&stamp.identity.idHigh, id.FileId.Identifier + 8, 8);
-        }
+        FILE_BASIC_INFO basic{};
+        FILE_STANDARD_INFO standard{};
+        if (!GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) return stampByIndex(handle);
+        if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+            !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+            return Outcome<FileStamp>::fail(lastResult());
+        FileStamp stamp{{id.VolumeSerialNumber, 0, 0},
+                        static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),
+                        {basic.LastWriteTime.LowPart, static_cast<std::uint32_t>(basic.LastWriteTime.HighPart)}};
+        std::memcpy(&stamp.identity.idLow, id.FileId.Identifier, 8);
+        std::memcpy(&stamp.identity.idHigh, id.FileId.Identifier + 8, 8);
         return {stamp};
     }
 
@@ -51,6 +55,14 @@ public:
 
 private:
     static HResult lastResult() { return resultFromSystemError(GetLastError()); }
+
+    static Outcome<FileStamp> stampByIndex(HANDLE handle) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle, &info)) return Outcome<FileStamp>::fail(lastResult());
+        return {FileStamp{{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow, 0},
+                          std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
+                          {info.ftLastWriteTime.dwLowDateTime, info.ftLastWriteTime.dwHighDateTime}}};
+    }
 };
 
 }  // namespace veltrane::gamebar
