@@ -53,8 +53,10 @@ FolderWatchImpl::~FolderWatchImpl() {
 void FolderWatchImpl::waitForChanges() {
     HANDLE handles[] = {stop_.get(), notification_.get()};
     while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-        // Armed again before the UI thread looks, so that a change made while it looks
-        // wakes it once more.
+        // Armed again before the UI thread looks. Windows documents that a change made
+        // between the signal and FindNextChangeNotification is recorded and signals at once;
+        // Wine 8 drops it. With the look after the re-arm, no change is missed either way:
+        // one made before the re-arm is seen by the look, one after it signals again.
         bool armed = FindNextChangeNotification(notification_.get()) != 0;
         if (!posted_.exchange(true) && !PostMessageW(window_.get(), kChangedMessage, 0, 0)) posted_ = false;
         // Without the notification, the timer's poll alone carries on.
