@@ -1,6 +1,6 @@
 #pragma once
 // The file functions the widget reads the frame file with, as packaged apps have them
-// (CreateFile2FromAppW, GetFileInformationByHandle(Ex), ReadFile, CloseHandle). Failures
+// (CreateFile2FromAppW, GetFileInformationByHandleEx, ReadFile, CloseHandle). Failures
 // come back as values: every one of them is an expected outcome that the frame reader
 // handles by itself.
 #include <cstdint>
@@ -19,9 +19,10 @@ struct FileTime {
     bool operator==(const FileTime&) const = default;
 };
 
-// What names one file on its volume while it exists: 128 bits, as FILE_ID_INFO holds it
-// (the 64-bit file index fills the low half where only that is known). A file renamed into
-// place brings its own; a file rewritten in place keeps its own.
+// What names one file while it exists: 128 bits, as FILE_ID_128 holds it (a 64-bit file id
+// fills the low half where only that is known), and the volume where it is known (0 where
+// the stamp comes from a folder's listing, whose files share one volume). A file renamed
+// into place brings its own; a file rewritten in place keeps its own.
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t idLow = 0;
@@ -46,8 +47,10 @@ public:
     // Opens an existing file for generic read, sharing read, write and delete, so that a
     // writer can replace it by rename while it is open here.
     [[nodiscard]] virtual Outcome<FileHandle> openShared(const std::filesystem::path& path) = 0;
-    // Identity, size and last-write time of an open file.
-    [[nodiscard]] virtual Outcome<FileStamp> stampOf(FileHandle file) = 0;
+    // Identity, size and last-write time of the file at path, taken without opening it: a
+    // reader's open handle makes the main program's classic replace (its fallback where the
+    // POSIX-semantics rename is refused) fail.
+    [[nodiscard]] virtual Outcome<FileStamp> stampOf(const std::filesystem::path& path) = 0;
     // Reads up to into.size() bytes at the file position; the count read (short at the end).
     [[nodiscard]] virtual Outcome<std::uint32_t> read(FileHandle file, std::span<std::uint8_t> into) = 0;
     virtual void close(FileHandle file) = 0;

@@ -42,9 +42,9 @@ public:
         return {file};
     }
 
-    Outcome<FileStamp> stampOf(FileHandle file) override {
+    Outcome<FileStamp> stampOf(const std::filesystem::path& path) override {
         struct stat status {};
-        if (::fstat(static_cast<int>(file), &status) != 0) return Outcome<FileStamp>::fail(resultFromErrno(errno));
+        if (::stat(path.c_str(), &status) != 0) return Outcome<FileStamp>::fail(resultFromErrno(errno));
         FileIdentity identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0};
         return {FileStamp{identity, static_cast<std::uint64_t>(status.st_size), fileTimeOf(status.st_mtim)}};
     }

@@ -79,22 +79,16 @@ void WidgetView::watchFrameFolder() {
 }
 
 void WidgetView::poll() {
-    auto opened = files_.openShared(framePath_);
-    if (!opened) {
-        if (nextFrameFileStep(shown_, Outcome<FileStamp>::fail(opened.error->code())) == FrameFileStep::Clear) clear();
-        updateView();
-        return;
-    }
-    // The stamp and the bytes come through one handle, so the stamp recorded is the loaded file's.
-    OpenFile file(files_, opened.value);
-    auto seen = files_.stampOf(file.get());
+    // The stamp is taken before the file is opened: a frame renamed into place in between is
+    // loaded under the older stamp, and the next poll, seeing another stamp, loads it again.
+    auto seen = files_.stampOf(framePath_);
     switch (nextFrameFileStep(shown_, seen)) {
     case FrameFileStep::Clear: clear(); break;
     case FrameFileStep::Keep: break;
     case FrameFileStep::Load:
         // A file that cannot be loaded leaves everything as it was; its stamp is not
         // recorded, so the next poll tries it again.
-        if (!load(file.get(), seen.value)) return;
+        if (!load(seen.value)) return;
         break;
     }
     updateView();
@@ -105,9 +99,13 @@ void WidgetView::clear() {
     image_->setSource(nullptr);
 }
 
-bool WidgetView::load(FileHandle file, const FileStamp& stamp) {
+bool WidgetView::load(const FileStamp& stamp) {
+    auto opened = files_.openShared(framePath_);
+    if (!opened) return false;
+    OpenFile file(files_, opened.value);
+
     std::array<std::uint8_t, kFrameHeaderBytes> headerBytes{};
-    auto headerRead = files_.read(file, headerBytes);
+    auto headerRead = files_.read(file.get(), headerBytes);
     if (!headerRead || headerRead.value != headerBytes.size()) return false;
     auto header = acceptFrameHeader(headerBytes);
     if (!header) return false;
@@ -119,7 +117,7 @@ bool WidgetView::load(FileHandle file, const FileStamp& stamp) {
         auto bitmap = ui_.createWriteableBitmap(header->width, header->height);
         auto buffer = bitmap->pixelBuffer();
         if (buffer.size() < header->pixelBytes()) return false;
-        auto pixelsRead = files_.read(file, buffer.first(header->pixelBytes()));
+        auto pixelsRead = files_.read(file.get(), buffer.first(header->pixelBytes()));
         if (!pixelsRead || pixelsRead.value != header->pixelBytes()) return false;
         bitmap->invalidate();
         image_->setSource(std::move(bitmap));

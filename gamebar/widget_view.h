@@ -51,9 +51,9 @@ private:
     void tick();
     void closed();
     void clear();
-    // The open frame file into the image, or false when it is rejected (then nothing of the
-    // view has changed).
-    bool load(FileHandle file, const FileStamp& stamp);
+    // The frame file into the image, or false when the file cannot be opened or is rejected
+    // (then nothing of the view has changed).
+    bool load(const FileStamp& stamp);
     void updateView();
 
     Ui& ui_;

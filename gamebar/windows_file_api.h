@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gamebar/file_api.h"
 
@@ -23,25 +25,24 @@ public:
         return {reinterpret_cast<FileHandle>(file)};
     }
 
-    // FILE_ID_INFO's 128 bits, because on ReFS the 64-bit file index is documented as not
-    // unique; where that class is refused (before Windows 8), the index serves. Either call
-    // also looks the volume's serial number up, which costs about 1 ms a call under Wine 8,
-    // so the stamp makes only one of them.
-    Outcome<FileStamp> stampOf(FileHandle file) override {
-        HANDLE handle = reinterpret_cast<HANDLE>(file);
-        FILE_ID_INFO id{};
-        FILE_BASIC_INFO basic{};
-        FILE_STANDARD_INFO standard{};
-        if (!GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) return stampByIndex(handle);
-        if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
-            !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
-            return Outcome<FileStamp>::fail(lastResult());
-        FileStamp stamp{{id.VolumeSerialNumber, 0, 0},
-                        static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),
-                        {basic.LastWriteTime.LowPart, static_cast<std::uint32_t>(basic.LastWriteTime.HighPart)}};
-        std::memcpy(&stamp.identity.idLow, id.FileId.Identifier, 8);
-        std::memcpy(&stamp.identity.idHigh, id.FileId.Identifier + 8, 8);
-        return {stamp};
+    // From the folder's listing: FILE_ID_EXTD_DIR_INFO's 128-bit ids, because on ReFS the
+    // 64-bit id is documented as not unique; where that class is refused (Windows 7, Wine 8),
+    // FILE_ID_BOTH_DIR_INFO's 64-bit one. The per-file classes (FileIdInfo,
+    // GetFileInformationByHandle) would need the file open, and look the volume up at each
+    // call, about 1 ms under Wine 8.
+    Outcome<FileStamp> stampOf(const std::filesystem::path& path) override {
+        CREATEFILE2_EXTENDED_PARAMETERS parameters{};
+        parameters.dwSize = sizeof parameters;
+        parameters.dwFileFlags = FILE_FLAG_BACKUP_SEMANTICS;  // what opening a folder takes
+        HANDLE folder = createFile(path.parent_path().c_str(), FILE_LIST_DIRECTORY,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, &parameters);
+        if (folder == INVALID_HANDLE_VALUE) return Outcome<FileStamp>::fail(lastResult());
+        OpenFile closer(*this, reinterpret_cast<FileHandle>(folder));
+        const std::wstring name = path.filename().wstring();
+        auto found = findListed<FILE_ID_EXTD_DIR_INFO>(folder, FileIdExtdDirectoryRestartInfo, FileIdExtdDirectoryInfo, name);
+        if (found.error && found.error->code() == resultFromSystemError(ERROR_INVALID_PARAMETER))
+            return findListed<FILE_ID_BOTH_DIR_INFO>(folder, FileIdBothDirectoryRestartInfo, FileIdBothDirectoryInfo, name);
+        return found;
     }
 
     Outcome<std::uint32_t> read(FileHandle file, std::span<std::uint8_t> into) override {
@@ -56,12 +57,40 @@ public:
 private:
     static HResult lastResult() { return resultFromSystemError(GetLastError()); }
 
-    static Outcome<FileStamp> stampByIndex(HANDLE handle) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(handle, &info)) return Outcome<FileStamp>::fail(lastResult());
-        return {FileStamp{{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow, 0},
-                          std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
-                          {info.ftLastWriteTime.dwLowDateTime, info.ftLastWriteTime.dwHighDateTime}}};
+    static void copyId(const FILE_ID_128& id, FileIdentity& identity) {
+        std::memcpy(&identity.idLow, id.Identifier, 8);
+        std::memcpy(&identity.idHigh, id.Identifier + 8, 8);
+    }
+    static void copyId(const LARGE_INTEGER& id, FileIdentity& identity) {
+        identity.idLow = static_cast<std::uint64_t>(id.QuadPart);
+    }
+
+    // The stamp of the entry called name, reading the listing from its start.
+    template <class Entry>
+    static Outcome<FileStamp> findListed(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS restart, FILE_INFO_BY_HANDLE_CLASS next,
+                                         const std::wstring& name) {
+        std::vector<std::uint64_t> buffer(8 * 1024);  // 64 KiB, aligned for the entries
+        for (FILE_INFO_BY_HANDLE_CLASS kind = restart;; kind = next) {
+            if (!GetFileInformationByHandleEx(folder, kind, buffer.data(), static_cast<DWORD>(buffer.size() * 8))) {
+                if (GetLastError() == ERROR_NO_MORE_FILES) return Outcome<FileStamp>::fail(kResultFileNotFound);
+                return Outcome<FileStamp>::fail(lastResult());
+            }
+            for (auto* entry = reinterpret_cast<const Entry*>(buffer.data());;
+                 entry = reinterpret_cast<const Entry*>(reinterpret_cast<const std::uint8_t*>(entry) + entry->NextEntryOffset)) {
+                if (CompareStringOrdinal(entry->FileName, static_cast<int>(entry->FileNameLength / sizeof(WCHAR)),
+                                         name.c_str(), static_cast<int>(name.size()), TRUE) == CSTR_EQUAL)
+                    return {stampOfEntry(*entry)};
+                if (entry->NextEntryOffset == 0) break;
+            }
+        }
+    }
+
+    template <class Entry>
+    static FileStamp stampOfEntry(const Entry& entry) {
+        FileStamp stamp{{}, static_cast<std::uint64_t>(entry.EndOfFile.QuadPart),
+                        {entry.LastWriteTime.LowPart, static_cast<std::uint32_t>(entry.LastWriteTime.HighPart)}};
+        copyId(entry.FileId, stamp.identity);
+        return stamp;
     }
 };
 

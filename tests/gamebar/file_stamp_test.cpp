@@ -1,5 +1,6 @@
-// The stamps of the system's file functions on real files: under Wine these are
-// GetFileInformationByHandle(Ex) on the files the main program's way of writing leaves.
+// The stamps of the system's file functions on real files: under Wine these come from
+// GetFileInformationByHandleEx's folder listing, on the files the main program's way of
+// writing leaves.
 #include <gtest/gtest.h>
 
 #include "gamebar/file_api.h"
@@ -16,11 +17,7 @@ using veltrane::testing::TempDir;
 class FileStampTest : public ::testing::Test {
 protected:
     FileStamp stampOf(const fs::path& path) {
-        auto opened = files->openShared(path);
-        EXPECT_TRUE(opened) << (opened.error ? opened.error->what() : "");
-        if (!opened) return {};
-        OpenFile file(*files, opened.value);
-        auto stamp = files->stampOf(file.get());
+        auto stamp = files->stampOf(path);
         EXPECT_TRUE(stamp) << (stamp.error ? stamp.error->what() : "");
         return stamp.value;
     }
@@ -56,6 +53,28 @@ TEST_F(FileStampTest, FileRewrittenInPlaceKeepsItsIdentity) {
     const FileStamp after = stampOf(target);
     EXPECT_EQ(after.identity, before.identity);
     EXPECT_EQ(after, before) << "same identity, size and time: nothing tells these two apart";
+}
+
+TEST_F(FileStampTest, StampsAmongOtherFilesAndOfMissingOnes) {
+    write(temp / "reticle-7.tmp", "a temporary file of the writer");
+    write(target, "frame");
+    write(temp / "zzz.bin", "after it");
+    EXPECT_EQ(stampOf(target).size, 5u);
+
+    struct Case {
+        const char* name;
+        fs::path path;
+    };
+    const Case cases[] = {
+        {"missing file", temp / "other.bin"},
+        {"missing folder", temp / "missing" / "reticle.bin"},
+    };
+    for (const auto& c : cases) {
+        auto stamp = files->stampOf(c.path);
+        ASSERT_FALSE(stamp) << c.name;
+        EXPECT_TRUE(stamp.error->code() == kResultFileNotFound || stamp.error->code() == kResultPathNotFound)
+            << c.name << ": " << stamp.error->what();
+    }
 }
 
 }  // namespace

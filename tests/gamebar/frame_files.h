@@ -39,7 +39,10 @@ public:
         if (opened) ++openNow;
         return opened;
     }
-    Outcome<FileStamp> stampOf(FileHandle file) override { return inner_.stampOf(file); }
+    Outcome<FileStamp> stampOf(const std::filesystem::path& path) override {
+        ++stamps;
+        return inner_.stampOf(path);
+    }
     Outcome<std::uint32_t> read(FileHandle file, std::span<std::uint8_t> into) override {
         ++reads;
         return inner_.read(file, into);
@@ -48,6 +51,7 @@ public:
         --openNow;
         inner_.close(file);
     }
+    int stamps = 0;
     int opens = 0;
     int reads = 0;
     int openNow = 0;

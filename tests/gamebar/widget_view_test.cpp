@@ -80,7 +80,7 @@ TEST_F(WidgetViewTest, StartBuildsTransparentTreeAndStartsTimerAndCentring) {
     EXPECT_EQ(ui.window->activations, 1);
     EXPECT_EQ(ui.widget->pending.size(), 1u);
     // The first poll ran before the window showed, and the frame's folder is watched.
-    EXPECT_EQ(files.opens, 1);
+    EXPECT_EQ(files.stamps, 1);
     EXPECT_TRUE(view->watching());
     EXPECT_EQ(ui.watch->folder, temp.path());
     EXPECT_EQ(hint().text, kHintNoFrame);
@@ -120,14 +120,14 @@ TEST_F(WidgetViewTest, PollFollowsTheFileThroughItsStates) {
     EXPECT_EQ(hint().text, kHintPinAndClose);
     EXPECT_EQ(files.openNow, 0);
 
-    // Unchanged file: opened for its stamp at each poll, nothing read.
+    // Unchanged file: its stamp at each poll, the file is not opened.
     auto shown = image().source;
+    int stamps = files.stamps;
     int opens = files.opens;
-    int reads = files.reads;
     timer().fire();
     timer().fire();
-    EXPECT_EQ(files.opens, opens + 2);
-    EXPECT_EQ(files.reads, reads);
+    EXPECT_EQ(files.stamps, stamps + 2);
+    EXPECT_EQ(files.opens, opens);
     EXPECT_EQ(image().source, shown);
 
     // The empty frame: nothing shown, yet a frame counts as loaded; the size stays.
@@ -186,10 +186,12 @@ TEST_F(WidgetViewTest, FolderChangeShowsTheNewFrameBeforeTheTimer) {
     ASSERT_TRUE(image().source);
     EXPECT_EQ(image().source->pixels.at(0), 4);
 
-    // A change that left the frame file as it was (the writer's temporary file) reads nothing.
-    int reads = files.reads;
+    // A change that left the frame file as it was (the writer's temporary file) opens nothing.
+    int stamps = files.stamps;
+    int opens = files.opens;
     ui.reportFolderChange();
-    EXPECT_EQ(files.reads, reads);
+    EXPECT_EQ(files.stamps, stamps + 1);
+    EXPECT_EQ(files.opens, opens);
     EXPECT_EQ(image().source->pixels.at(0), 4);
 
     fs::remove(framePath());
@@ -448,14 +450,14 @@ TEST_F(WidgetViewTest, ClosingTheWindowStopsTheTimerAndReleasesTheView) {
     EXPECT_EQ(ui.widget.use_count(), widgetOwners - 1);
 
     // A tick that was already due finds no view and does nothing.
-    int opens = files.opens;
+    int stamps = files.stamps;
     timer().running = true;
     timer().fire();
-    EXPECT_EQ(files.opens, opens);
+    EXPECT_EQ(files.stamps, stamps);
     // So does a folder change, and the watch has ended.
     EXPECT_FALSE(ui.watch->alive);
     ui.watch->changed();
-    EXPECT_EQ(files.opens, opens);
+    EXPECT_EQ(files.stamps, stamps);
 }
 
 TEST_F(WidgetViewTest, ClosedHandlerThatCannotStopTheTimerKeepsTheWidget) {
