@@ -1,5 +1,7 @@
 // The file functions over POSIX, for native builds (tests and benchmarks). Renaming over an
-// open file is always allowed here, which is what the Windows sharing mode asks for.
+// open file is always allowed here, which is what the Windows sharing mode asks for. The
+// identity is device and inode; unlike NTFS's file index, a freed inode number can come back
+// at once, which the nanosecond times here make harmless for tests.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,20 +34,19 @@ FileTime fileTimeOf(const struct timespec& time) {
     return {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
 }
 
-std::uint64_t ticksOf(FileTime time) { return std::uint64_t{time.high} << 32 | time.low; }
-
 class PosixFileApi final : public FileApi {
 public:
-    Outcome<FileAttributes> queryAttributes(const std::filesystem::path& path) override {
-        struct stat status {};
-        if (::stat(path.c_str(), &status) != 0) return Outcome<FileAttributes>::fail(resultFromErrno(errno));
-        return {FileAttributes{fileTimeOf(status.st_mtim)}};
-    }
-
     Outcome<FileHandle> openShared(const std::filesystem::path& path) override {
         int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (file < 0) return Outcome<FileHandle>::fail(resultFromErrno(errno));
         return {file};
+    }
+
+    Outcome<FileStamp> stampOf(const std::filesystem::path& path) override {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) return Outcome<FileStamp>::fail(resultFromErrno(errno));
+        FileIdentity identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0};
+        return {FileStamp{identity, static_cast<std::uint64_t>(status.st_size), fileTimeOf(status.st_mtim)}};
     }
 
     Outcome<std::uint32_t> read(FileHandle file, std::span<std::uint8_t> into) override {
@@ -59,11 +60,6 @@ public:
             total += static_cast<std::size_t>(got);
         }
         return {static_cast<std::uint32_t>(total)};
-    }
-
-    int compareFileTime(FileTime first, FileTime second) override {
-        auto a = ticksOf(first), b = ticksOf(second);
-        return a < b ? -1 : a > b ? 1 : 0;
     }
 
     void close(FileHandle file) override { ::close(static_cast<int>(file)); }

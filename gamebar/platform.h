@@ -6,7 +6,8 @@
 //
 // Every operation here reports a failure by throwing PlatformError, as a projected
 // Windows Runtime call throws its result code: the widget catches it only in the timer's
-// Tick handler and in the centring request, and elsewhere lets it end the activation.
+// Tick handler, in the centring request and when it asks to watch the frame's folder, and
+// elsewhere lets it end the activation.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +106,12 @@ public:
     virtual void stop() = 0;
 };
 
+// Tells of changes in one folder until it goes away.
+class FolderWatch {
+public:
+    virtual ~FolderWatch() = default;
+};
+
 class Window {
 public:
     virtual ~Window() = default;
@@ -162,6 +169,11 @@ public:
     virtual double rawPixelsPerViewPixel() = 0;
     // Path of ApplicationData.Current.LocalFolder.
     virtual std::filesystem::path localFolderPath() = 0;
+    // Runs changed on the UI thread soon after a file in folder is created, renamed, deleted
+    // or written; several changes may give one call, and a call may come with nothing new.
+    // Throws when the platform cannot watch the folder.
+    virtual std::unique_ptr<FolderWatch> watchFolder(const std::filesystem::path& folder,
+                                                     std::function<void()> changed) = 0;
 };
 
 }  // namespace veltrane::gamebar

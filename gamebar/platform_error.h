@@ -14,6 +14,7 @@ using HResult = std::int32_t;
 inline constexpr HResult kResultFail = static_cast<HResult>(0x80004005);           // E_FAIL
 inline constexpr HResult kResultOutOfMemory = static_cast<HResult>(0x8007000E);    // E_OUTOFMEMORY
 inline constexpr HResult kResultFileNotFound = static_cast<HResult>(0x80070002);   // ERROR_FILE_NOT_FOUND
+inline constexpr HResult kResultPathNotFound = static_cast<HResult>(0x80070003);   // ERROR_PATH_NOT_FOUND
 inline constexpr HResult kResultAccessDenied = static_cast<HResult>(0x80070005);   // ERROR_ACCESS_DENIED
 
 // HRESULT_FROM_WIN32 of a system error number.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "gamebar/frame_change.h"
 #include "gamebar/frame_format.h"
 #include "gamebar/texts.h"
 
@@ -35,6 +36,8 @@ void WidgetView::start(const ActivationArgs& args) {
     });
     window->onClosed([view = shared_from_this()] { view->closed(); });
 
+    // Watching starts before the first look, so that no frame written in between is missed.
+    watchFrameFolder();
     // The first frame is in place before the window shows.
     poll();
     window->activate();
@@ -64,21 +67,39 @@ void WidgetView::buildTree(Window& window, std::shared_ptr<Frame>& frame) {
     window.setContent(frame);
 }
 
+void WidgetView::watchFrameFolder() {
+    try {
+        watch_ = ui_.watchFolder(framePath_.parent_path(), [weak = weak_from_this()] {
+            if (auto view = weak.lock()) view->tick();
+        });
+    } catch (const PlatformError&) {
+        // Then the timer's poll alone notices a new frame, within 200 ms.
+        watch_.reset();
+    }
+}
+
 void WidgetView::poll() {
-    auto attributes = files_.queryAttributes(framePath_);
-    if (!attributes) {
-        hasFrame_ = false;
-        lastWrite_ = {};
-        image_->setSource(nullptr);
-    } else if (!hasFrame_ || files_.compareFileTime(attributes.value.lastWrite, lastWrite_) != 0) {
-        // A file that cannot be loaded leaves everything as it was; its time is not
+    // The stamp is taken before the file is opened: a frame renamed into place in between is
+    // loaded under the older stamp, and the next poll, seeing another stamp, loads it again.
+    auto seen = files_.stampOf(framePath_);
+    switch (nextFrameFileStep(shown_, seen)) {
+    case FrameFileStep::Clear: clear(); break;
+    case FrameFileStep::Keep: break;
+    case FrameFileStep::Load:
+        // A file that cannot be loaded leaves everything as it was; its stamp is not
         // recorded, so the next poll tries it again.
-        if (!load(attributes.value.lastWrite)) return;
+        if (!load(seen.value)) return;
+        break;
     }
     updateView();
 }
 
-bool WidgetView::load(FileTime fileLastWrite) {
+void WidgetView::clear() {
+    shown_.reset();
+    image_->setSource(nullptr);
+}
+
+bool WidgetView::load(const FileStamp& stamp) {
     auto opened = files_.openShared(framePath_);
     if (!opened) return false;
     OpenFile file(files_, opened.value);
@@ -103,13 +124,12 @@ bool WidgetView::load(FileTime fileLastWrite) {
     }
     frameWidth_ = header->width;
     frameHeight_ = header->height;
-    lastWrite_ = fileLastWrite;
-    hasFrame_ = true;
+    shown_ = stamp;
     return true;
 }
 
 void WidgetView::updateView() {
-    if (hasFrame_ && frameWidth_ != 0) {
+    if (hasFrame() && frameWidth_ != 0) {
         // One frame pixel per physical pixel, whatever the display scale.
         double rawPerView = ui_.rawPixelsPerViewPixel();
         image_->setWidth(frameWidth_ / rawPerView);
@@ -117,7 +137,7 @@ void WidgetView::updateView() {
     }
     bool foreground = widget_->gameBarDisplayMode() == kDisplayModeForeground;
     hint_->setVisibility(foreground ? Visibility::Visible : Visibility::Collapsed);
-    hint_->setText(std::string(hintText(hasFrame_, centered_)));
+    hint_->setText(std::string(hintText(hasFrame(), centered_)));
     image_->setOpacity(widget_->requestedOpacity());
 }
 
@@ -125,9 +145,8 @@ void WidgetView::tick() {
     try {
         poll();
     } catch (const PlatformError&) {
-        // hasFrame false makes the next tick load the file again, whatever its time.
-        image_->setSource(nullptr);
-        hasFrame_ = false;
+        // With no stamp recorded, the next tick loads the file again, whatever it is.
+        clear();
     }
 }
 
@@ -144,6 +163,7 @@ void WidgetView::center() {
 void WidgetView::closed() {
     // When stopping fails the error goes back to the platform and the widget object stays.
     timer_->stop();
+    watch_.reset();
     widget_.reset();
 }
 

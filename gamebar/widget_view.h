@@ -1,6 +1,8 @@
 #pragma once
 // One Game Bar widget window: a transparent surface with the crosshair frame in its centre,
-// kept in step with the frame file every 200 ms, and a hint line at its bottom edge.
+// kept in step with the frame file, and a hint line at its bottom edge. The file is looked
+// at when its folder reports a change and every 200 ms, which also follows Game Bar's
+// display mode and opacity.
 //
 // Owned through shared references: the window's Closed handler and, while it runs, the
 // centring request hold it; the timer's Tick handler holds it only weakly.
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "gamebar/file_api.h"
 #include "gamebar/platform.h"
@@ -23,28 +26,34 @@ public:
     WidgetView(Ui& ui, FileApi& files);
 
     // Builds the element tree in the current window, creates Game Bar's widget object from
-    // the activation, shows the first frame, starts the timer and asks for centring.
+    // the activation, watches the frame's folder, shows the first frame, starts the timer
+    // and asks for centring.
     void start(const ActivationArgs& args);
-    // Loads the frame file when its last-write time changed, then sizes the image, sets the
-    // hint and follows the requested opacity. Throws PlatformError.
+    // Loads the frame file when it is another file than the one shown (frame_change.h),
+    // then sizes the image, sets the hint and follows the requested opacity. Throws
+    // PlatformError.
     void poll();
     // Asks Game Bar to centre the widget window; returns at once.
     void center();
 
-    bool hasFrame() const { return hasFrame_; }
+    bool hasFrame() const { return shown_.has_value(); }
     bool centered() const { return centered_; }
-    FileTime lastWrite() const { return lastWrite_; }
+    // Whether the folder's changes reach poll; without that only the timer does.
+    bool watching() const { return watch_ != nullptr; }
+    const std::optional<FileStamp>& shownStamp() const { return shown_; }
     std::uint32_t frameWidth() const { return frameWidth_; }
     std::uint32_t frameHeight() const { return frameHeight_; }
     const std::filesystem::path& framePath() const { return framePath_; }
 
 private:
     void buildTree(Window& window, std::shared_ptr<Frame>& frame);
+    void watchFrameFolder();
     void tick();
     void closed();
+    void clear();
     // The frame file into the image, or false when the file cannot be opened or is rejected
     // (then nothing of the view has changed).
-    bool load(FileTime fileLastWrite);
+    bool load(const FileStamp& stamp);
     void updateView();
 
     Ui& ui_;
@@ -55,10 +64,10 @@ private:
     std::shared_ptr<Image> image_;
     std::shared_ptr<TextBlock> hint_;
     std::shared_ptr<DispatcherTimer> timer_;
-    FileTime lastWrite_;
+    std::unique_ptr<FolderWatch> watch_;
+    std::optional<FileStamp> shown_;
     std::uint32_t frameWidth_ = 0;
     std::uint32_t frameHeight_ = 0;
-    bool hasFrame_ = false;
     bool centered_ = true;
     std::filesystem::path framePath_;
 };

@@ -1,6 +1,7 @@
 #include "gamebar/win32/win32_ui.h"
 
 #include "gamebar/package_family.h"
+#include "gamebar/win32/folder_watch.h"
 
 namespace veltrane::gamebar::win32 {
 
@@ -58,6 +59,10 @@ std::shared_ptr<Widget> Win32Ui::createWidget(const ActivationArgs&, Window& win
 double Win32Ui::rawPixelsPerViewPixel() {
     if (window_) return window_->scale();
     return GetDpiForSystem() / 96.0;
+}
+
+std::unique_ptr<FolderWatch> Win32Ui::watchFolder(const std::filesystem::path& folder, std::function<void()> changed) {
+    return std::make_unique<FolderWatchImpl>(folder, std::move(changed));
 }
 
 std::filesystem::path ensureLocalFolder() {

@@ -1,8 +1,8 @@
 #pragma once
 // The UI platform of the Win32 build: elements drawn into one layered window, thread timers,
-// the window's DPI, a LocalState folder under %LOCALAPPDATA%\Packages as the installed
-// package has, and a stand-in for Game Bar's widget object that reports what the command
-// line asked for.
+// folder change notifications, the window's DPI, a LocalState folder under
+// %LOCALAPPDATA%\Packages as the installed package has, and a stand-in for Game Bar's widget
+// object that reports what the command line asked for.
 #include <memory>
 
 #include "gamebar/command_line.h"
@@ -26,6 +26,8 @@ public:
     std::shared_ptr<Widget> createWidget(const ActivationArgs& args, Window& window, Frame& frame) override;
     double rawPixelsPerViewPixel() override;
     std::filesystem::path localFolderPath() override { return localFolder_; }
+    std::unique_ptr<FolderWatch> watchFolder(const std::filesystem::path& folder,
+                                             std::function<void()> changed) override;
 
     // Whether an activation showed the window; without one the process has nothing to do.
     bool windowShown() const { return window_ && window_->shown(); }

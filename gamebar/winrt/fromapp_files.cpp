@@ -1,5 +1,5 @@
 // The file functions of packaged apps (api-ms-win-core-file-fromapp), which reach the
-// package's own LocalState folder.
+// package's own LocalState folder; the handle functions are the same as on the desktop.
 #include "pch.h"
 
 #include <fileapifromapp.h>
@@ -9,7 +9,7 @@
 namespace veltrane::gamebar {
 
 std::unique_ptr<FileApi> makeSystemFileApi() {
-    return std::make_unique<WindowsFileApi<GetFileAttributesExFromAppW, CreateFile2FromAppW>>();
+    return std::make_unique<WindowsFileApi<CreateFile2FromAppW>>();
 }
 
 }  // namespace veltrane::gamebar

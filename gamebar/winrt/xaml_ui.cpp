@@ -253,4 +253,12 @@ std::filesystem::path XamlUi::localFolderPath() {
     });
 }
 
+// The packaged app has no folder watch yet and keeps to the 200 ms poll: the Win32 build's
+// message-only window is not for packaged XAML apps, and a watch over StorageFolder's query
+// (ContentsChanged) or ReadDirectoryChangesW with the view's dispatcher has never run on
+// Windows. The widget takes this refusal as "no watch".
+std::unique_ptr<FolderWatch> XamlUi::watchFolder(const std::filesystem::path&, std::function<void()>) {
+    throw PlatformError(static_cast<HResult>(E_NOTIMPL));
+}
+
 }  // namespace veltrane::gamebar::winrt_ui

@@ -35,6 +35,8 @@ public:
     std::shared_ptr<Widget> createWidget(const ActivationArgs& args, Window& window, Frame& frame) override;
     double rawPixelsPerViewPixel() override;
     std::filesystem::path localFolderPath() override;
+    std::unique_ptr<FolderWatch> watchFolder(const std::filesystem::path& folder,
+                                             std::function<void()> changed) override;
 };
 
 }  // namespace veltrane::gamebar::winrt_ui

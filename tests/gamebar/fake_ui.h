@@ -129,6 +129,18 @@ struct FakeWidget : Widget {
     std::deque<std::function<void(bool)>> pending;
 };
 
+// The watch of one folder; the test calls report() as the platform would on a change.
+struct FakeFolderWatch : FolderWatch {
+    struct Shared {
+        std::filesystem::path folder;
+        std::function<void()> changed;
+        bool alive = false;
+    };
+    explicit FakeFolderWatch(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) { shared_->alive = true; }
+    ~FakeFolderWatch() override { shared_->alive = false; }
+    std::shared_ptr<Shared> shared_;
+};
+
 struct FakeUi : Ui {
     // The platform drops its pending continuations and handlers when the app ends. Without
     // this, a view still waiting for its centring request would keep itself alive through
@@ -160,6 +172,16 @@ struct FakeUi : Ui {
     }
     double rawPixelsPerViewPixel() override { return scale; }
     std::filesystem::path localFolderPath() override { return localFolder; }
+    std::unique_ptr<FolderWatch> watchFolder(const std::filesystem::path& folder, std::function<void()> changed) override {
+        if (watchFails) throw PlatformError(kInjected);
+        watch->folder = folder;
+        watch->changed = std::move(changed);
+        return std::make_unique<FakeFolderWatch>(watch);
+    }
+    // A change reported by the platform, on the UI thread; only while the watch lives.
+    void reportFolderChange() {
+        if (watch->alive) watch->changed();
+    }
 
     template <class T>
     std::shared_ptr<T> remember(std::vector<std::shared_ptr<T>>& list) {
@@ -182,6 +204,8 @@ struct FakeUi : Ui {
     std::filesystem::path localFolder;
     bool bitmapFails = false;
     std::size_t bitmapCapacityShortBy = 0;
+    std::shared_ptr<FakeFolderWatch::Shared> watch = std::make_shared<FakeFolderWatch::Shared>();
+    bool watchFails = false;
 };
 
 // The activation Game Bar gives the widget "Reticle" when the user opens it.

@@ -33,24 +33,27 @@ inline std::filesystem::file_time_type fixedTime(int seconds) {
 class CountingFileApi final : public FileApi {
 public:
     explicit CountingFileApi(FileApi& inner) : inner_(inner) {}
-    Outcome<FileAttributes> queryAttributes(const std::filesystem::path& path) override {
-        ++queries;
-        return inner_.queryAttributes(path);
-    }
     Outcome<FileHandle> openShared(const std::filesystem::path& path) override {
         ++opens;
         auto opened = inner_.openShared(path);
         if (opened) ++openNow;
         return opened;
     }
-    Outcome<std::uint32_t> read(FileHandle file, std::span<std::uint8_t> into) override { return inner_.read(file, into); }
-    int compareFileTime(FileTime a, FileTime b) override { return inner_.compareFileTime(a, b); }
+    Outcome<FileStamp> stampOf(const std::filesystem::path& path) override {
+        ++stamps;
+        return inner_.stampOf(path);
+    }
+    Outcome<std::uint32_t> read(FileHandle file, std::span<std::uint8_t> into) override {
+        ++reads;
+        return inner_.read(file, into);
+    }
     void close(FileHandle file) override {
         --openNow;
         inner_.close(file);
     }
-    int queries = 0;
+    int stamps = 0;
     int opens = 0;
+    int reads = 0;
     int openNow = 0;
 
 private:

@@ -30,6 +30,12 @@ protected:
         spit(framePath(), bytes);
         fs::last_write_time(framePath(), fixedTime(atSecond));
     }
+    // As the main program writes it: a new file renamed over the old one.
+    void replaceFrame(const std::string& bytes, int atSecond) {
+        spit(temp / "reticle-1.tmp", bytes);
+        fs::rename(temp / "reticle-1.tmp", framePath());
+        fs::last_write_time(framePath(), fixedTime(atSecond));
+    }
     FakeImage& image() { return *ui.images.at(0); }
     FakeTextBlock& hint() { return *ui.textBlocks.at(0); }
     FakeTimer& timer() { return *ui.timers.at(0); }
@@ -73,8 +79,10 @@ TEST_F(WidgetViewTest, StartBuildsTransparentTreeAndStartsTimerAndCentring) {
     EXPECT_TRUE(timer().running);
     EXPECT_EQ(ui.window->activations, 1);
     EXPECT_EQ(ui.widget->pending.size(), 1u);
-    // The first poll ran before the window showed.
-    EXPECT_EQ(files.queries, 1);
+    // The first poll ran before the window showed, and the frame's folder is watched.
+    EXPECT_EQ(files.stamps, 1);
+    EXPECT_TRUE(view->watching());
+    EXPECT_EQ(ui.watch->folder, temp.path());
     EXPECT_EQ(hint().text, kHintNoFrame);
 }
 
@@ -104,17 +112,21 @@ TEST_F(WidgetViewTest, PollFollowsTheFileThroughItsStates) {
     EXPECT_TRUE(view->hasFrame());
     EXPECT_EQ(view->frameWidth(), 3u);
     EXPECT_EQ(view->frameHeight(), 2u);
-    EXPECT_NE(view->lastWrite(), FileTime{});
+    ASSERT_TRUE(view->shownStamp());
+    EXPECT_EQ(view->shownStamp()->size, 36u);
+    EXPECT_NE(view->shownStamp()->lastWrite, FileTime{});
     EXPECT_EQ(image().width, 3.0);
     EXPECT_EQ(image().height, 2.0);
     EXPECT_EQ(hint().text, kHintPinAndClose);
     EXPECT_EQ(files.openNow, 0);
 
-    // Unchanged last-write time: one attribute query, the file is not opened.
+    // Unchanged file: its stamp at each poll, the file is not opened.
     auto shown = image().source;
+    int stamps = files.stamps;
     int opens = files.opens;
     timer().fire();
     timer().fire();
+    EXPECT_EQ(files.stamps, stamps + 2);
     EXPECT_EQ(files.opens, opens);
     EXPECT_EQ(image().source, shown);
 
@@ -139,9 +151,67 @@ TEST_F(WidgetViewTest, PollFollowsTheFileThroughItsStates) {
     timer().fire();
     EXPECT_EQ(image().source, nullptr);
     EXPECT_FALSE(view->hasFrame());
-    EXPECT_EQ(view->lastWrite(), FileTime{});
+    EXPECT_FALSE(view->shownStamp());
     EXPECT_EQ(hint().text, kHintNoFrame);
     EXPECT_EQ(files.openNow, 0);
+}
+
+// NTFS keeps last-write times on a clock of 1 to 15.6 ms: an aim press and its release can
+// write two frames that carry the same time and size. The second one must still show.
+TEST_F(WidgetViewTest, FramesReplacedWithinOneTimeTickAllShow) {
+    replaceFrame(frameFile(2, 2, 1), 7);
+    auto view = startView();
+    ASSERT_TRUE(image().source);
+    EXPECT_EQ(image().source->pixels.at(0), 1);
+
+    for (int seed : {2, 3}) {
+        SCOPED_TRACE(seed);
+        replaceFrame(frameFile(2, 2, seed), 7);
+        timer().fire();
+        ASSERT_TRUE(image().source);
+        EXPECT_EQ(image().source->pixels.at(0), seed);
+    }
+    EXPECT_EQ(files.openNow, 0);
+}
+
+TEST_F(WidgetViewTest, FolderChangeShowsTheNewFrameBeforeTheTimer) {
+    replaceFrame(frameFile(2, 2, 1), 7);
+    auto view = startView();
+    ASSERT_TRUE(view->watching());
+    ASSERT_TRUE(ui.watch->alive);
+    EXPECT_EQ(image().source->pixels.at(0), 1);
+
+    replaceFrame(frameFile(2, 2, 4), 7);
+    ui.reportFolderChange();
+    ASSERT_TRUE(image().source);
+    EXPECT_EQ(image().source->pixels.at(0), 4);
+
+    // A change that left the frame file as it was (the writer's temporary file) opens nothing.
+    int stamps = files.stamps;
+    int opens = files.opens;
+    ui.reportFolderChange();
+    EXPECT_EQ(files.stamps, stamps + 1);
+    EXPECT_EQ(files.opens, opens);
+    EXPECT_EQ(image().source->pixels.at(0), 4);
+
+    fs::remove(framePath());
+    ui.reportFolderChange();
+    EXPECT_EQ(image().source, nullptr);
+    EXPECT_EQ(hint().text, kHintNoFrame);
+    EXPECT_EQ(files.openNow, 0);
+}
+
+TEST_F(WidgetViewTest, WithoutAFolderWatchTheTimerAloneFollowsTheFile) {
+    ui.watchFails = true;
+    auto view = startView();
+    EXPECT_FALSE(view->watching());
+    EXPECT_TRUE(timer().running);
+    EXPECT_EQ(ui.window->activations, 1);
+
+    replaceFrame(frameFile(2, 2, 6), 7);
+    timer().fire();
+    ASSERT_TRUE(image().source);
+    EXPECT_EQ(image().source->pixels.at(0), 6);
 }
 
 TEST_F(WidgetViewTest, FramesAtTheSizeLimitAndWithExtraBytesAreAccepted) {
@@ -199,7 +269,8 @@ TEST_F(WidgetViewTest, RejectedFileKeepsThePictureAndIsRetriedAtEveryPoll) {
         auto& caseHint = *caseUi.textBlocks[0];
         auto shown = caseImage.source;
         ASSERT_TRUE(shown);
-        auto loadedAt = view->lastWrite();
+        auto loadedAt = view->shownStamp();
+        ASSERT_TRUE(loadedAt);
 
         writeFrame(c.bytes, 2);
         // Nothing of the view changes, not even the opacity or the hint.
@@ -213,7 +284,7 @@ TEST_F(WidgetViewTest, RejectedFileKeepsThePictureAndIsRetriedAtEveryPoll) {
         EXPECT_EQ(caseImage.source, shown);
         EXPECT_EQ(caseImage.opacity, 1.0);
         EXPECT_EQ(caseHint.visibility, Visibility::Visible);
-        EXPECT_EQ(view->lastWrite(), loadedAt);
+        EXPECT_EQ(view->shownStamp(), loadedAt);
         EXPECT_EQ(caseFiles.openNow, 0);
 
         // Once the writer replaces it with a good file, it loads.
@@ -241,23 +312,27 @@ TEST_F(WidgetViewTest, PlatformErrorInTickClearsTheImageAndReloadsNextTick) {
     writeFrame(frameFile(2, 2), 1);
     auto view = startView();
     ASSERT_TRUE(image().source);
-    auto loadedAt = view->lastWrite();
+    auto loadedAt = view->shownStamp();
+    ASSERT_TRUE(loadedAt);
 
     ui.widget->opacityFails = true;
     timer().fire();
     EXPECT_EQ(image().source, nullptr);
     EXPECT_FALSE(view->hasFrame());
-    EXPECT_EQ(view->lastWrite(), loadedAt);
+    EXPECT_FALSE(view->shownStamp());
     EXPECT_TRUE(timer().running);
     EXPECT_EQ(files.openNow, 0);
 
-    // Same last-write time, but hasFrame is false: the file is loaded again.
+    // The same file, but no stamp recorded: it is loaded again.
     ui.widget->opacityFails = false;
     int opens = files.opens;
+    int reads = files.reads;
     timer().fire();
     EXPECT_EQ(files.opens, opens + 1);
+    EXPECT_EQ(files.reads, reads + 2);
     EXPECT_TRUE(image().source);
     EXPECT_TRUE(view->hasFrame());
+    EXPECT_EQ(view->shownStamp(), loadedAt);
 
     // A failing bitmap creation takes the same road, with the file closed.
     writeFrame(frameFile(4, 4), 2);
@@ -375,10 +450,14 @@ TEST_F(WidgetViewTest, ClosingTheWindowStopsTheTimerAndReleasesTheView) {
     EXPECT_EQ(ui.widget.use_count(), widgetOwners - 1);
 
     // A tick that was already due finds no view and does nothing.
-    int queries = files.queries;
+    int stamps = files.stamps;
     timer().running = true;
     timer().fire();
-    EXPECT_EQ(files.queries, queries);
+    EXPECT_EQ(files.stamps, stamps);
+    // So does a folder change, and the watch has ended.
+    EXPECT_FALSE(ui.watch->alive);
+    ui.watch->changed();
+    EXPECT_EQ(files.stamps, stamps);
 }
 
 TEST_F(WidgetViewTest, ClosedHandlerThatCannotStopTheTimerKeepsTheWidget) {

@@ -2,8 +2,8 @@
 """Veltrane.GameBar.exe under Wine on a private Xvfb screen.
 
 Activated as the widget "Reticle", the program must show the frame file's pixels on the
-screen one to one, with the window centred on its monitor, and clear them once the file is
-deleted. A plain launch must show its instruction window; an activation of another widget
+screen one to one, with the window centred on its monitor, show a second frame renamed into
+place with the same size and last-write time, and clear it once the file is deleted. A plain launch must show its instruction window; an activation of another widget
 must end at once. Usage: wine_smoke.py EXE WORK_DIR
 """
 import glob
@@ -24,18 +24,21 @@ def fail(message):
     sys.exit(1)
 
 
-def frame_colour(x, y):
+FIRST_BLUE, SECOND_BLUE = 200, 120
+
+
+def frame_colour(x, y, blue=FIRST_BLUE):
     """Straight RGBA of the test frame; a transparent corner and opaque unique colours."""
     if x < 4 and y < 4:
         return (0, 0, 0, 0)
-    return (60 + 4 * x, 60 + 4 * y, 200, 255)
+    return (60 + 4 * x, 60 + 4 * y, blue, 255)
 
 
-def frame_file():
+def frame_file(blue=FIRST_BLUE):
     data = bytearray(b"PXL1" + struct.pack("<II", FRAME_SIDE, FRAME_SIDE))
     for y in range(FRAME_SIDE):
         for x in range(FRAME_SIDE):
-            r, g, b, a = frame_colour(x, y)
+            r, g, b, a = frame_colour(x, y, blue)
             # Blue, green, red premultiplied by alpha, then alpha.
             data += bytes(((b * a + 127) // 255, (g * a + 127) // 255, (r * a + 127) // 255, a))
     return bytes(data)
@@ -63,10 +66,10 @@ def screenshot(env, folder):
     return raw
 
 
-def find_frame(raw):
+def find_frame(raw, blue=FIRST_BLUE):
     """Screen position of the frame's top-left pixel if every opaque pixel is there 1:1."""
     anchor_x, anchor_y = 10, 10
-    r, g, b, _ = frame_colour(anchor_x, anchor_y)
+    r, g, b, _ = frame_colour(anchor_x, anchor_y, blue)
     start = 0
     while True:
         at = raw.find(bytes((r, g, b)), start)
@@ -78,7 +81,7 @@ def find_frame(raw):
         left, top = (at // 3) % SCREEN_W - anchor_x, (at // 3) // SCREEN_W - anchor_y
         if left < 0 or top < 0 or left + FRAME_SIDE > SCREEN_W or top + FRAME_SIDE > SCREEN_H:
             continue
-        if all(raw[((top + y) * SCREEN_W + left + x) * 3:((top + y) * SCREEN_W + left + x) * 3 + 3] == bytes(frame_colour(x, y)[:3])
+        if all(raw[((top + y) * SCREEN_W + left + x) * 3:((top + y) * SCREEN_W + left + x) * 3 + 3] == bytes(frame_colour(x, y, blue)[:3])
                for y in range(FRAME_SIDE) for x in range(FRAME_SIDE) if frame_colour(x, y)[3] == 255):
             return left, top
 
@@ -127,9 +130,13 @@ def main():
         local_state = wait_for("the LocalState folder", lambda: glob.glob(pattern), timeout=60)[0]
         frame_path = os.path.join(local_state, "reticle.bin")
         temporary = os.path.join(local_state, "reticle-1.tmp")
-        with open(temporary, "wb") as out:
-            out.write(frame_file())
-        os.replace(temporary, frame_path)
+
+        def replace_frame(blue):
+            with open(temporary, "wb") as out:
+                out.write(frame_file(blue))
+            os.replace(temporary, frame_path)
+
+        replace_frame(FIRST_BLUE)
 
         left, top = wait_for("the frame on screen", lambda: find_frame(screenshot(env, shots)))
         print(f"frame found 1:1 at {left},{top}")
@@ -137,8 +144,21 @@ def main():
         if (left + FRAME_SIDE // 2, top + FRAME_SIDE // 2) != (SCREEN_W // 2, SCREEN_H // 2):
             fail(f"frame centre {left + FRAME_SIDE // 2},{top + FRAME_SIDE // 2} is not the screen centre")
 
+        # NTFS keeps last-write times on a clock of 1 to 15.6 ms: the next frame may carry the
+        # same time as this one, and has the same size.
+        shown = os.stat(frame_path)
+        replace_frame(SECOND_BLUE)
+        os.utime(frame_path, ns=(shown.st_atime_ns, shown.st_mtime_ns))
+        if os.stat(frame_path).st_size != shown.st_size:
+            fail("the second frame differs in size")
+        at = wait_for("the second frame, written within the same time tick",
+                      lambda: find_frame(screenshot(env, shots), SECOND_BLUE))
+        if at != (left, top):
+            fail(f"second frame at {at}, first at {left},{top}")
+        print("second frame with the same size and time shown in place of the first")
+
         os.remove(frame_path)
-        wait_for("the frame to be cleared", lambda: find_frame(screenshot(env, shots)) is None)
+        wait_for("the frame to be cleared", lambda: find_frame(screenshot(env, shots), SECOND_BLUE) is None)
         print("frame cleared after the file was deleted")
         if widget.poll() is not None:
             fail(f"widget exited early with {widget.returncode}")
