@@ -13,13 +13,8 @@ PACKAGES=(
   wine wine64 xvfb x11-utils imagemagick xdotool
   libboost1.81-dev nlohmann-json3-dev libstb-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-<<<<<<< HEAD
   clang libclang-rt-14-dev lld
-  chromium python3 nsis
-=======
-  clang libclang-rt-14-dev
   chromium python3 nsis wrk
->>>>>>> i28-A
   libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
   xcompmgr picom dbus-daemon libglib2.0-bin
 )
