@@ -223,7 +223,7 @@ def main():
                                        family=widget_family())
     world = World(world_args)
     try:
-        subprocess.run(["wineserver", "-p"], env=world.env, check=False)
+        subprocess.run(["wineserver", "-p"], env=world.env, check=True)
         # One start of each before the rounds: the first start of a program in a prefix writes
         # its registry keys and files.
         for path in dict.fromkeys(path for _, path, _ in programs):

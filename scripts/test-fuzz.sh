@@ -40,6 +40,8 @@ fuzz_one() {
   local seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
   if [ "$name" = decode_import ] && [ -d "$pngsuite" ]; then seeds+=("$pngsuite"); fi
+  # A finding of an earlier run would otherwise be named as this run's.
+  rm -f "$build/findings/$name"-*
   local status=0
   "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$build/findings/$name-" -print_final_stats=1 "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
@@ -50,7 +52,12 @@ fuzz_one() {
      [ -z "$executed" ] || [ "$executed" -eq 0 ]; then
     echo "fuzz: $name failed (exit status $status, ${executed:-no} inputs run); log: $log" >&2
     tail -n 40 "$log" >&2
-    ls "$build/findings/$name"-* 2>/dev/null >&2 || true
+    local found=("$build/findings/$name"-*)
+    if [ -e "${found[0]}" ]; then
+      echo "fuzz: the input that failed: ${found[*]}" >&2
+    else
+      echo "fuzz: $name left no input in $build/findings/ (a report without a crash, or nothing run)" >&2
+    fi
     return 1
   fi
   echo "fuzz: $name ran ${seconds}s: $executed inputs, $added new"

@@ -12,7 +12,7 @@ scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
 # end-to-end scenarios use prefixes of their own and are not touched by this one.
 # A server that already runs (a program of the developer's in this prefix) is left alone.
 if wineserver -p 2>/dev/null; then
-  trap 'wineserver -k 2>/dev/null || true' EXIT
+  trap 'wineserver -k' EXIT
 fi
 # Tests that use Wine take turns (their lock); the time-limit tests wait beside them.
 ctest --test-dir build/windows --output-on-failure --no-tests=error -j"$jobs"
