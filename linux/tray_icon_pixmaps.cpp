@@ -29,21 +29,10 @@ Result<std::vector<IconPixmap>> trayIconPixmaps(std::string_view png) {
     return {std::move(pixmaps), {}};
 }
 
-namespace {
-
-// The editor's icon ships under a name that carries a hash of its bytes: icon-<hash>.png.
-bool isEditorIcon(std::string_view name) {
-    return name.size() > std::string_view("icon-.png").size() && name.starts_with("icon-") && name.ends_with(".png");
-}
-
-}  // namespace
-
 Result<std::vector<IconPixmap>> trayIconPixmaps() {
-    std::size_t count = 0;
-    const EmbeddedFile* files = editorFiles(count);
-    for (std::size_t i = 0; i < count; ++i)
-        if (isEditorIcon(files[i].name)) return trayIconPixmaps(files[i].bytes);
-    return Result<std::vector<IconPixmap>>::fail(std::string(texts::kIconFailed) + "icon.png");
+    const EmbeddedFile* icon = editorFileFrom("icon.png");
+    if (!icon) return Result<std::vector<IconPixmap>>::fail(std::string(texts::kIconFailed) + "icon.png");
+    return trayIconPixmaps(icon->bytes);
 }
 
 }  // namespace veltrane

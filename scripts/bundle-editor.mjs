@@ -5,7 +5,8 @@
 // new files, so only the page itself has to be asked for every time.
 //   node scripts/bundle-editor.mjs <editor folder> <output folder>
 // The output folder is emptied first; it receives files/ (what ships) and bundle.cmake, the
-// list of those files for the embedding step (FILES: all of them; HASHED: those named by hash).
+// list of those files for the embedding step (FILES: all of them; HASHED: those named by hash;
+// SOURCES: each one's name in the editor's folder, in the order of FILES).
 import { build } from 'esbuild';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, join, resolve } from 'node:path';
@@ -80,7 +81,8 @@ async function main() {
   const hashed = [...names.values()];
   writeFileSync(join(out, 'bundle.cmake'),
     '# Written by scripts/bundle-editor.mjs.\n' +
-    `set(FILES ${cmakeList(['index.html', ...hashed])})\nset(HASHED ${cmakeList(hashed)})\n`);
+    `set(FILES ${cmakeList(['index.html', ...hashed])})\nset(HASHED ${cmakeList(hashed)})\n` +
+    `set(SOURCES ${cmakeList(['index.html', ...names.keys()])})\n`);
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

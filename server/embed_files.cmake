@@ -1,7 +1,7 @@
 # Writes a C++ file holding the editor's files as byte arrays, for the static file handler.
 # Run as: cmake -DSOURCE_DIR=<dir> -DOUTPUT=<file.cpp> -DMANIFEST=<bundle.cmake> -P embed_files.cmake
-# The manifest sets FILES (every file to embed) and HASHED (those whose names carry a hash of
-# their bytes).
+# The manifest sets FILES (every file to embed), HASHED (those whose names carry a hash of
+# their bytes) and SOURCES (each file's name in the editor's folder, in the order of FILES).
 cmake_policy(SET CMP0057 NEW)
 include("${MANIFEST}")
 set(body "// Generated from the editor's bundle at build time. Do not edit.\n")
@@ -21,7 +21,8 @@ foreach(name IN LISTS FILES)
   else()
     set(naming "Naming::Plain")
   endif()
-  string(APPEND entries "    {\"${name}\", {reinterpret_cast<const char*>(file${index}), ${size}}, ${naming}},\n")
+  list(GET SOURCES ${index} source)
+  string(APPEND entries "    {\"${name}\", {reinterpret_cast<const char*>(file${index}), ${size}}, ${naming}, \"${source}\"},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 string(APPEND body "const EmbeddedFile files[] = {\n${entries}};\n\n}  // namespace\n\n")

@@ -6,16 +6,19 @@ namespace veltrane {
 
 namespace {
 
-const EmbeddedFile* findFile(std::string_view name) {
+// The built-in file whose `key` (its served or its source name) is `value`, or null.
+const EmbeddedFile* findFile(std::string_view EmbeddedFile::*key, std::string_view value) {
     std::size_t count = 0;
     const EmbeddedFile* files = editorFiles(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (files[i].name == name) return &files[i];
+        if (files[i].*key == value) return &files[i];
     }
     return nullptr;
 }
 
 }  // namespace
+
+const EmbeddedFile* editorFileFrom(std::string_view source) { return findFile(&EmbeddedFile::source, source); }
 
 std::string_view cacheControlOf(const EmbeddedFile& file) {
     if (file.naming == Naming::Hashed) return "public, max-age=31536000, immutable";
@@ -34,9 +37,9 @@ std::string_view contentTypeOf(std::string_view name) {
 void serveEditorFile(const Request& request, std::string_view path, Response& response) {
     const EmbeddedFile* file = nullptr;
     if (path == "/") {
-        file = findFile(kEditorPage);
+        file = findFile(&EmbeddedFile::name, kEditorPage);
     } else if (path.size() > 1 && path.find('/', 1) == std::string_view::npos) {
-        file = findFile(path.substr(1));
+        file = findFile(&EmbeddedFile::name, path.substr(1));
     }
     if (file == nullptr) {
         plainText(response, 404, "404 page not found");

@@ -10,11 +10,13 @@ namespace veltrane {
 // stands for other bytes, so a browser may keep the file for good.
 enum class Naming { Plain, Hashed };
 
-// A file built into the program: its name ("index.html"), its bytes and how it is named.
+// A file built into the program: the name it is served under ("icon-6MTBWQ2C.png"), its
+// bytes, how it is named and its name in the editor's folder ("icon.png").
 struct EmbeddedFile {
     std::string_view name;
     std::string_view bytes;
     Naming naming;
+    std::string_view source;
 };
 
 // The page: it names the hashed files of this program version.
@@ -22,6 +24,9 @@ inline constexpr std::string_view kEditorPage = "index.html";
 
 // The embedded editor files; generated at build time from the editor's bundle.
 const EmbeddedFile* editorFiles(std::size_t& count);
+
+// The built-in file made from the editor's file `source` ("icon.png"), or null.
+const EmbeddedFile* editorFileFrom(std::string_view source);
 
 // The content type of an editor file, by its extension.
 std::string_view contentTypeOf(std::string_view name);

@@ -50,7 +50,8 @@ test('the bundle of the editor: one script, one stylesheet, the icon, the page; 
     assert.match(script, /Редактор прицела/, 'texts stay in UTF-8');
     assert.deepEqual(readFileSync(join(first.out, 'files', icon)), readFileSync(join(source, 'icon.png')));
     assert.equal(readFileSync(join(first.out, 'bundle.cmake'), 'utf8'),
-      `# Written by scripts/bundle-editor.mjs.\nset(FILES "index.html" "${app}" "${style}" "${icon}")\nset(HASHED "${app}" "${style}" "${icon}")\n`);
+      `# Written by scripts/bundle-editor.mjs.\nset(FILES "index.html" "${app}" "${style}" "${icon}")\nset(HASHED "${app}" "${style}" "${icon}")\n` +
+      'set(SOURCES "index.html" "app.js" "style.css" "icon.png")\n');
 
     // Bundled again into the same folder after a text changed: only the script's name moves,
     // and no file of the earlier bundle is left to ship.

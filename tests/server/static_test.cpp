@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "server/static_files.h"
 #include "server_fixture.h"
 
 namespace veltrane::testing {
@@ -83,6 +84,33 @@ TEST(StaticFiles, FilesThePageNamesAreKeptForGoodWithTheirTypeAndExactBytes) {
             expectProtected(*reply);
         }
     }
+}
+
+// The program's own use of an editor file (the Linux tray's icon) goes by the file's name in the
+// editor's folder, whatever name the bundle gave it.
+TEST(StaticFiles, AFileIsFoundByItsNameInTheEditorFolder) {
+    const struct {
+        std::string_view source;
+        std::string served;  // empty: none
+    } cases[] = {
+        {"icon.png", shippedName("icon-", ".png")},
+        {"app.js", shippedName("app-", ".js")},
+        {"style.css", shippedName("style-", ".css")},
+        {"index.html", "index.html"},
+        {"contours.js", ""},  // a module: inside app.js, not a file of its own
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const EmbeddedFile* file = editorFileFrom(c.source);
+        if (c.served.empty()) {
+            EXPECT_EQ(file, nullptr);
+            continue;
+        }
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->name, c.served);
+    }
+    EXPECT_EQ(editorFileFrom(shippedName("icon-", ".png")), nullptr) << "a served name is no source name";
 }
 
 TEST(StaticFiles, UnknownPathsAreNotFound) {
