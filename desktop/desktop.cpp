@@ -230,9 +230,9 @@ void Desktop::setWarning(Warning source, std::string text) {
 }
 
 void Desktop::publishWarnings() {
-    std::string joined = warnings_.text();
+    std::vector<Notice> notices = warnings_.notices();
     std::lock_guard lock(app_.mu);
-    app_.warnings = std::move(joined);
+    app_.notices = std::move(notices);
 }
 
 void Desktop::stop() {

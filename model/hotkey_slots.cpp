@@ -1,5 +1,7 @@
 #include "model/hotkey_slots.h"
 
+#include <algorithm>
+
 namespace veltrane {
 
 std::string HotkeyRegistry::refusalWarning(const std::vector<Hotkey>& refused) const { return refusedWarning(refused); }
@@ -75,10 +77,16 @@ std::string combinationTakenWarning(std::string_view combination) {
 std::string refusedWarning(const std::vector<Hotkey>& refused) {
     std::string text;
     for (const Hotkey& combination : refused) {
-        if (!text.empty()) text += ' ';
+        if (!text.empty()) text += '\n';
         text += combinationTakenWarning(hotkeyName(combination));
     }
     return text;
+}
+
+std::string oneLine(std::string_view warning) {
+    std::string line(warning);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
 }
 
 HotkeyTexts hotkeyNames(const HotkeySlots& slots) {

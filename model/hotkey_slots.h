@@ -25,7 +25,7 @@ public:
     // False when the system refuses the combination (another program holds it).
     virtual bool add(std::size_t slot, const Hotkey& combination) = 0;
     virtual void remove(std::size_t slot) = 0;
-    // The warning line's text for the refused combinations: by default each is named as taken
+    // The warning block's lines for the refused combinations: by default each is named as taken
     // by another program; a system that refuses some for a reason of its own says that instead.
     virtual std::string refusalWarning(const std::vector<Hotkey>& refused) const;
 
@@ -61,8 +61,12 @@ void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& 
 // "<combination> занята. Используйте кнопку редактора."
 std::string combinationTakenWarning(std::string_view combination);
 
-// The warnings of the refused combinations joined by a space; empty when none was refused.
+// The warnings of the refused combinations, one line each (the editor's warning block shows
+// them one per line); empty when none was refused.
 std::string refusedWarning(const std::vector<Hotkey>& refused);
+
+// A refusal warning on one line, its messages joined by a space, as the older answers carry it.
+std::string oneLine(std::string_view warning);
 
 // The combinations' names, "" for a slot that holds none.
 HotkeyTexts hotkeyNames(const HotkeySlots& slots);

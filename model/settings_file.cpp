@@ -103,14 +103,14 @@ std::string settingsJSON(const Settings& s) {
     return out;
 }
 
-Result<Settings> parseSettings(std::string_view text) {
-    Settings start;
+Result<Settings> parseSettings(std::string_view text, std::string_view system) {
+    Settings start = factorySettings(system);
     start.Version = 0;  // a document without a version is not a settings file
     return parseRecord(text, std::move(start), false);
 }
 
-Result<SettingsWrite> parseSettingsWrite(std::string_view text) {
-    SettingsWrite start;
+Result<SettingsWrite> parseSettingsWrite(std::string_view text, std::string_view system) {
+    SettingsWrite start{factorySettings(system)};
     start.settings.Version = 0;
     return parseRecord(text, std::move(start), true);
 }
@@ -121,15 +121,16 @@ Result<bool> parseAutostartWrite(std::string_view text) {
     return {body.value.on, {}};
 }
 
-SettingsRead readSettings(const std::filesystem::path& path) {
+SettingsRead readSettings(const std::filesystem::path& path, std::string_view system) {
     Result<std::string> bytes = readFile(path);
     if (!bytes) {
-        if (bytes.error->notFound) return {};
-        return {Settings{}, withPath(kUnreadable, path) + bytes.error->text + kDefaultsUsed};
+        if (bytes.error->notFound) return {factorySettings(system), {}};
+        return {factorySettings(system), withPath(kUnreadable, path) + bytes.error->text + kDefaultsUsed};
     }
-    Result<Settings> parsed = parseSettings(bytes.value);
-    if (parsed && parsed.value.Version > kSettingsVersion) return {Settings{}, withPath(kNewer, path) + kDefaultsUsed};
-    if (!parsed || !valid(parsed.value)) return {Settings{}, withPath(kDamaged, path) + kDefaultsUsed};
+    Result<Settings> parsed = parseSettings(bytes.value, system);
+    if (parsed && parsed.value.Version > kSettingsVersion)
+        return {factorySettings(system), withPath(kNewer, path) + kDefaultsUsed};
+    if (!parsed || !valid(parsed.value)) return {factorySettings(system), withPath(kDamaged, path) + kDefaultsUsed};
     return {std::move(parsed.value), {}};
 }
 

@@ -126,9 +126,12 @@ struct Program {
         app.player.host.system = system;
         app.player.host.gameBar = system == "Windows";
     }
+    // The warning block's messages as one line, in their order.
     std::string warnings() {
         std::lock_guard lock(app.mu);
-        return app.warnings;
+        std::string joined;
+        for (const Notice& notice : app.notices) joined += (joined.empty() ? "" : " ") + notice.text;
+        return joined;
     }
 };
 

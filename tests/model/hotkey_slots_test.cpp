@@ -95,11 +95,11 @@ TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         {"toggle changed, free", "Ctrl+Shift+F8", "Ctrl+Alt+F9", {}, {"Ctrl+Shift+F8", ""},
          "Ctrl+Shift+F8", "Ctrl+Alt+F9", f9},
         {"toggle changed, refused", "Ctrl+Shift+F8", "Ctrl+Alt+F9", {kSF8}, {"", ""},
-         "Ctrl+Shift+F8", "Ctrl+Alt+F9", sf8 + " " + f9},
+         "Ctrl+Shift+F8", "Ctrl+Alt+F9", sf8 + "\n" + f9},
         {"beacon changed, free", "Ctrl+Alt+F8", "Ctrl+Shift+F9", {}, {"", "Ctrl+Shift+F9"},
          "Ctrl+Alt+F8", "Ctrl+Shift+F9", f8},
         {"beacon changed, refused", "Ctrl+Alt+F8", "Ctrl+Shift+F9", {kSF9}, {"", ""},
-         "Ctrl+Alt+F8", "Ctrl+Shift+F9", f8 + " " + sf9},
+         "Ctrl+Alt+F8", "Ctrl+Shift+F9", f8 + "\n" + sf9},
         {"both changed, both free", "Ctrl+Shift+F8", "Ctrl+Shift+F9", {}, {"Ctrl+Shift+F8", "Ctrl+Shift+F9"},
          "Ctrl+Shift+F8", "Ctrl+Shift+F9", ""},
         {"both changed, toggle refused", "Ctrl+Shift+F8", "Ctrl+Shift+F9", {kSF8}, {"", "Ctrl+Shift+F9"},
@@ -107,7 +107,7 @@ TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         {"both changed, beacon refused", "Ctrl+Shift+F8", "Ctrl+Shift+F9", {kSF9}, {"Ctrl+Shift+F8", ""},
          "Ctrl+Shift+F8", "Ctrl+Shift+F9", sf9},
         {"both changed, both refused", "Ctrl+Shift+F8", "Ctrl+Shift+F9", {kSF8, kSF9}, {"", ""},
-         "Ctrl+Shift+F8", "Ctrl+Shift+F9", sf8 + " " + sf9},
+         "Ctrl+Shift+F8", "Ctrl+Shift+F9", sf8 + "\n" + sf9},
     };
     for (const Row& row : rows) {
         testing::FakeHotkeys system;
@@ -116,7 +116,7 @@ TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         const Settings stored;  // the factory pair
         const HotkeyMove start = moveHotkeys(system, {}, settingsHotkeys(stored));
         ASSERT_EQ(start.held, HotkeySlots{}) << row.name;
-        ASSERT_EQ(start.warning, f8 + " " + f9) << row.name;
+        ASSERT_EQ(start.warning, f8 + "\n" + f9) << row.name;
 
         Settings next = stored;
         hotkeyText(next, Action::Toggle) = row.toggle;
@@ -170,6 +170,9 @@ TEST(HotkeySlots, WarningNamesEachRefusedCombination) {
     EXPECT_EQ(refusedWarning({}), "");
     EXPECT_EQ(refusedWarning({kK}), "Ctrl+Alt+K занята. Используйте кнопку редактора.");
     EXPECT_EQ(refusedWarning({kK, kJ}),
+              "Ctrl+Alt+K занята. Используйте кнопку редактора.\nCtrl+Shift+J занята. Используйте кнопку редактора.");
+    // The older answers' one line.
+    EXPECT_EQ(oneLine(refusedWarning({kK, kJ})),
               "Ctrl+Alt+K занята. Используйте кнопку редактора. Ctrl+Shift+J занята. Используйте кнопку редактора.");
     const HotkeyTexts names{"", "Ctrl+Alt+F9", ""};
     EXPECT_EQ(hotkeyNames({std::nullopt, kF9}), names);
