@@ -2,13 +2,13 @@
 // alert line, show/hide button) and each page and dialog. Pages talk only through the stores:
 // they send intents to their operations and draw from their notices.
 import { T } from './texts.js';
-import { $, placeIcons } from './dom.js';
+import { $, el, btn, placeIcons } from './dom.js';
 import { subscribe } from './topics.js';
 import { firstState } from './opening.js';
 import { sync, action, working, isStopped, isOffline, unsaved, POLL_PERIOD } from './profile-store.js';
 import { readPlayer, loadPrograms } from './player-store.js';
 import { loadLimits } from './limits-store.js';
-import { viewOf, setView, statusLine, alertLines, pass } from './view-store.js';
+import { viewOf, setView, statusLine, alertLines, warningBlock, pass } from './view-store.js';
 import { setupStage } from './stage.js';
 import { setupProfiles } from './profiles.js';
 import { setupCrosshairForm } from './crosshair.js';
@@ -65,6 +65,56 @@ function showAlert() {
   line.hidden = !lines.length;
 }
 
+/** A longer warning block shows this many lines until the player opens it. */
+const WARNINGS_SHOWN = 2;
+
+/** Opens a page; the settings page also asks for the running programs. @param {string} page */
+function goTo(page) {
+  setView({ page: /** @type {any} */ (page) });
+  if (page === 'settings') loadPrograms();
+}
+
+/**
+ * The program's warnings, one per line, each with a button to the page where it is mended
+ * (none on that page itself); a long block folds to its first lines. Without a connection
+ * they may be over, so the alert line's word stands alone.
+ */
+function setupWarnings() {
+  let open = false;
+  const draw = () => {
+    const block = $('warnings');
+    const list = isOffline() || isStopped() ? [] : warningBlock();
+    block.hidden = !list.length;
+    const { page } = viewOf();
+    const folded = list.length > WARNINGS_SHOWN && !open;
+    const lines = el('ul', 'warning-lines');
+    list.forEach(({ Text: text, Place: place }, i) => {
+      const line = el('li', 'warning-line');
+      line.hidden = folded && i >= WARNINGS_SHOWN;
+      line.append(el('span', 'warning-text', text));
+      const go = /** @type {Object<string, string>} */ (T.warningGo)[place];
+      if (go && place !== page) line.append(btn(go, 'quiet small', () => goTo(place)));
+      lines.append(line);
+    });
+    block.replaceChildren(lines);
+    if (list.length > WARNINGS_SHOWN) {
+      const fold = btn(open ? T.warningsFewer : T.warningsMore(list.length - WARNINGS_SHOWN), 'quiet small fold', () => { open = !open; draw(); });
+      fold.setAttribute('aria-expanded', String(open));
+      block.append(fold);
+    }
+  };
+  for (const topic of ['warnings', 'view', 'status', 'stopped']) subscribe(topic, draw);
+  draw();
+}
+
+/** On a narrow window the bar stays on top: the sticky preview sits under it, however tall it wraps. */
+function followBarHeight() {
+  const bar = /** @type {HTMLElement} */ (document.querySelector('.sidebar'));
+  const set = () => document.documentElement.style.setProperty('--bar-height', bar.offsetHeight + 'px');
+  new ResizeObserver(set).observe(bar);
+  set();
+}
+
 /** Keys that only move focus or hold a modifier: no action that would end a passing word. */
 const QUIET_KEYS = new Set(['Tab', 'Shift', 'Control', 'Alt', 'Meta', 'CapsLock']);
 
@@ -90,6 +140,8 @@ function start() {
   subscribe('visible', showVisible);
   subscribe('status', showStatus);
   subscribe('alert', showAlert);
+  setupWarnings();
+  followBarHeight();
   subscribe('stopped', disableAll);
   passOnAction();
   subscribe('saved', () => readPlayer()); // the game rules follow renames
@@ -103,11 +155,7 @@ function start() {
   setupSettings();
   placeIcons(document);
   for (const button of document.querySelectorAll('.nav')) {
-    button.addEventListener('click', () => {
-      const page = button.dataset.page;
-      setView({ page });
-      if (page === 'settings') loadPrograms();
-    });
+    button.addEventListener('click', () => goTo(String(button.dataset.page)));
   }
   $('visible').addEventListener('click', () => action('toggle'));
   window.addEventListener('beforeunload', (e) => {

@@ -20,7 +20,9 @@ export async function startHost(options = {}) {
   const dataDir = mkdtempSync(join(tmpdir(), 'veltrane-editor-'));
   const args = [dataDir];
   if (options.displays) args.push('--displays', JSON.stringify(options.displays));
-  if (options.warning) args.push('--warning', options.warning);
+  // The program's warnings: one text or a list; settingsWarnings are mended on the settings page.
+  for (const text of [options.warning || []].flat()) args.push('--warning', text);
+  for (const text of options.settingsWarnings || []) args.push('--settings-warning', text);
   const child = spawn(HOST, args, { stdio: ['pipe', 'pipe', 'inherit'] });
   const exited = new Promise((done) => child.on('exit', (code) => done(code ?? -1)));
   const lines = createInterface({ input: child.stdout });

@@ -15,7 +15,7 @@ after(async () => { await browser?.close(); });
 
 const settingsFile = (host) => JSON.parse(readFileSync(join(host.dataDir, 'Veltrane', 'settings.json'), 'utf8'));
 const keysCard = (page) => page.locator('#keys');
-const alertLine = (page) => page.locator('#alert');
+const warningLines = (page) => page.locator('#warnings .warning-line');
 
 /** Waits until an async condition holds, for up to five seconds. @param {() => Promise<boolean>} condition */
 async function until(condition) {
@@ -128,7 +128,7 @@ describe('the hotkeys card', () => {
       await openSettings(page);
       await page.getByRole('button', { name: 'Изменить: Показать или скрыть' }).click();
       await page.keyboard.press('Control+Alt+KeyK');
-      await alertLine(page).filter({ hasText: 'Ctrl+Alt+K занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
+      await warningLines(page).filter({ hasText: 'Ctrl+Alt+K занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
       assert.deepEqual(await keysCard(page).locator('dd').first().locator('kbd').allTextContents(), ['Ctrl', 'Alt', 'F8']);
       assert.equal(settingsFile(host).Toggle, 'Ctrl+Alt+F8');
       assert.equal(await keysCard(page).getByText('сейчас не действует').count(), 0);
@@ -139,7 +139,7 @@ describe('the hotkeys card', () => {
     await withHostEnv({ VELTRANE_HOST_TAKEN: 'Ctrl+Alt+F9' }, () => runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
       await openSettings(page);
-      await alertLine(page).filter({ hasText: 'Ctrl+Alt+F9 занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
+      await warningLines(page).filter({ hasText: 'Ctrl+Alt+F9 занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
       const rows = keysCard(page).locator('dd');
       await rows.nth(1).getByText('сейчас не действует').waitFor();
       assert.equal(await rows.first().getByText('сейчас не действует').count(), 0);
@@ -254,8 +254,8 @@ describe('the settings page', () => {
       assert.equal(await page.getByText(text).count(), 0);
       await aiming.selectOption('hide');
       await card.getByText(text, { exact: true }).waitFor({ timeout: 5000 });
-      await alertLine(page).filter({ hasText: text }).waitFor({ timeout: 5000 });
-      assert.equal((await alertLine(page).textContent()).split(text).length, 2, 'named more than once');
+      await warningLines(page).filter({ hasText: text }).waitFor({ timeout: 5000 });
+      assert.equal((await page.locator('#warnings').textContent()).split(text).length, 2, 'named more than once');
       assert.equal((await callAPI(host, 'GET', 'state')).Warning, text);
       await aiming.selectOption('');
       await page.waitForFunction((t) => !document.querySelector('#settings').textContent.includes(t), text);

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -93,9 +95,21 @@ int main(int argc, char** argv) {
     app.player.value = std::move(settings.settings);
     app.player.fileWarning = std::move(settings.warning);
     veltrane::testing::applyTestSettings(app.player);
-    app.send = [&app](const std::string& name) {
+    // A foreground program a test names (VELTRANE_HOST_FOREGROUND): the rules pick what the
+    // screen shows, as the desktop program's look does. Run at start and from send, which the
+    // service calls with App::mu held.
+    const auto lookAtForeground = [&app] {
+        const char* program = std::getenv("VELTRANE_HOST_FOREGROUND");
+        if (!program) return;
+        const std::optional<std::size_t> index = veltrane::ruleProfile(app.player.value.Rules, program, app.state.Profiles);
+        app.player.screenProfile = index ? static_cast<std::int64_t>(*index) : -1;
+        app.player.screenProgram = index ? program : "";
+    };
+    lookAtForeground();
+    app.send = [&app, lookAtForeground](const std::string& name) {
         if (name == "exit") end();
         if (name == "settings") veltrane::testing::applyTestSettings(app.player);
+        if (name == "settings" || name == "refresh") lookAtForeground();
     };
 
     std::signal(SIGTERM, onSignal);
