@@ -13,8 +13,8 @@ const status = { text: T.connecting, busy: true, state: 'connecting' };
 /** @typedef {{Text:string, Place:string}} Warning one message of the program's warning block and the page where it is acted on */
 /** @type {{preview:string, previewLost:boolean, message:string}} the alert line's parts */
 const alert = { preview: '', previewLost: false, message: '' };
-/** @type {Warning[]} the program's warnings, each once, in the program's order */
-let warnings = [];
+/** @type {{list: Warning[]}} the program's warnings, each once, in the program's order */
+const warnings = { list: [] };
 /**
  * A passing word, such as "added" or "copied": it answers what the player just did and goes with
  * the next page change or action, so that it never speaks of something older. `place` is where it
@@ -72,7 +72,7 @@ export const sayWarning = () => say('');
 export const saying = (text) => alert.message === text;
 
 /** The program's warning block. @returns {ReadonlyArray<Readonly<Warning>>} */
-export const warningBlock = () => Object.freeze(warnings.map((w) => Object.freeze({ ...w })));
+export const warningBlock = () => Object.freeze(warnings.list.map((w) => Object.freeze({ ...w })));
 
 /**
  * Takes the program's warnings from a read (its Warnings list); tells the block when they
@@ -83,8 +83,8 @@ export function takeWarning(list, again) {
   const next = (Array.isArray(list) ? list : [])
     .map((w) => ({ Text: String(w.Text || ''), Place: String(w.Place || '') }))
     .filter((w, i, all) => w.Text && all.findIndex((o) => o.Text === w.Text) === i);
-  if (JSON.stringify(next) === JSON.stringify(warnings) && !again) return;
-  warnings = next;
+  if (JSON.stringify(next) === JSON.stringify(warnings.list) && !again) return;
+  warnings.list = next;
   notify('warnings');
 }
 

@@ -55,13 +55,13 @@ HotkeySlots settingsHotkeys(const Settings& settings) {
     return slots;
 }
 
-void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held) {
+void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held, std::string_view system) {
     const HotkeySlots wanted = settingsHotkeys(next);
     const HotkeySlots before = settingsHotkeys(stored);
     HotkeySlots kept = held;
     for (std::size_t slot = 0; slot < kept.size(); ++slot) {
         if (kept[slot] || !wanted[slot]) continue;  // holds, or the write asks for none
-        for (const std::optional<Hotkey>& choice : {wanted[slot], before[slot], kActions[slot].factory})
+        for (const std::optional<Hotkey>& choice : {wanted[slot], before[slot], factoryHotkey(kActions[slot], system)})
             if (choice && !heldByAnother(kept, slot, *choice)) {
                 kept[slot] = choice;
                 break;

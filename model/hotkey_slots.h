@@ -54,9 +54,9 @@ HotkeySlots settingsHotkeys(const Settings& settings);
 // What a settings write stores after the move, so that what holds is what is stored: each
 // action's held combination; "" where the write asks for none; where it holds none, the first
 // of the combination the write asked for (named in the move's warning), the one `stored` had
-// and the factory one that no other action holds, else "". Written with the modifiers in the
-// order Ctrl, Alt, Shift, Win.
-void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held);
+// and the factory one of `system` (PlayerHost::system) that no other action holds, else "".
+// Written with the modifiers in the order Ctrl, Alt, Shift, Win.
+void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held, std::string_view system);
 
 // "<combination> занята. Используйте кнопку редактора."
 std::string combinationTakenWarning(std::string_view combination);

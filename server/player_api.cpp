@@ -119,7 +119,7 @@ void writePlayerSettings(App& app, const Request& request, Response& response) {
     }
     std::lock_guard lock(app.mu);
     if (!revisionHolds(app, posted.value.revision, response)) return;
-    keepHeldHotkeys(next, app.player.value, moved.value.held);
+    keepHeldHotkeys(next, app.player.value, moved.value.held, app.player.host.system);
     if (Status error = saveSettings(app.player.path, next)) {
         plainText(response, 500, std::string(kTextSaveFailed) + error->text);
         return;

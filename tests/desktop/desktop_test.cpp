@@ -270,6 +270,24 @@ TEST(DesktopProgram, TheTrayWarningFollowsTheIcon) {
     }
 }
 
+// The warning block gets one notice per source, in the line's order, each with the editor page
+// where it is mended: the aiming button and the autostart switch are on the settings page.
+TEST(DesktopProgram, EachWarningIsOneNoticeWithThePageThatMendsIt) {
+    Program p;
+    p.desktop.setWarning(Warning::Autostart, "автозапуск");
+    p.desktop.setWarning(Warning::Compositor, "нет композитора");
+    p.desktop.setWarning(Warning::Aim, "кнопка");
+    p.desktop.setWarning(Warning::Action, "действие");
+    {
+        std::lock_guard lock(p.app.mu);
+        const std::vector<Notice> expected{
+            {"нет композитора", ""}, {"кнопка", "settings"}, {"действие", ""}, {"автозапуск", "settings"}};
+        EXPECT_TRUE(p.app.notices == expected);
+    }
+    p.desktop.setWarning(Warning::Aim, "");
+    EXPECT_EQ(p.warnings(), "нет композитора действие автозапуск");
+}
+
 TEST(DesktopProgram, TrayItemsAreTheTableWithTheSystemsWords) {
     struct Row {
         int id;

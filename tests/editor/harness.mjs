@@ -103,7 +103,7 @@ export async function storedActive(page, host) {
 
 /** Opens the page "Настройки". @param {import('playwright-core').Page} page */
 export async function openSettings(page) {
-  await page.getByRole('button', { name: 'Настройки' }).click();
+  await page.getByRole('button', { name: 'Настройки', exact: true }).click();
   await page.locator('#keys dd').first().waitFor();
 }
 
@@ -194,4 +194,18 @@ export async function putProfiles(host, profiles, active) {
   state.State.Profiles = profiles;
   state.State.Active = active;
   return callAPI(host, 'PUT', 'state', { State: state.State, Revision: state.Revision });
+}
+
+/** Runs a body with the host's stand-ins set through its environment (VELTRANE_HOST_*). @param {Object<string, string>} values @param {() => Promise<void>} body */
+export async function withHostEnv(values, body) {
+  const saved = Object.fromEntries(Object.keys(values).map((name) => [name, process.env[name]]));
+  Object.assign(process.env, values);
+  try {
+    await body();
+  } finally {
+    for (const [name, value] of Object.entries(saved)) {
+      if (value === undefined) delete process.env[name];
+      else process.env[name] = value;
+    }
+  }
 }

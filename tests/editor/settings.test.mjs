@@ -4,7 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, openEditor, openSettings, runEditor, callAPI, startHost, settled } from './harness.mjs';
+import { launch, openEditor, openSettings, runEditor, callAPI, startHost, settled, withHostEnv } from './harness.mjs';
 
 import { combination, keyName, programName } from '../../editor/hotkeys.js';
 
@@ -24,20 +24,6 @@ async function until(condition) {
     await new Promise((done) => setTimeout(done, 50));
   }
   assert.fail('the condition never held');
-}
-
-/** Runs a body with the host's stand-ins set through its environment. */
-async function withHostEnv(values, body) {
-  const saved = Object.fromEntries(Object.keys(values).map((name) => [name, process.env[name]]));
-  Object.assign(process.env, values);
-  try {
-    await body();
-  } finally {
-    for (const [name, value] of Object.entries(saved)) {
-      if (value === undefined) delete process.env[name];
-      else process.env[name] = value;
-    }
-  }
 }
 
 describe('key presses become combinations as the program names them', () => {
@@ -169,7 +155,8 @@ describe('the hotkeys card', () => {
   });
 
   test('with both factory combinations refused at start, each action can still be changed on its own', async () => {
-    const env = { VELTRANE_HOST_LINUX: '1', VELTRANE_HOST_TAKEN: 'Ctrl+Alt+F8 Ctrl+Alt+F9' };
+    // Another program holds the Linux factory pair when this one starts.
+    const env = { VELTRANE_HOST_LINUX: '1', VELTRANE_HOST_TAKEN: 'Ctrl+Shift+F8 Ctrl+Shift+F9' };
     await withHostEnv(env, () => runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
       await openSettings(page);
@@ -178,20 +165,20 @@ describe('the hotkeys card', () => {
       await rows.nth(1).getByText('сейчас не действует').waitFor();
 
       await page.getByRole('button', { name: 'Изменить: Показать или скрыть' }).click();
-      await page.keyboard.press('Control+Shift+F8');
-      await rows.first().locator('kbd', { hasText: 'Shift' }).waitFor();
-      assert.deepEqual(await rows.first().locator('kbd').allTextContents(), ['Ctrl', 'Shift', 'F8']);
+      await page.keyboard.press('Control+Alt+KeyK');
+      await rows.first().locator('kbd', { hasText: 'K' }).waitFor();
+      assert.deepEqual(await rows.first().locator('kbd').allTextContents(), ['Ctrl', 'Alt', 'K']);
       assert.equal(await rows.first().getByText('сейчас не действует').count(), 0);
       await rows.nth(1).getByText('сейчас не действует').waitFor();
-      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Shift+F8', 'Ctrl+Alt+F9']);
+      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Alt+K', 'Ctrl+Shift+F9']);
       const answer = await callAPI(host, 'GET', 'settings');
-      assert.deepEqual(answer.Hotkeys, { Toggle: 'Ctrl+Shift+F8', Beacon: '' });
+      assert.deepEqual(answer.Hotkeys, { Toggle: 'Ctrl+Alt+K', Beacon: '' });
 
       await page.getByRole('button', { name: 'Изменить: Подсветить на 5 секунд' }).click();
-      await page.keyboard.press('Control+Shift+F9');
-      await rows.nth(1).locator('kbd', { hasText: 'Shift' }).waitFor();
+      await page.keyboard.press('Control+Alt+KeyJ');
+      await rows.nth(1).locator('kbd', { hasText: 'J' }).waitFor();
       await until(async () => (await keysCard(page).getByText('сейчас не действует').count()) === 0);
-      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Shift+F8', 'Ctrl+Shift+F9']);
+      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Alt+K', 'Ctrl+Alt+J']);
     }));
   });
 });

@@ -122,7 +122,7 @@ TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         hotkeyText(next, Action::Toggle) = row.toggle;
         hotkeyText(next, Action::Beacon) = row.beacon;
         const HotkeyMove moved = moveHotkeys(system, start.held, settingsHotkeys(next));
-        keepHeldHotkeys(next, stored, moved.held);
+        keepHeldHotkeys(next, stored, moved.held, "Windows");
         EXPECT_EQ(hotkeyNames(moved.held), row.held) << row.name;
         EXPECT_EQ(system.ours, moved.held) << row.name;
         EXPECT_EQ(hotkeyText(next, Action::Toggle), row.storedToggle) << row.name;
@@ -153,16 +153,28 @@ TEST(HotkeySlots, AWriteStoresWhatHolds) {
         Settings next;
         hotkeyText(next, Action::Toggle) = row.toggle;
         hotkeyText(next, Action::Beacon) = row.beacon;
-        keepHeldHotkeys(next, stored, row.held);
+        keepHeldHotkeys(next, stored, row.held, "Windows");
         EXPECT_EQ(hotkeyText(next, Action::Toggle), row.storedToggle) << row.name;
         EXPECT_EQ(hotkeyText(next, Action::Beacon), row.storedBeacon) << row.name;
+    }
+    // Where the one asked for and the one stored are both the other's, the factory one of the
+    // program's system is stored: on Linux never the console switch Windows starts with.
+    for (const auto& [system, toggle] : {std::pair{"Windows", "Ctrl+Alt+F8"}, std::pair{"Linux", "Ctrl+Shift+F8"}}) {
+        Settings stored;
+        hotkeyText(stored, Action::Toggle) = "Ctrl+Alt+K";
+        hotkeyText(stored, Action::Beacon) = "Ctrl+Shift+J";
+        Settings next = stored;
+        hotkeyText(next, Action::Beacon) = "Ctrl+Alt+K";
+        keepHeldHotkeys(next, stored, {std::nullopt, kK}, system);
+        EXPECT_EQ(hotkeyText(next, Action::Toggle), toggle) << system;
+        EXPECT_EQ(hotkeyText(next, Action::Beacon), "Ctrl+Alt+K") << system;
     }
     // An action without a factory combination that the write clears holds none and stores "",
     // not the combination it had before.
     Settings stored;
     hotkeyText(stored, Action::NextProfile) = "Ctrl+Alt+N";
     Settings cleared;
-    keepHeldHotkeys(cleared, stored, {kF8, kF9, std::nullopt});
+    keepHeldHotkeys(cleared, stored, {kF8, kF9, std::nullopt}, "Windows");
     EXPECT_EQ(hotkeyText(cleared, Action::NextProfile), "");
 }
 
