@@ -211,7 +211,7 @@ void Desktop::trayCommand(int id) {
 void Desktop::switchAutostart() {
     const PlayerHost& player = app_.player.host;
     if (const Status error = player.writeAutostart(!player.readAutostart().on)) {
-        failed(Warning::Autostart, texts::kAutostartFailed + error->text);
+        failed(Warning::Autostart, texts::kAutostartFailed, error->text);
         return;
     }
     setWarning(Warning::Autostart, {});

@@ -327,7 +327,8 @@ TEST(DesktopProgram, TrayCommandsRunTheirItems) {
         {4, false, false, {"show"}, "", ""},
         {5, false, false, {}, "on", ""},
         {5, true, false, {}, "off", ""},
-        {5, false, true, {"failure Не удалось изменить автозапуск: занято"}, "", "Не удалось изменить автозапуск: занято"},
+        // The system's words ("занято") go with the failure's details, not into the line's sentence.
+        {5, false, true, {"failure Не удалось изменить автозапуск. | занято"}, "", "Не удалось изменить автозапуск."},
         {6, false, false, {"exit"}, "", ""},
         {0, false, false, {}, "", ""},
         {7, false, false, {}, "", ""},
