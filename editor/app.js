@@ -65,8 +65,9 @@ function showAlert() {
   line.hidden = !lines.length;
 }
 
-/** A longer warning block shows this many lines until the player opens it. */
+/** A longer warning block shows this many lines until the player opens it; one on a narrow window. */
 const WARNINGS_SHOWN = 2;
+const NARROW = '(max-width: 660px)';
 
 /** Opens a page; the settings page also asks for the running programs. @param {string} page */
 function goTo(page) {
@@ -86,24 +87,27 @@ function setupWarnings() {
     const list = isOffline() || isStopped() ? [] : warningBlock();
     block.hidden = !list.length;
     const { page } = viewOf();
-    const folded = list.length > WARNINGS_SHOWN && !open;
+    const shown = matchMedia(NARROW).matches ? 1 : WARNINGS_SHOWN;
+    const folded = list.length > shown && !open;
     const lines = el('ul', 'warning-lines');
     list.forEach(({ Text: text, Place: place }, i) => {
       const line = el('li', 'warning-line');
-      line.hidden = folded && i >= WARNINGS_SHOWN;
+      line.hidden = folded && i >= shown;
       line.append(el('span', 'warning-text', text));
       const go = /** @type {Object<string, string>} */ (T.warningGo)[place];
       if (go && place !== page) line.append(btn(go, 'quiet small', () => goTo(place)));
       lines.append(line);
     });
     block.replaceChildren(lines);
-    if (list.length > WARNINGS_SHOWN) {
-      const fold = btn(open ? T.warningsFewer : T.warningsMore(list.length - WARNINGS_SHOWN), 'quiet small fold', () => { open = !open; draw(); });
+    if (list.length > shown) {
+      // At the end of the last line in sight, so that folding costs no row of its own.
+      const fold = btn(open ? T.warningsFewer : T.warningsMore(list.length - shown), 'quiet small fold', () => { open = !open; draw(); });
       fold.setAttribute('aria-expanded', String(open));
-      block.append(fold);
+      lines.children[open ? list.length - 1 : shown - 1].append(fold);
     }
   };
   for (const topic of ['warnings', 'view', 'status', 'stopped']) subscribe(topic, draw);
+  matchMedia(NARROW).addEventListener('change', draw);
   draw();
 }
 

@@ -67,9 +67,11 @@ for (const width of [1400, 390]) {
       const page = await openEditor(context, host);
       await page.locator('#shot:not([hidden])').waitFor();
       await page.locator('#screen-notice button').waitFor();
-      await page.getByRole('button', { name: 'Ещё 1' }).waitFor();
+      // Two lines in sight on a wide window, one on a narrow one.
+      const more = page.getByRole('button', { name: width > 660 ? 'Ещё 1' : 'Ещё 2' });
+      await more.waitFor();
       const found = { folded: await findings(page) };
-      await page.getByRole('button', { name: 'Ещё 1' }).click();
+      await more.click();
       await page.getByRole('button', { name: 'Свернуть' }).waitFor();
       found.open = await findings(page);
       assert.deepEqual(found, { folded: [], open: [] });

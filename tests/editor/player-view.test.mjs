@@ -89,7 +89,7 @@ test('the warning block: one message per line, each once, each with its way to m
     assert.equal(await block.getByRole('button', { name: 'Свернуть' }).getAttribute('aria-expanded'), 'true');
     // Each settings line has its own button; the others have none.
     for (const [i, text] of expected.entries()) {
-      const buttons = await lines.nth(i).getByRole('button').allTextContents();
+      const buttons = await lines.nth(i).locator('button:not(.fold)').allTextContents();
       assert.deepEqual(buttons, settingsLines.includes(text) ? ['Открыть настройки'] : [], text);
     }
     await lines.nth(2).getByRole('button', { name: 'Открыть настройки' }).click();
@@ -100,6 +100,17 @@ test('the warning block: one message per line, each once, each with its way to m
     // The alert line is not the warning block: a passing word leaves the warnings in place.
     assert.equal(await page.locator('#alert').isHidden(), true);
   });
+  // A narrow window folds to one line, with «Ещё 3» at its end: the page's content starts soon after.
+  await runEditor(browser, { warning: plain, settingsWarnings: settingsLines }, async (host, context) => {
+    const page = await openEditor(context, host);
+    const lines = page.locator('#warnings .warning-line');
+    await lines.first().waitFor();
+    assert.deepEqual(await Promise.all([0, 1, 2, 3].map((i) => lines.nth(i).isVisible())), [true, false, false, false]);
+    assert.equal(await lines.first().getByRole('button', { name: 'Ещё 3' }).count(), 1);
+    const height = (await page.locator('#warnings').boundingBox()).height;
+    assert.ok(height <= 120, `the folded block is ${height} px high at 390 px`);
+    await page.screenshot({ path: join(artifacts(), 'warnings-390.png') });
+  }, { viewport: { width: 390, height: 844 } });
 });
 
 test('a game rule that puts another profile on screen is said over the preview, with a way to open it', async () => {
