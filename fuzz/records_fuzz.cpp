@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(again.ok() && again.value == settings.value);
     }
     (void)parseStateWrite(text);
-    (void)parseSettingsWrite(text);
+    (void)parseSettingsWrite(text, "Linux");
     (void)parseProfile(text, Trailing::Ignore);
     (void)parseAutostartWrite(text);
     (void)parseStringMember(text, "Code");
