@@ -3,8 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/refresh_logic.h"
-
 namespace veltrane {
 
 bool WarningLine::set(Warning source, std::string text) {
@@ -12,13 +10,6 @@ bool WarningLine::set(Warning source, std::string text) {
     if (part == text) return false;
     part = std::move(text);
     return true;
-}
-
-std::string WarningLine::text() const {
-    std::vector<std::string> shown;
-    for (const std::string& part : parts_)
-        if (!part.empty()) shown.push_back(part);
-    return joinWarnings(shown);
 }
 
 std::vector<Notice> WarningLine::notices() const {

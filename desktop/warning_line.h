@@ -25,9 +25,7 @@ public:
     // Sets one source's message; "" clears it. True when the line changed.
     bool set(Warning source, std::string text);
     const std::string& get(Warning source) const { return parts_[index(source)]; }
-    // The messages in the order of Warning, joined by one space.
-    std::string text() const;
-    // The messages in the same order, one each.
+    // The messages in the order of Warning, one each (the service joins them for its older field).
     std::vector<Notice> notices() const;
 
 private:
