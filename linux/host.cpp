@@ -15,6 +15,7 @@
 #include "linux/editor_forward.h"
 #include "linux/program.h"
 #include "linux/x_hotkeys.h"
+#include "linux/x_lost_connection.h"
 #include "render/raster.h"
 #include "linux/x11.h"
 
@@ -46,6 +47,7 @@ std::string aimWord(int button, bool held) { return (held ? "aim-held:" : "aim-f
 std::vector<std::string> listedPrograms() {
     ::Display* display = XOpenDisplay(nullptr);
     if (!display) return {};
+    surviveLostConnection(display);
     std::vector<std::string> names = clientPrograms(display);
     XCloseDisplay(display);
     return programList(std::move(names));
@@ -130,7 +132,18 @@ bool LinuxHost::showFailure(const std::string& text, const std::string& details)
 
 Status LinuxHost::openBrowser(const std::string& url) {
     if (Status failed = writeForwardPage(program_.paths.forward, url)) return failed;
-    return openInBrowser(program_.paths.forward);
+    collectChildren();
+    Result<pid_t> opener = openInBrowser(program_.paths.forward);
+    if (!opener) return opener.error;
+    opener_ = opener.value;
+    return {};
+}
+
+void LinuxHost::collectChildren() {
+    const std::optional<int> status = collectEndedChildren(opener_);
+    if (!status) return;
+    opener_ = 0;
+    if (std::string failure = openerFailure(*status); !failure.empty()) program_.desktop.browserFailed(failure);
 }
 
 void LinuxHost::exit() { program_.running = false; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "desktop/host.h"
 #include "linux/aim_poller.h"
 #include "server/player_settings.h"
@@ -50,12 +52,15 @@ public:
     bool aimReport(std::string_view word);
     // Lets the key grabs go and stops the poller, before the display closes.
     void release();
+    // Collects the ended children; an xdg-open that could start no browser goes on the warning line.
+    void collectChildren();
 
 private:
     Program& program_;
     std::unique_ptr<RefreshOutput> output_;
     std::unique_ptr<XHotkeyRegistry> grabs_;
     XButtonPoller aim_;
+    pid_t opener_ = 0;   // the last xdg-open started, until it ended
     int aimButton_ = 0;  // the button polled (aimButtonNumber); 0 while polling is off
     std::optional<Clock::time_point> liveDeadline_;
     std::optional<Clock::time_point> nextLook_;

@@ -11,6 +11,7 @@ pkg_check_modules(XCB_XINPUT REQUIRED IMPORTED_TARGET xcb xcb-xinput)
 
 add_library(veltrane_linux_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/x_error_trap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x_lost_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_symbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x_keymap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x_hotkeys.cpp

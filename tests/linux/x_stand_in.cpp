@@ -15,6 +15,10 @@
 //                                      manager would; prints "ready". Each input line "clear"
 //                                      sets no active window, "activate" this one again (each
 //                                      answered "done"); the window goes when the input closes
+//   x_stand_in window <x> <y> <w> <h> [input-only]
+//                                      an override-redirect window of that place and size mapped
+//                                      on top (grey, or InputOnly), as another overlay would;
+//                                      prints "ready" and keeps it until its input closes
 // Xlib only; the pattern's colours are the test's: PATTERN_RGB, and STRIPE_RGB on every
 // 64th column band of 8 pixels.
 #include <X11/Xatom.h>
@@ -182,6 +186,25 @@ int client(Display* display, long pid) {
     return 0;
 }
 
+int window(Display* display, char** place, bool inputOnly) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x808080;
+    const unsigned long mask = inputOnly ? CWOverrideRedirect : CWOverrideRedirect | CWBackPixel;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), std::atoi(place[0]), std::atoi(place[1]),
+                                        static_cast<unsigned>(std::atoi(place[2])),
+                                        static_cast<unsigned>(std::atoi(place[3])), 0, inputOnly ? 0 : CopyFromParent,
+                                        inputOnly ? InputOnly : InputOutput, CopyFromParent, mask, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,10 +220,11 @@ int main(int argc, char** argv) {
     else if (mode == "overlay") result = overlay(display);
     else if (mode == "grab-key" && argc > 3) result = grabKey(display, argv[2], argv[3]);
     else if (mode == "client" && argc > 2) result = client(display, std::atol(argv[2]));
+    else if (mode == "window" && argc > 5) result = window(display, argv + 2, argc > 6 && std::string(argv[6]) == "input-only");
     else
         std::fprintf(stderr,
                      "usage: x_stand_in pattern <clicks-file> | monitors | overlay | grab-key <mods> <key> | "
-                     "client <pid>\n");
+                     "client <pid> | window <x> <y> <w> <h> [input-only]\n");
     XCloseDisplay(display);
     return result;
 }
