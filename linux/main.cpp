@@ -30,6 +30,7 @@
 #include "linux/texts.h"
 #include "linux/tray_hook.h"
 #include "linux/unique_fd.h"
+#include "linux/usage.h"
 #include "linux/x_lost_connection.h"
 #include "desktop/start_up.h"
 #include "model/files.h"
@@ -137,6 +138,10 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     Program& p = program();
     App& app = p.app;
     const std::vector<std::string> arguments(argv, argv + argc);
+    if (helpAsked(arguments)) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
     const bool autostarted = startedByRun(arguments);
     // A start with an action (a desktop shortcut's "veltrane --toggle") hands it to the running
     // copy, or runs it once started, without opening the editor.
