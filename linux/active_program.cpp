@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,7 +59,41 @@ std::vector<unsigned long> longProperty(::Display* display, ::Window window, con
     return std::vector<unsigned long>(items, items + count);
 }
 
+// The pid of the process that made the window, as the X server knows its local client (X-Resource
+// 1.2). A Flatpak or other sandboxed client writes its own namespace's pid into _NET_WM_PID,
+// which here names nothing or another process; the server's is the real one. None for a
+// remote client or a server without the extension.
+std::optional<long> clientPid(::Display* display, ::Window window) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XResQueryExtension(display, &event, &error) || !XResQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 2) || major < 1)
+        return std::nullopt;
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    x11::XErrorTrap trap(display);
+    const int status = XResQueryClientIds(display, 1, &spec, &count, &values);
+    std::optional<long> pid;
+    if (trap.sync().empty() && status == Success)
+        for (long i = 0; i < count; ++i)
+            if (const pid_t found = XResGetClientPid(&values[i]); found > 0) pid = found;
+    if (values) XResClientIdsDestroy(count, values);
+    return pid;
+}
+
+bool windowExists(::Display* display, ::Window window) {
+    XWindowAttributes attributes{};
+    x11::XErrorTrap trap(display);
+    const int status = XGetWindowAttributes(display, window, &attributes);
+    return trap.sync().empty() && status != 0;
+}
+
+// The window's process: the server's client pid, else what the window says (_NET_WM_PID).
 std::optional<long> windowPid(::Display* display, ::Window window) {
+    // The server finds a client by the bits of the id alone, so a window that is gone would
+    // still name the client that made it.
+    if (!windowExists(display, window)) return std::nullopt;
+    if (const std::optional<long> pid = clientPid(display, window)) return pid;
     const std::vector<unsigned long> pid = longProperty(display, window, "_NET_WM_PID", XA_CARDINAL);
     if (pid.empty() || pid[0] == 0) return std::nullopt;
     return static_cast<long>(pid[0]);

@@ -851,9 +851,6 @@ def rules_run(world, checks):
     program = Veltrane(world)
     program.wait_editor()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
-    # A Windows game as Wine shows it: its argv[0] is the Windows path of the .exe.
-    game = subprocess.Popen(["C:\\Games\\game.exe", "60"], executable="/bin/sleep")
-    world.processes.append(game)
     client = None
     frames = {}
 
@@ -869,7 +866,11 @@ def rules_run(world, checks):
         assert frames["first"] != frames["second"], "the two profiles look alike"
         program.put_settings(lambda s: s.update(Rules=[{"Program": "game.exe", "Profile": "Вектор"}]))
         crosshair_at(world, frames["first"], cx, cy)
-        client = subprocess.Popen([world.args.stand_in, "client", str(game.pid)], env=world.env,
+        # A Windows game as Wine shows it: its argv[0] is the Windows path of the .exe. Its
+        # _NET_WM_PID names another process (this test's), as a sandboxed client's does: the
+        # program goes by the X server's own record of the window's client.
+        client = subprocess.Popen(["C:\\Games\\game.exe", "client", str(os.getpid())],
+                                  executable=world.args.stand_in, env=world.env,
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         world.processes.append(client)
         assert client.stdout.readline().strip() == "ready"
@@ -877,8 +878,8 @@ def rules_run(world, checks):
         screen = program.settings()["Screen"]
         assert screen == {"Profile": 1, "Program": "game.exe"}, screen
         assert program.state()["State"]["Active"] == 0
-    checks.check("the active window's program (argv[0] C:\\Games\\game.exe) brings its rule's profile",
-                 switched)
+    checks.check("the active window's program (argv[0] C:\\Games\\game.exe, a foreign _NET_WM_PID) brings "
+                 "its rule's profile", switched)
 
     def programs():
         import json
@@ -904,11 +905,24 @@ def rules_run(world, checks):
         program.put_settings(lambda s: s.update(Rules=[]))
         crosshair_at(world, frames["first"], cx, cy)
     checks.check("without the rule the active game shows the stored profile", rule_removed)
-    if client:
+    def native_rule():
+        # A native game is named by its executable's file name, without .exe.
+        program.put_settings(lambda s: s.update(Rules=[{"Program": "x_stand_in", "Profile": "Вектор"}]))
+        crosshair_at(world, frames["first"], cx, cy)
         client.stdin.close()
         client.wait(timeout=5)
-    game.kill()
-    game.wait()
+        native = subprocess.Popen([world.args.stand_in, "client", "0"], env=world.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True)
+        world.processes.append(native)
+        assert native.stdout.readline().strip() == "ready"
+        crosshair_at(world, frames["second"], cx, cy)
+        assert program.settings()["Screen"] == {"Profile": 1, "Program": "x_stand_in"}, program.settings()["Screen"]
+        native.stdin.close()
+        native.wait(timeout=5)
+    checks.check("a native game's rule (x_stand_in, no .exe) brings its profile", native_rule)
+    if client and client.poll() is None:
+        client.stdin.close()
+        client.wait(timeout=5)
     assert program.stop() == 0
 
 
