@@ -23,6 +23,21 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kWineLoaders{"wine", "wine64", "wine-preloader", "wine64-preloader"};
 
+// What Steam starts a game through, each ending its own arguments with "--" and the command it
+// runs: the launch reaper, the launch wrapper and the Steam Linux Runtime's entry point and
+// container tools. A process of one of them stands for the game after the last "--".
+constexpr std::array<std::string_view, 6> kSteamWrappers{"reaper", "steam-launch-wrapper", "_v2-entry-point",
+                                                         "pressure-vessel-wrap", "pressure-vessel-adverb", "srt-bwrap"};
+
+bool steamWrapper(std::string_view exe, const std::vector<std::string>& commandLine) {
+    const auto named = [](std::string_view name) {
+        return std::find(kSteamWrappers.begin(), kSteamWrappers.end(), name) != kSteamWrappers.end();
+    };
+    // A wrapper that is a script runs as "sh /path/_v2-entry-point …".
+    return named(exe) || (!commandLine.empty() && named(programFromPath(commandLine[0]))) ||
+           (commandLine.size() > 1 && named(programFromPath(commandLine[1])));
+}
+
 bool endsWithExe(std::string_view name) {
     if (name.size() <= 4) return false;
     const std::string_view tail = name.substr(name.size() - 4);
@@ -106,7 +121,16 @@ std::string programOfProcess(std::string_view exeTarget, const std::vector<std::
     constexpr std::string_view kDeleted = " (deleted)";
     if (exeTarget.ends_with(kDeleted)) exeTarget.remove_suffix(kDeleted.size());
     const std::string exe = programFromPath(exeTarget);
-    const bool wine = std::find(kWineLoaders.begin(), kWineLoaders.end(), exe) != kWineLoaders.end();
+    if (steamWrapper(exe, commandLine)) {
+        const auto last = std::find(commandLine.rbegin(), commandLine.rend(), "--");
+        if (last != commandLine.rbegin() && last != commandLine.rend()) {
+            const std::vector<std::string> game(last.base(), commandLine.end());
+            return programOfProcess(game[0], game);
+        }
+    }
+    // Proton is a Python script that runs Wine on its .exe argument: "python3 …/proton run game.exe".
+    const bool proton = commandLine.size() > 1 && programFromPath(commandLine[1]) == "proton";
+    const bool wine = proton || std::find(kWineLoaders.begin(), kWineLoaders.end(), exe) != kWineLoaders.end();
     if (!commandLine.empty() && endsWithExe(commandLine[0]) && (wine || windowsPath(commandLine[0])))
         return programFromPath(commandLine[0]);
     if (wine) {
