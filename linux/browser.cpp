@@ -1,12 +1,16 @@
 #include "linux/browser.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "linux/unique_fd.h"
 #include "model/files.h"
 
 extern char** environ;
@@ -33,10 +37,12 @@ struct SpawnAttributes {
 // posix_spawn file actions that close every descriptor above the standard three in the child.
 // Asio opens the editor's sockets without close-on-exec; a browser that inherits them would
 // keep the editor's port open after this program ended.
+// `output`, when given, becomes the child's standard output first.
 struct OnlyStandardDescriptors {
     posix_spawn_file_actions_t value{};
-    OnlyStandardDescriptors() {
+    explicit OnlyStandardDescriptors(int output = -1) {
         posix_spawn_file_actions_init(&value);
+        if (output >= 0) posix_spawn_file_actions_adddup2(&value, output, STDOUT_FILENO);
         posix_spawn_file_actions_addclosefrom_np(&value, 3);
     }
     ~OnlyStandardDescriptors() { posix_spawn_file_actions_destroy(&value); }
@@ -59,6 +65,32 @@ std::string openerFailure(int status) {
     if (WIFEXITED(status)) return "xdg-open завершился с кодом " + std::to_string(WEXITSTATUS(status)) + ".";
     if (WIFSIGNALED(status)) return "xdg-open остановлен сигналом " + std::to_string(WTERMSIG(status)) + ".";
     return "xdg-open завершился необычно.";
+}
+
+std::string htmlHandler() {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return {};
+    UniqueFd reading(pipe[0]), writing(pipe[1]);
+    SpawnAttributes attributes;
+    OnlyStandardDescriptors descriptors(writing.get());
+    std::string program = "xdg-mime", query = "query", what = "default", type = "text/html";
+    char* arguments[] = {program.data(), query.data(), what.data(), type.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-mime", &descriptors.value, &attributes.value, arguments, environ) != 0) return {};
+    writing = UniqueFd();
+    // xdg-mime answers at once; a second is ample even on a loaded machine, and the editor's
+    // opening waits for it.
+    std::string answer;
+    char buffer[256];
+    for (pollfd ready{reading.get(), POLLIN, 0}; answer.size() < 1024 && ::poll(&ready, 1, 1000) > 0;) {
+        const ssize_t got = ::read(reading.get(), buffer, sizeof buffer);
+        if (got <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::kill(child, SIGKILL);  // gone by now unless it hung
+    ::waitpid(child, nullptr, 0);
+    const std::size_t end = answer.find_first_of("\r\n");
+    return end == std::string::npos ? answer : answer.substr(0, end);
 }
 
 Result<pid_t> openInBrowser(const std::filesystem::path& file) {

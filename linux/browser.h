@@ -18,6 +18,10 @@ namespace veltrane {
 // `watched` (an xdg-open started here) when it is among them.
 std::optional<int> collectEndedChildren(pid_t watched);
 
+// The desktop entry that opens HTML files, as xdg-open will choose it ("firefox_firefox.desktop"),
+// from `xdg-mime query default text/html`; "" when it names none or does not answer in time.
+std::string htmlHandler();
+
 // What a wait status of xdg-open says went wrong, in the player's words; "" for a success.
 std::string openerFailure(int status);
 

@@ -3,6 +3,7 @@
 // the renderer, key grabs on the root window, the aiming poller, the active window's program,
 // the action queue and the main loop's deadlines, the forwarding page and the browser.
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,11 +53,17 @@ public:
     bool aimReport(std::string_view word);
     // Lets the key grabs go and stops the poller, before the display closes.
     void release();
+    // Removes the forwarding page written for a snap browser, at exit.
+    void removeSnapPage();
     // Collects the ended children; an xdg-open that could start no browser goes on the warning line.
     void collectChildren();
 
 private:
+    // Where the forwarding page goes for the browser that opens HTML files.
+    std::filesystem::path pagePlace();
+
     Program& program_;
+    std::optional<std::filesystem::path> snapPage_;  // a page written for a snap browser
     std::unique_ptr<RefreshOutput> output_;
     std::unique_ptr<XHotkeyRegistry> grabs_;
     XButtonPoller aim_;

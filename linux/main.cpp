@@ -169,7 +169,10 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     auto instance = std::make_shared<Instance>(std::move(claimed.value));
     cleanups.push([instance] { *instance = Instance{}; });
     cleanups.push([&p] { ::unlink(p.paths.socket.c_str()); });
-    cleanups.push([&p] { static_cast<void>(removeFile(p.paths.forward)); });
+    cleanups.push([&p] {
+        static_cast<void>(removeFile(p.paths.forward));
+        p.host.removeSnapPage();
+    });
 
     // The end signals arrive through a descriptor the loop waits on. They are blocked before
     // any thread starts, so every thread inherits the mask and none takes them instead.

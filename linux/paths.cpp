@@ -20,6 +20,7 @@ std::optional<std::filesystem::path> absolute(const Environment& environment, co
 
 Result<LinuxPaths> linuxPaths(const Environment& environment) {
     LinuxPaths paths;
+    if (const std::optional<std::filesystem::path> home = absolute(environment, "HOME")) paths.home = *home;
     std::optional<std::filesystem::path> dataHome = absolute(environment, "XDG_DATA_HOME");
     if (!dataHome) {
         const std::optional<std::filesystem::path> home = absolute(environment, "HOME");

@@ -11,6 +11,7 @@
 namespace veltrane {
 
 struct LinuxPaths {
+    std::filesystem::path home;      // $HOME; empty when it is not set (or not absolute)
     std::filesystem::path data;      // $XDG_DATA_HOME/veltrane, default ~/.local/share/veltrane
     std::filesystem::path state;     // data/profiles.json
     std::filesystem::path settings;  // data/settings.json

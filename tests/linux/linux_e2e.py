@@ -148,6 +148,11 @@ class World:
                     'echo >> "' + self.opener_fds + '"\n'
                     'exit "${OPEN_STATUS:-0}"\n')
         os.chmod(os.path.join(self.bin, "xdg-open"), 0o755)
+        # Which desktop entry opens HTML files: none unless a check says (HTML_HANDLER).
+        with open(os.path.join(self.bin, "xdg-mime"), "w") as f:
+            f.write('#!/bin/sh\n[ "$*" = "query default text/html" ] && [ -n "$HTML_HANDLER" ] && echo "$HTML_HANDLER"\n'
+                    'exit 0\n')
+        os.chmod(os.path.join(self.bin, "xdg-mime"), 0o755)
         self.env = {
             "PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.root,
@@ -679,6 +684,33 @@ def robust_run(world, checks):
                     line.wait(timeout=5)
             program.stop()
     checks.check("the raise check passes only windows that show over the crosshair", no_raise_fight)
+
+    def snap_browser():
+        # Ubuntu's snap Firefox opens HTML files; it has run once, so its folder is there.
+        common = os.path.join(world.root, "snap", "firefox", "common")
+        os.makedirs(common)
+        placed = os.path.join(common, "veltrane", "editor.html")
+        env = dict(world.env, HTML_HANDLER="firefox_firefox.desktop")
+        program = Veltrane(world, env=env)
+        try:
+            assert wait_for(lambda: len(world.opened_lines()) > program.opened_before, 10, 0.02), "no editor opened"
+            assert world.opened_lines()[-1] == placed, world.opened_lines()
+            assert stat.S_IMODE(os.lstat(os.path.dirname(placed)).st_mode) == 0o700
+            assert stat.S_IMODE(os.lstat(placed).st_mode) == 0o600
+            with open(placed) as f:
+                assert re.search(r'location\.replace\("http://127\.0\.0\.1:\d+/#[A-Za-z0-9_-]+"\)', f.read())
+        finally:
+            assert program.stop() == 0
+        assert not os.path.exists(placed), "the snap browser's page outlived the program"
+        # A snap that never ran has no folder: the page stays in the runtime folder.
+        unrun = Veltrane(world, env=dict(world.env, HTML_HANDLER="chromium_chromium.desktop"))
+        try:
+            unrun.wait_editor()
+        finally:
+            assert unrun.stop() == 0
+        shutil.rmtree(os.path.join(world.root, "snap"))
+    checks.check("for a snap browser the page goes in a 0700 folder of the snap's own; none there: the runtime's",
+                 snap_browser)
 
     def x_lost():
         display = world._start_xvfb()
