@@ -2,25 +2,15 @@
 # Builds the Debian package of the Linux program around a given veltrane binary:
 #   scripts/make-deb.sh BINARY VERSION OUTDIR
 # writes OUTDIR/veltrane_VERSION_ARCH.deb (the stripped program in /usr/bin, the application
-# menu entry, the icon in the hicolor theme at every size it is drawn at, the copyright file)
+# menu entry, the icon at the hicolor theme's sizes, the copyright file)
 # and puts its line into OUTDIR/SHA256SUMS, replacing an older line for the same file. The
 # dependencies are the shared libraries the binary links, as dpkg-shlibdeps finds them.
 set -euo pipefail
-if [ $# -ne 3 ]; then
-  echo "usage: $0 BINARY VERSION OUTDIR" >&2
-  exit 64
-fi
-binary=$(realpath "$1")
-version=$2
-outdir=$3
 source=$(cd "$(dirname "$0")/.." && pwd)
-if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
-  echo "make-deb: the version must be three numbers, not '$version'" >&2
-  exit 1
-fi
+. "$source/scripts/release/package-args.sh"
+package_args make-deb "$@"
+binary=$program
 arch=$(dpkg --print-architecture)
-mkdir -p "$outdir"
-outdir=$(realpath "$outdir")
 name="veltrane_${version}_${arch}.deb"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -69,9 +59,5 @@ trap 'rm -rf "$work" "$partial"' EXIT
 dpkg-deb --root-owner-group -Zxz --build "$root" "$partial" >/dev/null
 mv -f "$partial" "$outdir/$name"
 
-sums="$outdir/SHA256SUMS"
-line=$(cd "$outdir" && sha256sum "$name")
-touch "$sums"
-{ grep -v "  $name\$" "$sums" || true; echo "$line"; } > "$sums.tmp"
-mv -f "$sums.tmp" "$sums"
+record_sum "$outdir" "$name"
 echo "$outdir/$name"

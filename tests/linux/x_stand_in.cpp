@@ -130,6 +130,17 @@ int overlay(Display* display) {
     return 0;
 }
 
+// Says "ready" once the server has done what was asked, and keeps it so until the input closes.
+int readyUntilInputCloses(Display* display) {
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
+    return 0;
+}
+
 int grabKey(Display* display, const std::string& modifiers, const char* keyName) {
     unsigned mask = 0;
     for (std::size_t start = 0; start <= modifiers.size();) {
@@ -146,13 +157,7 @@ int grabKey(Display* display, const std::string& modifiers, const char* keyName)
     const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
     if (code == 0) return 2;
     XGrabKey(display, code, mask, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
-    XSync(display, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    char line[64];
-    while (std::fgets(line, sizeof line, stdin)) {
-    }
-    return 0;
+    return readyUntilInputCloses(display);
 }
 
 void setWindowList(Display* display, const char* name, const Window* windows, int count) {
@@ -196,13 +201,7 @@ int window(Display* display, char** place, bool inputOnly) {
                                         static_cast<unsigned>(std::atoi(place[3])), 0, inputOnly ? 0 : CopyFromParent,
                                         inputOnly ? InputOnly : InputOutput, CopyFromParent, mask, &attributes);
     XMapRaised(display, window);
-    XSync(display, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    char line[64];
-    while (std::fgets(line, sizeof line, stdin)) {
-    }
-    return 0;
+    return readyUntilInputCloses(display);
 }
 
 }  // namespace
