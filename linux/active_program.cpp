@@ -79,10 +79,10 @@ std::vector<unsigned long> longProperty(::Display* display, ::Window window, con
 // which here names nothing or another process; the server's is the real one. None for a
 // remote client or a server without the extension.
 std::optional<long> clientPid(::Display* display, ::Window window) {
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XResQueryExtension(display, &event, &error) || !XResQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 2) || major < 1)
-        return std::nullopt;
+    // The extension's presence is kept by Xlib after the first ask; a server older than 1.2
+    // answers the request below with an error, which the trap takes.
+    int event = 0, error = 0;
+    if (!XResQueryExtension(display, &event, &error)) return std::nullopt;
     XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
