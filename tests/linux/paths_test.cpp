@@ -70,6 +70,22 @@ TEST(LinuxPaths, FromTheEnvironment) {
     }
 }
 
+// The home, where a snap browser's own folder is: only an absolute HOME counts.
+TEST(LinuxPaths, TheHome) {
+    const struct {
+        const char* home;  // null: unset
+        const char* expected;
+    } cases[] = {{"/home/p", "/home/p"}, {"home/p", ""}, {"", ""}, {nullptr, ""}};
+    for (const auto& c : cases) {
+        const Result<LinuxPaths> paths = linuxPaths([&](const char* name) -> const char* {
+            if (std::string(name) == "HOME") return c.home;
+            return std::string(name) == "XDG_DATA_HOME" || std::string(name) == "XDG_RUNTIME_DIR" ? "/d" : nullptr;
+        });
+        ASSERT_TRUE(paths) << paths.error->text;
+        EXPECT_EQ(paths.value.home, c.expected) << (c.home ? c.home : "(unset)");
+    }
+}
+
 TEST(Compositor, SelectionOfEachScreen) {
     EXPECT_EQ(compositorSelection(0), "_NET_WM_CM_S0");
     EXPECT_EQ(compositorSelection(1), "_NET_WM_CM_S1");
