@@ -16,7 +16,8 @@ PACKAGES=(
   clang libclang-rt-14-dev lld
   chromium python3 nsis wrk
   libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
-  xcompmgr picom dbus-daemon libglib2.0-bin
+  xcompmgr picom dbus-daemon libglib2.0-bin libxext-dev
+  sway grim weston kwin-wayland mutter gamescope mesa-vulkan-drivers xwayland python3-dbus x11-xserver-utils
 )
 
 missing=()
