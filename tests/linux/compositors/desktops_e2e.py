@@ -204,6 +204,288 @@ def gamescope_marks_run(world, checks):
                    check=True, timeout=10)
 
 
+def test_user():
+    """(uid, gid) of the ordinary user the compositors run as, made once for the purpose."""
+    assert os.geteuid() == 0, "the compositor scenarios run as root (they make a user and run compositors as it)"
+    try:
+        entry = pwd.getpwnam(TEST_USER)
+    except KeyError:
+        subprocess.run(["useradd", "-m", TEST_USER], check=True, timeout=30)
+        entry = pwd.getpwnam(TEST_USER)
+    return entry.pw_uid, entry.pw_gid
+
+
+# Each compositor's start, as a script the test user runs in its own runtime folder ($WL). It
+# writes the X display (and X authority file) its XWayland's clients get to $WL/display.
+LAUNCHERS = {
+    "sway": """printf 'output HEADLESS-1 resolution {w}x{h}\\nxwayland enable\\n' > "$WL/sway.conf"
+printf '%s\\n' "exec sh -c 'echo \\$DISPLAY > $WL/display'" >> "$WL/sway.conf"
+export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
+exec sway -c "$WL/sway.conf"
+""",
+    "kwin": """echo "$DBUS_SESSION_BUS_ADDRESS" > "$WL/bus"
+export KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1
+exec "$WL/kwin/kwin_wayland" --virtual --xwayland --width {w} --height {h} --socket wayland-test \\
+  "sh -c 'echo \\$DISPLAY > $WL/display; exec sleep 100000'"
+""",
+    "mutter": """echo "$DBUS_SESSION_BUS_ADDRESS" > "$WL/bus"
+exec mutter --headless --wayland --virtual-monitor {w}x{h} --wayland-display wayland-test -- \\
+  sh -c 'echo "$DISPLAY $XAUTHORITY" > "$WL/display"; exec sleep 100000'
+""",
+    "weston": """exec weston --backend=headless-backend.so --xwayland --debug \\
+  --socket=wayland-test --width={w} --height={h}
+""",
+}
+SOCKETS = {"sway": "wayland-1", "kwin": "wayland-test", "mutter": "wayland-test", "weston": "wayland-test"}
+
+# KWin's part of the screen capture: ScreenShot2 writes the area's raw pixels (32-bit,
+# premultiplied ARGB, in memory B, G, R, A) to the pipe given; printed as a binary PPM.
+KWIN_CAPTURE = """import dbus, os, sys
+shots = dbus.Interface(dbus.SessionBus().get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"),
+                       "org.kde.KWin.ScreenShot2")
+r, w = os.pipe()
+answer = shots.CaptureArea(0, 0, {w}, {h}, {{"native-resolution": True}}, dbus.types.UnixFd(w))
+os.close(w)
+data = bytearray()
+while chunk := os.read(r, 1 << 20):
+    data += chunk
+width, height, stride = int(answer["width"]), int(answer["height"]), int(answer["stride"])
+rgb = bytearray(width * height * 3)
+for y in range(height):
+    row = data[y * stride:y * stride + width * 4]
+    out = rgb[y * width * 3:(y + 1) * width * 3]
+    out[0::3], out[1::3], out[2::3] = row[2::4], row[1::4], row[0::4]
+    rgb[y * width * 3:(y + 1) * width * 3] = out
+sys.stdout.buffer.write(b"P6\\n%d %d\\n255\\n" % (width, height) + bytes(rgb))
+"""
+# KWin's scripting on D-Bus, to put the native window into full screen as its shortcut would.
+KWIN_FULLSCREEN = """import dbus
+bus = dbus.SessionBus()
+bus.call_blocking("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss",
+                  ({path!r}, "veltrane-test-fullscreen"))
+bus.call_blocking("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "start", "", ())
+"""
+KWIN_FULLSCREEN_JS = ("workspace.clientList().forEach(function (c) {\n"
+                      "  if (String(c.resourceClass).indexOf('weston') >= 0) c.fullScreen = true;\n});\n")
+
+
+class Desktop(World):
+    """A headless Wayland compositor with XWayland, run as the test user; the program and the
+    stand-ins are X clients of its XWayland (let in with xhost), with a session bus of the
+    test's own as in linux_e2e.py."""
+
+    def __init__(self, args, kind):
+        self.kind = kind
+        self.log = None
+        super().__init__(args)
+
+    def _start_xvfb(self):
+        return ""  # the compositor's XWayland, known once it runs
+
+    def as_user(self, command, extra=()):
+        return ["runuser", "-u", TEST_USER, "--", "env", "-i", f"HOME={self.wl}", f"XDG_RUNTIME_DIR={self.wl}",
+                "PATH=/usr/bin:/bin", f"WL={self.wl}", *extra, *command]
+
+    def user_run(self, command, extra=(), timeout=30):
+        return subprocess.run(self.as_user(command, extra), cwd=self.wl, capture_output=True, timeout=timeout)
+
+    def start_compositor(self):
+        uid, gid = test_user()
+        os.chmod(self.root, 0o711)  # the test user reaches its own folder inside, nothing else
+        self.wl = os.path.join(self.root, "wl")
+        os.mkdir(self.wl, 0o700)
+        os.chown(self.wl, uid, gid)
+        if self.kind == "kwin":
+            # The installed binary carries a file capability that exec refuses here; a copy
+            # under the same name runs.
+            os.mkdir(os.path.join(self.wl, "kwin"))
+            shutil.copy(shutil.which("kwin_wayland"), os.path.join(self.wl, "kwin", "kwin_wayland"))
+            os.chown(os.path.join(self.wl, "kwin"), uid, gid)
+        launcher = os.path.join(self.wl, "start.sh")
+        with open(launcher, "w") as f:
+            f.write(LAUNCHERS[self.kind].format(w=SCREEN_W, h=SCREEN_H))
+        os.chown(launcher, uid, gid)
+        command = ["sh", launcher]
+        if self.kind in ("kwin", "mutter"):
+            command = ["dbus-run-session", "--", *command]
+        self.log = open(os.path.join(self.root, f"{self.kind}.log"), "w")
+        self.compositor = subprocess.Popen(self.as_user(command), cwd=self.wl, stdout=self.log, stderr=self.log)
+        self.processes.append(self.compositor)
+        self.socket = os.path.join(self.wl, SOCKETS[self.kind])
+        assert wait_for(lambda: os.path.exists(self.socket), 30), f"{self.kind} made no Wayland socket"
+        display, authority = self._x_display()
+        self.display = display
+        self.env["DISPLAY"] = display
+        self.env["WAYLAND_DISPLAY"] = self.socket
+        allowed = self.user_run(["xhost", "+si:localuser:root"],
+                                [f"DISPLAY={display}"] + ([f"XAUTHORITY={authority}"] if authority else []))
+        assert allowed.returncode == 0, allowed.stderr
+
+    def _x_display(self):
+        """The display (and authority file) of the compositor's XWayland."""
+        if self.kind == "weston":
+            # weston starts no client of its own; its XWayland listens on the first display
+            # without a lock file, and that lock names weston's process.
+            display = wait_for(self._weston_display, 30)
+            assert display, "weston's XWayland holds no display"
+            return display, None
+        written = os.path.join(self.wl, "display")
+
+        def said():
+            return os.path.exists(written) and open(written).read().split()
+        words = wait_for(said, 30)
+        assert words, f"{self.kind} started no X client"
+        return words[0], (words[1] if len(words) > 1 else None)
+
+    def _weston_display(self):
+        ours = self._descendants()
+        for name in os.listdir("/tmp"):
+            if name.startswith(".X") and name.endswith("-lock"):
+                try:
+                    with open(os.path.join("/tmp", name)) as f:
+                        if int(f.read().strip()) in ours:
+                            return ":" + name[2:-5]
+                except (OSError, ValueError):
+                    continue
+        return None
+
+    def _descendants(self):
+        """The compositor's process and those below it (runuser, env, sh, the compositor)."""
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+                except (OSError, IndexError, ValueError):
+                    continue
+        ours = {self.compositor.pid}
+        for _ in range(6):
+            ours |= {pid for pid, parent in parents.items() if parent in ours}
+        return ours
+
+    def capture(self):
+        """The screen as the compositor shows it, through its own path."""
+        wayland = [f"WAYLAND_DISPLAY={SOCKETS[self.kind]}"]
+        if self.kind == "sway":
+            shot = self.user_run(["grim", "-t", "ppm", "-"], wayland)
+            assert shot.returncode == 0, shot.stderr
+            return Capture(shot.stdout)
+        if self.kind == "kwin":
+            script = os.path.join(self.wl, "capture.py")
+            if not os.path.exists(script):
+                with open(script, "w") as f:
+                    f.write(KWIN_CAPTURE.format(w=SCREEN_W, h=SCREEN_H))
+            bus = open(os.path.join(self.wl, "bus")).read().strip()
+            shot = self.user_run(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
+            assert shot.returncode == 0, shot.stderr
+            return Capture(shot.stdout)
+        if self.kind == "weston":
+            for name in os.listdir(self.wl):
+                if name.startswith("wayland-screenshot"):
+                    os.remove(os.path.join(self.wl, name))
+            shot = self.user_run(["weston-screenshooter"], wayland)
+            assert shot.returncode == 0, shot.stderr
+            taken = [n for n in os.listdir(self.wl) if n.startswith("wayland-screenshot")]
+            assert len(taken) == 1, taken
+            return Capture(subprocess.run(["convert", os.path.join(self.wl, taken[0]), "-depth", "8", "ppm:-"],
+                                          check=True, capture_output=True, timeout=20).stdout)
+        return None  # mutter alone offers no screenshot interface, and its XWayland's root gives no image
+
+    def fullscreen_native(self):
+        """Starts a native Wayland window over the whole output in full screen; False where the
+        compositor cannot be asked to without a keyboard."""
+        client = subprocess.Popen(self.as_user(["weston-fullscreen"], [f"WAYLAND_DISPLAY={SOCKETS[self.kind]}"]),
+                                  cwd=self.wl, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(client)
+        time.sleep(1.5)  # its first frame: nothing the test can read says when it is drawn
+        if self.kind == "sway":
+            sockets = [n for n in os.listdir(self.wl) if n.startswith("sway-ipc")]
+            done = self.user_run(["swaymsg", '[app_id="org.freedesktop.weston.fullscreen"] fullscreen enable'],
+                                 [f"SWAYSOCK={os.path.join(self.wl, sockets[0])}"])
+            assert done.returncode == 0, done.stdout + done.stderr
+        if self.kind == "kwin":
+            js, py = os.path.join(self.wl, "fullscreen.js"), os.path.join(self.wl, "fullscreen.py")
+            with open(js, "w") as f:
+                f.write(KWIN_FULLSCREEN_JS)
+            with open(py, "w") as f:
+                f.write(KWIN_FULLSCREEN.format(path=js))
+            bus = open(os.path.join(self.wl, "bus")).read().strip()
+            done = self.user_run(["python3", py], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
+            assert done.returncode == 0, done.stderr
+        time.sleep(0.5)  # the compositor's next frame
+        return True
+
+    def close(self):
+        super().close()
+        if self.log:
+            self.log.close()
+
+
+def strong_pixels_shown(screen, frame, cx, cy, tolerance=2):
+    """(pixels of at least half alpha the screen cannot be showing, such pixels): the picture
+    below is not known, so each is checked against the range its blend over any colour spans,
+    from over black to over white."""
+    width, height, rgba = frame
+    ox, oy = cx - width // 2, cy - height // 2
+    bad = strong = 0
+    for y in range(height):
+        for x in range(width):
+            i = (y * width + x) * 4
+            a = rgba[i + 3]
+            if a < 128:
+                continue
+            strong += 1
+            shown = screen.at(ox + x, oy + y)
+            low = [(c * a + 127) // 255 for c in rgba[i:i + 3]]
+            if any(g < lo - tolerance or g > lo + (255 - a) + tolerance for lo, g in zip(low, shown)):
+                bad += 1
+    return bad, strong
+
+
+def desktop_run(world, checks):
+    world.pattern_below()
+    program = Veltrane(world)
+    program.wait_editor()
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+    frame = program.frame()
+
+    def over_x():
+        if world.capture() is None:
+            # Only the X side can be read: the overlay is mapped where it belongs, above all.
+            width, height, _ = frame
+            assert wait_for(lambda: world.overlay() == (cx - width // 2, cy - height // 2, width, height, 1, True), 5), \
+                world.overlay()
+            return
+        bad, lit = shows(world.capture, blended(frame, cx, cy))
+        assert bad == 0 and lit > 0, f"{bad} pixels differ from the crosshair over the full-screen X window"
+    checks.check(f"{world.kind}: the crosshair is blended over a full-screen XWayland window at the centre", over_x)
+    checks.check(f"{world.kind}: a click at the crosshair reaches the X window below",
+                 lambda: clicked_through(world, cx, cy))
+
+    def wayland_line():
+        warning = program.state()["Warning"]
+        assert WAYLAND in warning and NO_COMPOSITOR not in warning, warning
+    checks.check(f"{world.kind}: the warning line names the Wayland session and the desktop's own shortcuts",
+                 wayland_line)
+
+    def native():
+        for game in world.games:
+            game.terminate()
+            game.wait()
+        world.games = []
+        if world.capture() is None or not world.fullscreen_native():
+            assert ABOVE_NATIVE_FULLSCREEN[world.kind] is None
+            return
+        bad, strong = shows(world.capture, lambda screen: strong_pixels_shown(screen, frame, cx, cy), timeout=3)
+        above = bad == 0 and strong > 0
+        print(f"# {world.kind}: the crosshair {'stays above' if above else 'is hidden by'} "
+              "a native Wayland full-screen window", flush=True)
+        assert above == ABOVE_NATIVE_FULLSCREEN[world.kind], (bad, strong)
+    checks.check(f"{world.kind}: over a native Wayland full-screen window the crosshair is as README says", native)
+    assert program.stop() == 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -227,7 +509,27 @@ def main():
                     checks.check(f"scenario {name}: the program wrote nothing", lambda: world.quiet(first))
         finally:
             world.close()
+    for kind in ("sway", "kwin", "mutter"):
+        if chosen(args.only, kind):
+            desktop_scenario(args, kind, checks)
     return checks.exit_code()
+
+
+def desktop_scenario(args, kind, checks):
+    world = None
+
+    def started():
+        nonlocal world
+        world = Desktop(args, kind)
+    checks.check(f"scenario {kind}: the compositor starts with XWayland", started)
+    try:
+        if world:
+            first = len(world.programs)
+            checks.check(f"scenario {kind} ran to its end", lambda: desktop_run(world, checks))
+            checks.check(f"scenario {kind}: the program wrote nothing", lambda: world.quiet(first))
+    finally:
+        if world:
+            world.close()
 
 
 if __name__ == "__main__":
