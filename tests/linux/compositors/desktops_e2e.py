@@ -27,6 +27,7 @@ import argparse
 import os
 import pwd
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -219,7 +220,6 @@ def test_user():
 # writes the X display (and X authority file) its XWayland's clients get to $WL/display.
 LAUNCHERS = {
     "sway": """printf 'output HEADLESS-1 resolution {w}x{h}\\nxwayland enable\\n' > "$WL/sway.conf"
-printf '%s\\n' "exec sh -c 'echo \\$DISPLAY > $WL/display'" >> "$WL/sway.conf"
 export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
 exec sway -c "$WL/sway.conf"
 """,
@@ -267,6 +267,14 @@ bus.call_blocking("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "start
 """
 KWIN_FULLSCREEN_JS = ("workspace.clientList().forEach(function (c) {\n"
                       "  if (String(c.resourceClass).indexOf('weston') >= 0) c.fullScreen = true;\n});\n")
+
+
+def zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
 
 
 class Desktop(World):
@@ -330,6 +338,17 @@ class Desktop(World):
             assert display, "weston's XWayland holds no display"
             return display, None
         written = os.path.join(self.wl, "display")
+        if self.kind == "sway":
+            # A client started with the configuration may run before XWayland is up, with no
+            # DISPLAY yet: ask through sway's socket until one is given.
+            def told():
+                sockets = [n for n in os.listdir(self.wl) if n.startswith("sway-ipc")]
+                if sockets:
+                    self.user_run(["swaymsg", f"exec echo $DISPLAY > {written}"],
+                                  [f"SWAYSOCK={os.path.join(self.wl, sockets[0])}"])
+                    time.sleep(0.3)
+                return os.path.exists(written) and open(written).read().split()
+            assert wait_for(told, 30, 0.2), "sway gave its clients no X display"
 
         def said():
             return os.path.exists(written) and open(written).read().split()
@@ -416,8 +435,32 @@ class Desktop(World):
         time.sleep(0.5)  # the compositor's next frame
         return True
 
+    def ours(self):
+        """The processes started for this compositor: each was started with WL=<its folder> in
+        an environment of its own, which every child inherits (the session bus's daemon, the
+        clients it starts), even once runuser above it has gone."""
+        mark = f"WL={self.wl}".encode()
+        found = set()
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/environ", "rb") as f:
+                        if mark in f.read().split(b"\0"):
+                            found.add(int(entry))
+                except OSError:
+                    continue
+        return found
+
     def close(self):
         super().close()
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for pid in self.ours():
+                try:
+                    os.kill(pid, sig)
+                except ProcessLookupError:
+                    pass
+            if wait_for(lambda: all(zombie(pid) for pid in self.ours()), 5):
+                break
         if self.log:
             self.log.close()
 
