@@ -219,13 +219,15 @@ def test_user():
 # Each compositor's start, as a script the test user runs in its own runtime folder ($WL). It
 # writes the X display (and X authority file) its XWayland's clients get to $WL/display.
 LAUNCHERS = {
-    "sway": """printf 'output HEADLESS-1 resolution {w}x{h}\\nxwayland enable\\n' > "$WL/sway.conf"
+    "sway": """printf 'output HEADLESS-1 resolution {w}x{h} scale {scale}\\nxwayland enable\\n' > "$WL/sway.conf"
 export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
 exec sway -c "$WL/sway.conf"
 """,
     "kwin": """echo "$DBUS_SESSION_BUS_ADDRESS" > "$WL/bus"
 export KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1
-exec "$WL/kwin/kwin_wayland" --virtual --xwayland --width {w} --height {h} --socket wayland-test \\
+mkdir -p "$WL/.config"
+printf '[Xwayland]\\nScale={x_scale}\\n' > "$WL/.config/kwinrc"
+exec "$WL/kwin/kwin_wayland" --virtual --xwayland --width {w} --height {h} --scale {scale} --socket wayland-test \\
   "sh -c 'echo \\$DISPLAY > $WL/display; exec sleep 100000'"
 """,
     "mutter": """echo "$DBUS_SESSION_BUS_ADDRESS" > "$WL/bus"
@@ -282,8 +284,11 @@ class Desktop(World):
     stand-ins are X clients of its XWayland (let in with xhost), with a session bus of the
     test's own as in linux_e2e.py."""
 
-    def __init__(self, args, kind):
+    def __init__(self, args, kind, scale=1, x_scale=1):
+        """scale: the output's scale; x_scale (KWin): the scale XWayland's clients are told to
+        draw at themselves (System Settings' "Legacy applications: apply scaling themselves")."""
         self.kind = kind
+        self.scale, self.x_scale = scale, x_scale
         self.log = None
         super().__init__(args)
 
@@ -311,7 +316,7 @@ class Desktop(World):
             os.chown(os.path.join(self.wl, "kwin"), uid, gid)
         launcher = os.path.join(self.wl, "start.sh")
         with open(launcher, "w") as f:
-            f.write(LAUNCHERS[self.kind].format(w=SCREEN_W, h=SCREEN_H))
+            f.write(LAUNCHERS[self.kind].format(w=SCREEN_W, h=SCREEN_H, scale=self.scale, x_scale=self.x_scale))
         os.chown(launcher, uid, gid)
         command = ["sh", launcher]
         if self.kind in ("kwin", "mutter"):
@@ -394,6 +399,8 @@ class Desktop(World):
             script = os.path.join(self.wl, "capture.py")
             if not os.path.exists(script):
                 with open(script, "w") as f:
+                    # The area is in logical pixels (the output's size as given to KWin); the
+                    # answer comes at the output's own.
                     f.write(KWIN_CAPTURE.format(w=SCREEN_W, h=SCREEN_H))
             bus = open(os.path.join(self.wl, "bus")).read().strip()
             shot = self.user_run(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
