@@ -35,7 +35,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from linux_e2e import (SCREEN_H, SCREEN_W, Veltrane, World, compare_over_pattern,  # noqa: E402
                        pattern_at)
-from wine_e2e import Checks, chosen, wait_for  # noqa: E402
+from wine_e2e import Checks, Screen, chosen, wait_for  # noqa: E402
 
 TEST_USER = "veltrane-desk"
 NO_COMPOSITOR = ("Композитор не запущен: прицел показан без полупрозрачных краёв. Включите композитинг в "
@@ -49,20 +49,15 @@ WAYLAND = ("Сеанс Wayland: сочетания клавиш доходят �
 ABOVE_NATIVE_FULLSCREEN = {"sway": True, "kwin": True, "weston": False, "mutter": None}
 
 
-class Capture:
-    """A picture of the screen as RGB rows, from a binary PPM."""
+class Capture(Screen):
+    """A picture of the screen as RGB rows, from a binary PPM (a compositor's own capture)."""
 
     def __init__(self, ppm):
+        # Not Screen's own start, which captures an X root window: the picture is given.
         parts = ppm.split(b"\n", 3)
         assert parts[0] == b"P6", parts[0]
         self.width, self.height = map(int, parts[1].split())
         self.pixels = parts[3]
-
-    def at(self, x, y):
-        if not (0 <= x < self.width and 0 <= y < self.height):
-            return (0, 0, 0)
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
 
 
 def x_capture(display):
@@ -70,22 +65,27 @@ def x_capture(display):
                                   check=True, capture_output=True, timeout=20).stdout)
 
 
-def shaped_mismatch(screen, frame, cx, cy, tolerance=2):
-    """Pixels that differ from the uncomposited form of the frame over the pattern: each pixel
-    of at least half the frame's strongest alpha in its own colour, the pattern everywhere else."""
+def frame_on_screen(frame, cx, cy):
+    """Each pixel of the frame centred on (cx, cy): (screen x, screen y, (r, g, b), a)."""
     width, height, rgba = frame
-    most = max(rgba[3::4])
     ox, oy = cx - width // 2, cy - height // 2
-    bad = inside = 0
     for y in range(height):
         for x in range(width):
             i = (y * width + x) * 4
-            a = rgba[i + 3]
-            keep = a > 0 and 2 * a >= most
-            inside += keep
-            want = tuple(rgba[i:i + 3]) if keep else pattern_at(ox + x, oy + y)
-            if any(abs(w - g) > tolerance for w, g in zip(want, screen.at(ox + x, oy + y))):
-                bad += 1
+            yield ox + x, oy + y, tuple(rgba[i:i + 3]), rgba[i + 3]
+
+
+def shaped_mismatch(screen, frame, cx, cy, tolerance=2):
+    """Pixels that differ from the uncomposited form of the frame over the pattern: each pixel
+    of at least half the frame's strongest alpha in its own colour, the pattern everywhere else."""
+    most = max(frame[2][3::4])
+    bad = inside = 0
+    for x, y, colour, a in frame_on_screen(frame, cx, cy):
+        keep = a > 0 and 2 * a >= most
+        inside += keep
+        want = colour if keep else pattern_at(x, y)
+        if any(abs(w - g) > tolerance for w, g in zip(want, screen.at(x, y))):
+            bad += 1
     return bad, inside
 
 
@@ -476,20 +476,14 @@ def strong_pixels_shown(screen, frame, cx, cy, tolerance=2):
     """(pixels of at least half alpha the screen cannot be showing, such pixels): the picture
     below is not known, so each is checked against the range its blend over any colour spans,
     from over black to over white."""
-    width, height, rgba = frame
-    ox, oy = cx - width // 2, cy - height // 2
     bad = strong = 0
-    for y in range(height):
-        for x in range(width):
-            i = (y * width + x) * 4
-            a = rgba[i + 3]
-            if a < 128:
-                continue
-            strong += 1
-            shown = screen.at(ox + x, oy + y)
-            low = [(c * a + 127) // 255 for c in rgba[i:i + 3]]
-            if any(g < lo - tolerance or g > lo + (255 - a) + tolerance for lo, g in zip(low, shown)):
-                bad += 1
+    for x, y, colour, a in frame_on_screen(frame, cx, cy):
+        if a < 128:
+            continue
+        strong += 1
+        low = [(c * a + 127) // 255 for c in colour]
+        if any(g < lo - tolerance or g > lo + (255 - a) + tolerance for lo, g in zip(low, screen.at(x, y))):
+            bad += 1
     return bad, strong
 
 
