@@ -233,19 +233,28 @@ def on_screen(args, name):
         world.close()
 
 
-def main():
+def program_arguments(add=lambda parser: None):
+    """The programs' paths (the native build's by default) and --keep, with the bench's own
+    options that `add` puts in."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", default=os.path.join(HERE, "..", "build", "native", "linux", "veltrane"))
     parser.add_argument("--stand-in", default=os.path.join(HERE, "..", "build", "native", "tests", "linux",
                                                            "x_stand_in"))
-    parser.add_argument("--starts", type=int, default=10)
-    parser.add_argument("--idle", type=int, default=10)
-    parser.add_argument("--presses", type=int, default=30)
-    parser.add_argument("--screens", default="xvfb,sway")
     parser.add_argument("--keep", action="store_true")
+    add(parser)
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
+    return args
+
+
+def main():
+    def own(parser):
+        parser.add_argument("--starts", type=int, default=10)
+        parser.add_argument("--idle", type=int, default=10)
+        parser.add_argument("--presses", type=int, default=30)
+        parser.add_argument("--screens", default="xvfb,sway")
+    args = program_arguments(own)
     screens = args.screens.split(",")
     columns = [on_screen(args, name) for name in screens]
     width = max(len(name) for name, _ in columns[0])
