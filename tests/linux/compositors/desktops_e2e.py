@@ -513,6 +513,21 @@ def desktop_run(world, checks):
     checks.check(f"{world.kind}: the warning line names the Wayland session and the desktop's own shortcuts",
                  wayland_line)
 
+    def shortcuts():
+        # What a desktop's own shortcut runs: the command hands the action to the running copy.
+        command = subprocess.run([world.args.exe, "--toggle"], env=world.env, capture_output=True, text=True,
+                                 timeout=10)
+        assert (command.returncode, command.stdout, command.stderr) == (0, "", ""), command
+        assert wait_for(lambda: program.state()["State"]["Visible"] is False, 5)
+        # The program's own grab inside XWayland, pressed through XTEST there (a real keyboard's
+        # presses reach it only as the compositor hands them over).
+        answer = program.put_settings(lambda s: s.update(Toggle="Ctrl+Shift+F8"))
+        assert answer["Hotkeys"]["Toggle"] == "Ctrl+Shift+F8", answer
+        world.xdotool("key", "ctrl+shift+F8")
+        assert wait_for(lambda: program.state()["State"]["Visible"] is True, 5)
+    checks.check(f"{world.kind}: veltrane --toggle hides the crosshair; the program's grab shows it again",
+                 shortcuts)
+
     def native():
         for game in world.games:
             game.terminate()
