@@ -3,7 +3,7 @@
 
     desktops_e2e.py --exe build/native/linux/veltrane --stand-in build/native/tests/linux/x_stand_in
                     --watcher build/native/tests/linux/tray/tray_watcher
-                    [--only uncomposited,gamescope-marks,sway,kwin,weston,mutter] [--keep]
+                    [--only uncomposited,gamescope-marks,sway,kwin,mutter] [--keep]
 
 - uncomposited: Xvfb without a compositor. The window is cut to the crosshair (X SHAPE), so
   around it the game shows, not a black square; a compositor that starts blends it whole again,
@@ -12,13 +12,15 @@
   gamescope's X servers does: the overlay is a window over the whole screen marked
   GAMESCOPE_EXTERNAL_OVERLAY, with the crosshair at the centre. (Debian's gamescope 3.11 does
   not start on Mesa's software Vulkan, which lacks VK_EXT_physical_device_drm.)
-- sway, kwin, weston, mutter: the compositor headless with XWayland, run as an ordinary user
+- sway, kwin, mutter: the compositor headless with XWayland, run as an ordinary user
   made for the test (sway refuses root), the program as an X client of that XWayland. The screen
-  is read through each compositor's own path: grim (wlroots' screencopy) on sway, KWin's
-  ScreenShot2 on D-Bus, weston's screenshooter, and XWayland's root window under mutter (which
-  alone offers no screenshot interface). Checked: the crosshair over a full-screen X window,
-  a click through it, the Wayland line on the editor's warning line, and what a native
-  Wayland full-screen window does to it.
+  is read through each compositor's own path: grim (wlroots' screencopy) on sway and KWin's
+  ScreenShot2 on D-Bus; mutter alone offers no screenshot interface and its XWayland's root
+  window gives no image, so there only the X side is read. Checked: the crosshair over a
+  full-screen X window, a click through it, the Wayland line on the editor's warning line,
+  `veltrane --toggle` and the program's own grab, and what a native Wayland full-screen window
+  does to it. (weston 10 is left out: its XWayland ended with a segmentation fault as the
+  first X clients came in.)
 
 Needs root (to make the test user and run the compositors as it). Standard library, with
 python3-dbus for KWin's ScreenShot2 (it passes a pipe's descriptor).
@@ -46,7 +48,7 @@ WAYLAND = ("Сеанс Wayland: сочетания клавиш доходят �
            "veltrane --next-profile.")
 # What each compositor shows where a native Wayland window covers the output in full screen:
 # whether the X crosshair stays above it (measured here, and written down as README says it).
-ABOVE_NATIVE_FULLSCREEN = {"sway": True, "kwin": True, "weston": False, "mutter": None}
+ABOVE_NATIVE_FULLSCREEN = {"sway": True, "kwin": True, "mutter": None}
 
 
 class Capture(Screen):
@@ -234,11 +236,8 @@ exec "$WL/kwin/kwin_wayland" --virtual --xwayland --width {w} --height {h} --sca
 exec mutter --headless --wayland --virtual-monitor {w}x{h} --wayland-display wayland-test -- \\
   sh -c 'echo "$DISPLAY $XAUTHORITY" > "$WL/display"; exec sleep 100000'
 """,
-    "weston": """exec weston --backend=headless-backend.so --xwayland --debug \\
-  --socket=wayland-test --width={w} --height={h}
-""",
 }
-SOCKETS = {"sway": "wayland-1", "kwin": "wayland-test", "mutter": "wayland-test", "weston": "wayland-test"}
+SOCKETS = {"sway": "wayland-1", "kwin": "wayland-test", "mutter": "wayland-test"}
 
 # KWin's part of the screen capture: ScreenShot2 writes the area's raw pixels (32-bit,
 # premultiplied ARGB, in memory B, G, R, A) to the pipe given; printed as a binary PPM.
@@ -336,12 +335,6 @@ class Desktop(World):
 
     def _x_display(self):
         """The display (and authority file) of the compositor's XWayland."""
-        if self.kind == "weston":
-            # weston starts no client of its own; its XWayland listens on the first display
-            # without a lock file, and that lock names weston's process.
-            display = wait_for(self._weston_display, 30)
-            assert display, "weston's XWayland holds no display"
-            return display, None
         written = os.path.join(self.wl, "display")
         if self.kind == "sway":
             # A client started with the configuration may run before XWayland is up, with no
@@ -361,33 +354,6 @@ class Desktop(World):
         assert words, f"{self.kind} started no X client"
         return words[0], (words[1] if len(words) > 1 else None)
 
-    def _weston_display(self):
-        ours = self._descendants()
-        for name in os.listdir("/tmp"):
-            if name.startswith(".X") and name.endswith("-lock"):
-                try:
-                    with open(os.path.join("/tmp", name)) as f:
-                        if int(f.read().strip()) in ours:
-                            return ":" + name[2:-5]
-                except (OSError, ValueError):
-                    continue
-        return None
-
-    def _descendants(self):
-        """The compositor's process and those below it (runuser, env, sh, the compositor)."""
-        parents = {}
-        for entry in os.listdir("/proc"):
-            if entry.isdigit():
-                try:
-                    with open(f"/proc/{entry}/stat") as f:
-                        parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
-                except (OSError, IndexError, ValueError):
-                    continue
-        ours = {self.compositor.pid}
-        for _ in range(6):
-            ours |= {pid for pid, parent in parents.items() if parent in ours}
-        return ours
-
     def capture(self):
         """The screen as the compositor shows it, through its own path."""
         wayland = [f"WAYLAND_DISPLAY={SOCKETS[self.kind]}"]
@@ -406,16 +372,6 @@ class Desktop(World):
             shot = self.user_run(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
             assert shot.returncode == 0, shot.stderr
             return Capture(shot.stdout)
-        if self.kind == "weston":
-            for name in os.listdir(self.wl):
-                if name.startswith("wayland-screenshot"):
-                    os.remove(os.path.join(self.wl, name))
-            shot = self.user_run(["weston-screenshooter"], wayland)
-            assert shot.returncode == 0, shot.stderr
-            taken = [n for n in os.listdir(self.wl) if n.startswith("wayland-screenshot")]
-            assert len(taken) == 1, taken
-            return Capture(subprocess.run(["convert", os.path.join(self.wl, taken[0]), "-depth", "8", "ppm:-"],
-                                          check=True, capture_output=True, timeout=20).stdout)
         return None  # mutter alone offers no screenshot interface, and its XWayland's root gives no image
 
     def fullscreen_native(self):
@@ -552,7 +508,7 @@ def main():
     parser.add_argument("--watcher", required=True)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: uncomposited, gamescope-marks, sway, kwin, "
-                                       "weston, mutter")
+                                       "mutter")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
