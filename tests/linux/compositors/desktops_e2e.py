@@ -189,8 +189,7 @@ def gamescope_marks_run(world, checks):
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
 
     def marked():
-        ours = wait_for(lambda: [w for w in toplevel_windows(world.display) if "Велтрейн" in w[5]
-                                 or "\\320\\222" in w[5]], 5)
+        ours = wait_for(lambda: [w for w in toplevel_windows(world.display) if '("veltrane" "Veltrane")' in w[5]], 5)
         assert len(ours) == 1, toplevel_windows(world.display)
         window, x, y, width, height, _ = ours[0]
         assert (x, y, width, height) == (0, 0, SCREEN_W, SCREEN_H), ours[0]
