@@ -16,8 +16,9 @@ PACKAGES=(
   clang libclang-rt-14-dev lld
   chromium python3 nsis wrk
   libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
-  xcompmgr picom dbus-daemon libglib2.0-bin
+  xcompmgr picom dbus-daemon libglib2.0-bin libxext-dev
   dpkg-dev desktop-file-utils libxres-dev
+  sway grim weston kwin-wayland mutter gamescope mesa-vulkan-drivers xwayland python3-dbus x11-xserver-utils
 )
 
 missing=()
