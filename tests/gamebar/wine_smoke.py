@@ -4,7 +4,8 @@
 Activated as the widget "Reticle", the program must show the frame file's pixels on the
 screen one to one, with the window centred on its monitor, show a second frame renamed into
 place with the same size and last-write time, and clear it once the file is deleted. A plain launch must show its instruction window; an activation of another widget
-must end at once. Usage: wine_smoke.py EXE WORK_DIR
+must end at once. The widget window lets a click at its centre through to what lies beneath,
+while the instruction window takes it. Usage: wine_smoke.py EXE WORK_DIR WINDOW_AT_EXE
 """
 import glob
 import os
@@ -96,6 +97,15 @@ def wait_for(what, predicate, timeout=20):
     fail("timed out waiting for " + what)
 
 
+WIDGET_CLASS = "Veltrane_GameBar_Widget_v1"
+
+
+def window_at(env, helper, x, y):
+    """The class of the top-level window that a click at (x, y) reaches."""
+    found = subprocess.run(["wine", helper, str(x), str(y)], env=env, timeout=120, capture_output=True, text=True)
+    return found.stdout.strip() if found.returncode == 0 else f"(none, exit {found.returncode})"
+
+
 def stop(process):
     if process.poll() is None:
         process.kill()
@@ -103,7 +113,7 @@ def stop(process):
 
 
 def main():
-    exe, work = sys.argv[1], sys.argv[2]
+    exe, work, helper = sys.argv[1], sys.argv[2], sys.argv[3]
     env = dict(os.environ)
     env["WINEPREFIX"] = os.path.abspath(os.path.join(work, "wine-gamebar-smoke"))
     env["WINEDEBUG"] = "-all"
@@ -144,6 +154,12 @@ def main():
         if (left + FRAME_SIDE // 2, top + FRAME_SIDE // 2) != (SCREEN_W // 2, SCREEN_H // 2):
             fail(f"frame centre {left + FRAME_SIDE // 2},{top + FRAME_SIDE // 2} is not the screen centre")
 
+        # The view takes no pointer input: a click on the crosshair reaches the game beneath.
+        under = window_at(env, helper, SCREEN_W // 2, SCREEN_H // 2)
+        if under == WIDGET_CLASS:
+            fail("a click at the screen centre reaches the widget window, not the window beneath")
+        print(f"a click at the centre passes the widget to {under}")
+
         # NTFS keeps last-write times on a clock of 1 to 15.6 ms: the next frame may carry the
         # same time as this one, and has the same size.
         shown = os.stat(frame_path)
@@ -175,6 +191,10 @@ def main():
             return row.count(b"\xff") > len(row) * 0.6
         wait_for("the instruction window", white_window)
         print("plain launch shows the instruction window")
+        # The instruction window is an ordinary one and takes the click.
+        under = window_at(env, helper, SCREEN_W // 2, SCREEN_H // 2)
+        if under != WIDGET_CLASS:
+            fail(f"a click on the instruction window reaches {under}")
     finally:
         if widget:
             stop(widget)
