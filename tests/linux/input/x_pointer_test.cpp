@@ -11,6 +11,7 @@
 
 #include "linux/aim_buttons.h"
 #include "linux/aim_poller.h"
+#include "linux/pointer_map.h"
 #include "x_server.h"
 
 namespace veltrane {
@@ -84,6 +85,38 @@ TEST_F(AimButtonsOnX, LeftHandedMappingMeansTheButtonThatActsAsRight) {
     tool({"xdotool", "mousedown", "3"});
     EXPECT_EQ(held(), "");
     tool({"xdotool", "mouseup", "3"});
+}
+
+// With a left-handed mapping, a physical setting reads the right-hand key itself: the server
+// reports it as button 1, and the map read from the server says so.
+TEST_F(AimButtonsOnX, APhysicalSettingReadsTheRightHandKeyOfALeftHandedMouse) {
+    unsigned char mapping[32];
+    const int count = XGetPointerMapping(display_.get(), mapping, sizeof mapping);
+    ASSERT_GE(count, 3);
+    std::swap(mapping[0], mapping[2]);
+    ASSERT_EQ(XSetPointerMapping(display_.get(), mapping, count), MappingSuccess);
+    const std::vector<std::uint8_t> map = pointerButtonMap(display_.get());
+    ASSERT_GE(map.size(), 3u);
+    EXPECT_EQ((std::vector<int>{map[0], map[1], map[2]}), (std::vector<int>{3, 2, 1}));
+    const struct {
+        ButtonSide side;
+        const char* pressed;  // the physical key xdotool presses
+        int read;
+    } cases[] = {{ButtonSide::Physical, "3", 1}, {ButtonSide::Logical, "1", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        const int button = buttonToRead(3, c.side, map, ButtonReport::Logical);
+        EXPECT_EQ(button, c.read);
+        buttons_.ask();
+        ASSERT_TRUE(buttons_.held(button));
+        EXPECT_FALSE(buttons_.held(button).value);
+        tool({"xdotool", "mousedown", c.pressed});
+        buttons_.ask();
+        const Result<bool> down = buttons_.held(button);
+        ASSERT_TRUE(down);
+        EXPECT_TRUE(down.value);
+        tool({"xdotool", "mouseup", c.pressed});
+    }
 }
 
 // The poller on its own thread and connection, for each aiming button: every other button
