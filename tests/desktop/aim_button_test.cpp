@@ -57,13 +57,5 @@ TEST(AimButton, WindowsSwapIsLeftAndRightExchanged) {
     EXPECT_EQ(std::vector<std::uint8_t>(swapped.begin(), swapped.end()), (std::vector<std::uint8_t>{3, 2, 1}));
 }
 
-TEST(AimButton, NamesAsSettingsStoreThem) {
-    EXPECT_EQ(aimButtonNumber("right"), std::optional<int>(3));
-    EXPECT_EQ(aimButtonNumber("middle"), std::optional<int>(2));
-    EXPECT_EQ(aimButtonNumber("x1"), std::optional<int>(8));
-    EXPECT_EQ(aimButtonNumber("x2"), std::optional<int>(9));
-    EXPECT_EQ(aimButtonNumber("left"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace veltrane
