@@ -50,6 +50,14 @@ protected:
         return names;
     }
     void tool(std::vector<std::string> argv) { ASSERT_EQ(server_->run(argv), 0); }
+    // The pointer mapping of a left-handed mouse, as xmodmap's "pointer = 3 2 1" sets it.
+    void swapLeftAndRight() {
+        unsigned char map[32];
+        const int count = XGetPointerMapping(display_.get(), map, sizeof map);
+        ASSERT_GE(count, 3);
+        std::swap(map[0], map[2]);
+        ASSERT_EQ(XSetPointerMapping(display_.get(), map, count), MappingSuccess);
+    }
 
     AimButtons buttons_;
 };
@@ -74,11 +82,8 @@ TEST_F(AimButtonsOnX, AButtonHeldByAnotherClientReads) {
 }
 
 TEST_F(AimButtonsOnX, LeftHandedMappingMeansTheButtonThatActsAsRight) {
-    unsigned char map[32];
-    const int count = XGetPointerMapping(display_.get(), map, sizeof map);
-    ASSERT_GE(count, 3);
-    std::swap(map[0], map[2]);
-    ASSERT_EQ(XSetPointerMapping(display_.get(), map, count), MappingSuccess);
+    swapLeftAndRight();
+    if (HasFatalFailure()) return;
     tool({"xdotool", "mousedown", "1"});  // the physical left button, now the right one
     EXPECT_EQ(held(), "right");
     tool({"xdotool", "mouseup", "1"});
@@ -90,11 +95,8 @@ TEST_F(AimButtonsOnX, LeftHandedMappingMeansTheButtonThatActsAsRight) {
 // With a left-handed mapping, a physical setting reads the right-hand key itself: the server
 // reports it as button 1, and the map read from the server says so.
 TEST_F(AimButtonsOnX, APhysicalSettingReadsTheRightHandKeyOfALeftHandedMouse) {
-    unsigned char mapping[32];
-    const int count = XGetPointerMapping(display_.get(), mapping, sizeof mapping);
-    ASSERT_GE(count, 3);
-    std::swap(mapping[0], mapping[2]);
-    ASSERT_EQ(XSetPointerMapping(display_.get(), mapping, count), MappingSuccess);
+    swapLeftAndRight();
+    if (HasFatalFailure()) return;
     const std::vector<std::uint8_t> map = pointerButtonMap(display_.get());
     ASSERT_GE(map.size(), 3u);
     EXPECT_EQ((std::vector<int>{map[0], map[1], map[2]}), (std::vector<int>{3, 2, 1}));
