@@ -5,7 +5,8 @@ Activated as the widget "Reticle", the program must show the frame file's pixels
 screen one to one, with the window centred on its monitor, show a second frame renamed into
 place with the same size and last-write time, and clear it once the file is deleted. A plain launch must show its instruction window; an activation of another widget
 must end at once. The widget window lets a click at its centre through to what lies beneath,
-while the instruction window takes it. Usage: wine_smoke.py EXE WORK_DIR WINDOW_AT_EXE
+while the instruction window takes it; its hint carries the click-through advice only while
+Game Bar's click-through is off. Usage: wine_smoke.py EXE WORK_DIR WINDOW_AT_EXE
 """
 import glob
 import os
@@ -98,6 +99,20 @@ def wait_for(what, predicate, timeout=20):
 
 
 WIDGET_CLASS = "Veltrane_GameBar_Widget_v1"
+# The widget window (560 × 608 view pixels at 96 dpi) is centred; its hint sits at its bottom
+# edge, below the frame.
+HINT_BAND = (SCREEN_H // 2 + 100, SCREEN_H // 2 + 304, SCREEN_W // 2 - 280, SCREEN_W // 2 + 280)
+
+
+def hint_rows(raw):
+    """How many screen rows of the hint band hold the hint's near-white ink."""
+    top, bottom, left, right = HINT_BAND
+    rows = 0
+    for y in range(top, bottom):
+        line = raw[(y * SCREEN_W + left) * 3:(y * SCREEN_W + right) * 3]
+        if any(line[i] >= 150 and line[i + 1] >= 200 and line[i + 2] >= 150 for i in range(0, len(line), 3)):
+            rows += 1
+    return rows
 
 
 def window_at(env, helper, x, y):
@@ -178,6 +193,15 @@ def main():
         print("frame cleared after the file was deleted")
         if widget.poll() is not None:
             fail(f"widget exited early with {widget.returncode}")
+        without = wait_for("the hint", lambda: hint_rows(screenshot(env, shots)))
+        stop(widget)
+
+        # With Game Bar's click-through on, the advice to turn it on is left out: fewer lines.
+        widget = subprocess.Popen(["wine", exe, "ms-gamebarwidget://activate", "--extension", "Reticle", "--launch",
+                                   "--click-through"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shown = wait_for(f"the hint with click-through on to take fewer than the {without} rows it takes without",
+                         lambda: 0 < (rows := hint_rows(screenshot(env, shots))) < without and rows)
+        print(f"hint: {without} rows with click-through off, {shown} with it on")
         stop(widget)
 
         # A plain launch shows the instruction window on its white backdrop.
