@@ -39,6 +39,10 @@ inline constexpr std::string_view kTextVeltraneUpdate =
     " сделан другой версией программы: эта читает коды версии 1. Обновите Veltrane";
 inline constexpr std::string_view kTextVeltraneInvalid = "Код {} повреждён: записанный в нём профиль недопустим";
 
+inline constexpr std::string_view kTextOverwatchOutOfRange = "Значение Overwatch 2 вне допустимых пределов: ";
+inline constexpr std::string_view kTextOverwatchNothing =
+    "С этими значениями Overwatch 2 не рисует ничего: нет ни линий, ни круга, ни точки";
+
 // Why a profile has no Veltrane code.
 inline constexpr std::string_view kTextVeltraneImage =
     "Прицел из картинки не помещается в код: картинку можно передать только файлом PNG";
@@ -68,6 +72,8 @@ inline constexpr std::string_view kLostInvisible =
     "Полностью прозрачный прицел показан с наименьшей прозрачностью, 1 %";
 inline constexpr std::string_view kLostHollow =
     "Обводка вокруг линий или точки с непрозрачностью 0 не переносится: полые линии не рисуются";
+inline constexpr std::string_view kLostOverwatchDefault =
+    "Тип «По умолчанию» — свой прицел у каждого героя: показан крест с этими значениями";
 inline constexpr std::string_view kLostClamped = "Размер больше предела Veltrane и уменьшен: ";
 inline constexpr std::string_view kLostRaised = "Размер меньше предела Veltrane и увеличен: ";
 inline constexpr std::string_view kLostWholePixel = "Размер округлён до целого пикселя больше чем на полпикселя: ";
