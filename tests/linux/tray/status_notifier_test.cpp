@@ -202,8 +202,9 @@ TEST_F(TrayOnBus, TheMenuHasTheProgramsItemsAndTheStoredCheckMark) {
             {2, "Показать / скрыть прицел", "(none)", -9},
             {3, "Подсветить на 5 секунд", "(none)", -9},
             {4, "Следующий профиль", "(none)", -9},
-            {5, "Запускать вместе с системой", "checkmark", stored ? 1 : 0},
-            {6, "Выход", "(none)", -9},
+            {5, "Предыдущий профиль", "(none)", -9},
+            {6, "Запускать вместе с системой", "checkmark", stored ? 1 : 0},
+            {7, "Выход", "(none)", -9},
         };
         EXPECT_EQ(items, expected);
     }
