@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "codes/limits.h"
+#include "codes/lost_list.h"
 #include "codes/sketch.h"
 #include "codes/texts.h"
 
@@ -18,10 +19,6 @@ constexpr double kMaxInnerOffset = 20;
 constexpr double kMinOutline = 1, kMaxOutline = 6;
 constexpr double kMinDot = 1, kMaxDot = 6;
 constexpr Rgb kOutlineBlack{0, 0, 0};
-
-void addOnce(std::vector<std::string>& lost, std::string text) {
-    if (std::find(lost.begin(), lost.end(), text) == lost.end()) lost.push_back(std::move(text));
-}
 
 std::string number(double value) {
     char buffer[32];
@@ -98,14 +95,7 @@ void setLines(const Profile& p, double k, double opacity, ValorantCrosshair& v, 
     l.offset = gamePixels(gap, k, 0, kMaxInnerOffset, "зазор", lost);
     l.opacity = opacity;
     l.movementError = l.firingError = false;
-    switch (p.ArmForm) {
-        case ArmForm::Bar:
-            if (p.Rounded) lost.emplace_back(kLostRounded);
-            break;
-        case ArmForm::Triangle:
-            lost.emplace_back(kLostWedges);
-            break;
-    }
+    addArmFormLost(p, lost);
 }
 
 void setDot(const Profile& p, double k, double opacity, ValorantCrosshair& v, std::vector<std::string>& lost) {
