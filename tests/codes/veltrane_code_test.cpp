@@ -126,6 +126,32 @@ TEST(VeltraneCode, NumbersKeepTheirBits) {
     EXPECT_EQ(back.Arms[0].Length, 0.30000000000000004);
 }
 
+// The longest record there can be: 40 four-byte code points, no repeated arm or colour, every
+// number off the quarter steps, the widest picture size. Its code still fits the field.
+TEST(VeltraneCode, TheLongestProfileFitsTheImportField) {
+    Profile p = builtins()[0].Profile;
+    p.Name.clear();
+    for (int i = 0; i < 40; ++i) p.Name += "🎯";
+    p.Color = "#aBcDeF"_color;
+    p.OutlineColor = "#fEdCbA"_color;
+    p.Dot.Color = "#abcdef"_color;
+    p.Ring.Color = "#ABCDEe"_color;
+    for (std::size_t i = 0; i < 4; ++i) p.Arms[i] = {true, 1.1 + static_cast<double>(i), 0.3, 0.7};
+    p.Dot.Size = p.Ring.Size = 1.1;
+    p.Dot.Width = p.Ring.Width = 0.3;
+    p.Angle = -0.3;
+    p.Outline = 0.3;
+    p.Opacity = 99.9;
+    p.AnchorX = p.AnchorY = 0.3;
+    p.ImageSize = std::numeric_limits<std::int64_t>::min();
+    ASSERT_TRUE(valid(p));
+    const std::string code = codeOf(p);
+    // 1 version + 2 + 160 name + 2 flags + 12 colours + 4 letter case + 21 × 9 numbers
+    // + 10 picture size + 4 checksum = 384 bytes: 512 signs after "VLT-".
+    EXPECT_EQ(code.size(), 516u);
+    EXPECT_EQ(imported(code), p);
+}
+
 // Every text the import field may answer a damaged Veltrane code with.
 std::set<std::string> damagedTexts() {
     return {
