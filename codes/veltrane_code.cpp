@@ -115,15 +115,17 @@ private:
     bool ok_ = true;
 };
 
-std::array<Color*, 4> colorsOf(Profile& p) { return {&p.Color, &p.OutlineColor, &p.Dot.Color, &p.Ring.Color}; }
-std::array<const Color*, 4> colorsOf(const Profile& p) {
-    return {&p.Color, &p.OutlineColor, &p.Dot.Color, &p.Ring.Color};
+// The colours in the record's order; P is Profile or const Profile.
+template <class P>
+auto colorsOf(P& p) {
+    return std::array{&p.Color, &p.OutlineColor, &p.Dot.Color, &p.Ring.Color};
 }
 
-// The numbers after the arms'.
-std::array<double*, 9> layerNumbersOf(Profile& p) {
-    return {&p.Dot.Size, &p.Dot.Width, &p.Ring.Size, &p.Ring.Width, &p.Angle,
-            &p.Outline,  &p.Opacity,   &p.AnchorX,   &p.AnchorY};
+// The numbers after the arms', in the record's order.
+template <class P>
+auto layerNumbersOf(P& p) {
+    return std::array{&p.Dot.Size, &p.Dot.Width, &p.Ring.Size, &p.Ring.Width, &p.Angle,
+                      &p.Outline,  &p.Opacity,   &p.AnchorX,   &p.AnchorY};
 }
 
 bool sameArms(const Profile& p) {
@@ -139,6 +141,11 @@ constexpr unsigned kArmFormShift = 3;
 constexpr unsigned kSameArms = 1u << 4;
 constexpr unsigned kDotInColor = 1u << 5;
 constexpr unsigned kRingInColor = 1u << 6;
+
+// The dot's colour (2) and the ring's (3) are left out where they are the crosshair's.
+bool colorLeftOut(std::size_t index, unsigned forms) {
+    return (index == 2 && (forms & kDotInColor)) || (index == 3 && (forms & kRingInColor));
+}
 
 std::uint8_t formBits(const Profile& p) {
     unsigned bits = static_cast<unsigned>(p.RingForm) | static_cast<unsigned>(p.ArmForm) << kArmFormShift;
@@ -199,7 +206,7 @@ std::string record(const Profile& p) {
     w.byte(forms);
     const auto colors = colorsOf(p);
     for (std::size_t i = 0; i < colors.size(); ++i) {
-        if ((i == 2 && (forms & kDotInColor)) || (i == 3 && (forms & kRingInColor))) continue;
+        if (colorLeftOut(i, forms)) continue;
         for (std::uint8_t b : colors[i]->rgb()) w.byte(b);
     }
     w.varint(letterCase(p));
@@ -208,8 +215,7 @@ std::string record(const Profile& p) {
         w.number(p.Arms[i].Width);
         w.number(p.Arms[i].Gap);
     }
-    Profile copy = p;
-    for (double* number : layerNumbersOf(copy)) w.number(*number);
+    for (const double* number : layerNumbersOf(p)) w.number(*number);
     w.varint(zigzag(p.ImageSize));
     std::string bytes = w.take();
     const std::uint32_t sum = checksum(bytes);
@@ -229,7 +235,7 @@ std::optional<Profile> fields(Reader& r) {
     p.ArmForm = static_cast<ArmForm>(arm);
     std::array<Rgb, 4> rgbs{};
     for (std::size_t i = 0; i < rgbs.size(); ++i) {
-        if ((i == 2 && (forms & kDotInColor)) || (i == 3 && (forms & kRingInColor))) {
+        if (colorLeftOut(i, forms)) {
             rgbs[i] = rgbs[0];
             continue;
         }
