@@ -241,6 +241,39 @@ TEST(VeltraneCode, RefusalsNameWhatIsWrong) {
     }
 }
 
+// The record's layout byte by byte, as codes/veltrane_code.h describes it, signed by the
+// test's own CRC-32: what another program writing these codes must write.
+TEST(VeltraneCode, TheRecordIsTheDescribedLayout) {
+    Profile p;
+    p.Name = "A";
+    p.Color = "#FFFFFF"_color;
+    p.OutlineColor = "#15201b"_color;  // one lower-case letter: colour 1, digit 5
+    p.Arms.fill(Arm{true, 7, 2, 3});
+    p.Dot = {true, 1, 1, "#FFFFFF"_color};
+    p.Ring = {false, 9, 1, "#FF0000"_color};
+    p.Angle = -45;
+    p.Outline = 0.5;
+    p.Opacity = 100;
+    p.Rounded = true;
+    p.RingForm = RingForm::Square;
+    ASSERT_TRUE(valid(p));
+    const std::string record = {
+        '\x01',                                  // version
+        '\x01', 'A',                             // name
+        '\x5F',                                  // four arms, dot, rounded ends
+        '\x33',                                  // square ring, bar arms, arms alike, dot in the colour
+        '\xFF', '\xFF', '\xFF', '\x15', '\x20', '\x1B', '\xFF', '\x00', '\x00',  // colour, outline, ring
+        '\x80', '\x10',                          // letter case: bit 11
+        '\x70', '\x20', '\x30',                  // arm: 4 × 7, 4 × 2, 4 × 3, zigzag, × 2
+        '\x10', '\x10', '\x90', '\x01', '\x10',   // dot 1, 1; ring 9, 1
+        '\xCE', '\x05',                          // angle −45: zigzag(−180) × 2 = 718
+        '\x08', '\xC0', '\x0C', '\x00', '\x00',   // outline 0.5, opacity 100 (1600), anchors
+        '\x00',                                  // picture size
+    };
+    EXPECT_EQ(codeOf(p), signedCode(record));
+    EXPECT_EQ(imported(signedCode(record)), p);
+}
+
 TEST(VeltraneCode, AProfileOutsideItsRangesIsRefusedEvenWithAGoodChecksum) {
     Profile p = builtins()[0].Profile;
     p.Opacity = 0;  // below the 1 % every profile keeps
