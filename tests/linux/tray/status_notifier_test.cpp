@@ -289,7 +289,8 @@ TEST_F(TrayOnBus, AChangedCheckMarkMakesTheHostFetchTheMenuAgain) {
     EXPECT_TRUE(host.aboutToShow(0));
     const auto [second, root] = host.layout();
     EXPECT_EQ(second, first + 1);
-    EXPECT_EQ(root.get<2>()[4].get<Node>().get<1>().at("toggle-state").get<std::int32_t>(), 1);
+    // The sixth item, after the four actions and «Открыть редактор»: «Запускать вместе с системой».
+    EXPECT_EQ(root.get<2>()[5].get<Node>().get<1>().at("toggle-state").get<std::int32_t>(), 1);
     EXPECT_FALSE(host.aboutToShow(0));
 }
 
