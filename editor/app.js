@@ -113,11 +113,22 @@ function setupWarnings() {
   draw();
 }
 
-/** On a narrow window the bar stays on top: the sticky preview sits under it, however tall it wraps. */
+/**
+ * On a narrow window the bar stays on top and the preview under it: the preview sits below the
+ * bar however tall it wraps, and a control brought into view (focus, scrolling to it) lands
+ * below both.
+ */
 function followBarHeight() {
   const bar = /** @type {HTMLElement} */ (document.querySelector('.sidebar'));
-  const set = () => document.documentElement.style.setProperty('--bar-height', bar.offsetHeight + 'px');
-  new ResizeObserver(set).observe(bar);
+  const preview = /** @type {HTMLElement} */ (document.querySelector('.preview-card'));
+  const root = document.documentElement.style;
+  const set = () => {
+    root.setProperty('--bar-height', bar.offsetHeight + 'px');
+    root.setProperty('--preview-height', preview.offsetHeight + 'px');
+  };
+  const watch = new ResizeObserver(set);
+  watch.observe(bar);
+  watch.observe(preview);
   set();
 }
 
