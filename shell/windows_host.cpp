@@ -157,6 +157,7 @@ PlayerHost WindowsHost::playerHost() {
     PlayerHost host;
     host.readAutostart = readAutostart;
     host.writeAutostart = writeAutostart;
+    host.writeElevatedAutostart = writeElevatedAutostart;
     host.programs = visiblePrograms;
     host.moveHotkeys = shell_.desktop.hotkeyMover();
     return host;

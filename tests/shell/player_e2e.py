@@ -101,8 +101,8 @@ def autostart_checks(world, checks, program):
 
     def switch_writes_and_removes():
         first = program.settings()["Autostart"]
-        assert first == {"Available": True, "On": False, "Other": "", "Disabled": False}, first
-        assert program.autostart(True) == {"Available": True, "On": True, "Other": "", "Disabled": False}
+        assert first == {"Available": True, "On": False, "Other": "", "Disabled": False, "ElevatedAvailable": True, "Elevated": False}, first
+        assert program.autostart(True) == {"Available": True, "On": True, "Other": "", "Disabled": False, "ElevatedAvailable": True, "Elevated": False}
         data = reg_query(world)
         assert data and data.startswith('"') and data.endswith('\\Veltrane.exe" --autostart'), data
         exe["path"] = data[1:data.index('"', 1)]
@@ -115,7 +115,7 @@ def autostart_checks(world, checks, program):
     def moved_program():
         reg_set(world, '"C:\\old place\\Veltrane.exe" --autostart')
         assert program.settings()["Autostart"] == {"Available": True, "On": False,
-                                                   "Other": "C:\\old place\\Veltrane.exe", "Disabled": False}
+                                                   "Other": "C:\\old place\\Veltrane.exe", "Disabled": False, "ElevatedAvailable": True, "Elevated": False}
         assert program.autostart(True)["On"] is True
         assert reg_query(world) == f'"{exe["path"]}" --autostart'
     checks.check("a Run value of a moved copy reads as off with its path; switching on rewrites it",
@@ -160,14 +160,14 @@ def autostart_checks(world, checks, program):
         assert reg_query(world) == ours
         disable_in_task_manager(world)
         status = program.settings()["Autostart"]
-        assert status == {"Available": True, "On": False, "Other": "", "Disabled": True}, status
+        assert status == {"Available": True, "On": False, "Other": "", "Disabled": True, "ElevatedAvailable": True, "Elevated": False}, status
         # The tray item reads off too, so choosing it switches on: Windows' switch set back to enabled.
         choose()
         assert wait_for(lambda: reg_query(world, APPROVED_KEY) == enabled, 5), reg_query(world, APPROVED_KEY)
         assert reg_query(world) == ours
-        assert program.settings()["Autostart"] == {"Available": True, "On": True, "Other": "", "Disabled": False}
+        assert program.settings()["Autostart"] == {"Available": True, "On": True, "Other": "", "Disabled": False, "ElevatedAvailable": True, "Elevated": False}
         disable_in_task_manager(world)
-        assert program.autostart(True) == {"Available": True, "On": True, "Other": "", "Disabled": False}
+        assert program.autostart(True) == {"Available": True, "On": True, "Other": "", "Disabled": False, "ElevatedAvailable": True, "Elevated": False}
         assert reg_query(world, APPROVED_KEY) == enabled
         assert reg_query(world) == ours
         assert program.autostart(False)["On"] is False
