@@ -20,23 +20,28 @@ ZOrderWatch::Step ZOrderWatch::look(Cause cause, bool covered, Clock::time_point
     using std::chrono::ceil;
     using std::chrono::milliseconds;
     while (!raises_.empty() && now - raises_.front() >= kRaiseWindow) raises_.pop_front();
-    if (cause == Cause::Timer) due_.reset();
+    const bool fromForeground = cause == Cause::Foreground || (cause == Cause::Timer && foregroundDue_);
+    if (cause == Cause::Timer) {
+        due_.reset();
+        foregroundDue_ = false;
+    }
+    const bool wanted = covered || fromForeground;
     Step step;
     std::optional<Clock::time_point> next;
-    if (covered && static_cast<int>(raises_.size()) < kRaiseBurst) {
+    if (wanted && static_cast<int>(raises_.size()) < kRaiseBurst) {
         step.raise = true;
         raises_.push_back(now);
-    } else if (covered) {
+    } else if (wanted) {
         next = raises_.front() + kRaiseWindow;  // the first moment the limit lets a raise through
     }
     // While the limit holds, a look before it lets go could not raise: the follow-up waits too.
-    if (cause == Cause::Event && !next) next = now + kFollowUp;
+    if (cause != Cause::Timer && !next) next = now + kFollowUp;
+    if (!next) return step;
+    if (fromForeground) foregroundDue_ = true;
     // A timer already set for sooner stays; the host's one timer is replaced only to come earlier.
-    if (next && due_ && *due_ <= *next) return step;
-    if (next) {
-        due_ = next;
-        step.again = std::max(milliseconds(1), ceil<milliseconds>(*next - now));
-    }
+    if (due_ && *due_ <= *next) return step;
+    due_ = next;
+    step.again = std::max(milliseconds(1), ceil<milliseconds>(*next - now));
     return step;
 }
 

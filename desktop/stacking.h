@@ -3,10 +3,11 @@
 // anything really covers it, and how often the program may answer by raising it again.
 //
 // The system tells the program that the stacking may have changed (a new window in front, a
-// window shown, a window moved in the z-order); each such event asks for one look. A look
-// raises the overlay only when a window above it can be seen over its rectangle, so windows
-// that merely lie higher in the order (hidden, cloaked, input-only, elsewhere on the screen)
-// never start a raise. A game that re-asserts its topmost place on every raise of ours would
+// window shown, a window moved in the z-order); each such event asks for one look, and one
+// more a moment later. A window shown or moved starts a raise only when a window above the
+// overlay can be seen over its rectangle, so windows that merely lie higher in the order
+// (hidden, cloaked, input-only, elsewhere on the screen) never do; a new window in front raises
+// it as it always has. A game that re-asserts its topmost place on every raise of ours would
 // make the two programs take turns without end: raises are limited to a few within a second,
 // after which the next look waits for the limit to let one through again.
 #include <chrono>
@@ -49,7 +50,14 @@ inline constexpr std::chrono::milliseconds kFollowUp{400};
 class ZOrderWatch {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class Cause { Event, Timer };
+    enum class Cause {
+        // Another window came to the front: the overlay is raised above it whatever the order
+        // shows now, and once more at the follow-up (the program has always done this much;
+        // where the system's order and the screen differ, as under Wine, it is what holds).
+        Foreground,
+        Change,  // a window was shown, or the z-order changed: raised only when covered
+        Timer,   // the look once more that a step asked for
+    };
     struct Step {
         bool raise = false;  // raise the overlay now
         // When to look once more (the host's one timer, replaced); none: no timer.
@@ -61,6 +69,7 @@ public:
 private:
     std::deque<Clock::time_point> raises_;  // the raises within the last kRaiseWindow
     std::optional<Clock::time_point> due_;   // the time the host's timer is set for
+    bool foregroundDue_ = false;            // the look due raises as a foreground change does
 };
 
 }  // namespace veltrane

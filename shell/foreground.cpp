@@ -52,7 +52,7 @@ void look(ZOrderWatch::Cause cause) {
     Shell& s = shell();
     const bool visible = s.window && IsWindowVisible(s.window);
     // The timer's look always reaches the watch, so that it knows its timer is gone.
-    if (!visible && cause == ZOrderWatch::Cause::Event) return;
+    if (!visible && cause != ZOrderWatch::Cause::Timer) return;
     const ZOrderWatch::Step step =
         s.stacking.look(cause, visible && overlayCovered(s.window), std::chrono::steady_clock::now());
     if (step.raise) SetWindowPos(s.window, HWND_TOPMOST, 0, 0, 0, 0, kRaiseFlags);
@@ -67,7 +67,7 @@ void CALLBACK stackingChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG obje
         return;
     if (event == EVENT_OBJECT_HIDE) return;
     try {
-        look(ZOrderWatch::Cause::Event);
+        look(event == EVENT_SYSTEM_FOREGROUND ? ZOrderWatch::Cause::Foreground : ZOrderWatch::Cause::Change);
     } catch (...) {
         // Out of memory for the list: this event goes unanswered, the next one looks again.
     }
@@ -93,7 +93,7 @@ void foregroundTick() {
     HWND foreground = GetForegroundWindow();
     if (foreground == s.lastForeground) return;
     s.lastForeground = foreground;
-    look(ZOrderWatch::Cause::Event);
+    look(ZOrderWatch::Cause::Foreground);
 }
 
 void stackingTimer() {

@@ -74,33 +74,53 @@ void run(const char* name, const std::vector<Look>& looks) {
 
 TEST(Stacking, EachEventRaisesWhenCoveredAndLooksOnceMore) {
     run("a game comes to the front above the crosshair, then re-asserts its place",
-        {{0, Cause::Event, true, true, 400},
+        {{0, Cause::Change, true, true, 400},
          {400, Cause::Timer, true, true, std::nullopt},
          {2000, Cause::Timer, false, false, std::nullopt}});
     run("nothing covers it: no raise, one more look, then nothing",
-        {{0, Cause::Event, false, false, 400}, {400, Cause::Timer, false, false, std::nullopt}});
+        {{0, Cause::Change, false, false, 400}, {400, Cause::Timer, false, false, std::nullopt}});
     run("events while the look is due keep the sooner timer",
-        {{0, Cause::Event, false, false, 400},
-         {100, Cause::Event, false, false, std::nullopt},
-         {399, Cause::Event, true, true, std::nullopt},
+        {{0, Cause::Change, false, false, 400},
+         {100, Cause::Change, false, false, std::nullopt},
+         {399, Cause::Change, true, true, std::nullopt},
          {400, Cause::Timer, false, false, std::nullopt},
-         {500, Cause::Event, false, false, 400}});
+         {500, Cause::Change, false, false, 400}});
+}
+
+TEST(Stacking, ANewWindowInFrontRaisesWhatTheOrderShowsAndOnceMoreLater) {
+    run("the window in front does not cover it as the system's order shows: raised all the same, twice",
+        {{0, Cause::Foreground, false, true, 400},
+         {400, Cause::Timer, false, true, std::nullopt},
+         {900, Cause::Change, false, false, 400},
+         {1300, Cause::Timer, false, false, std::nullopt}});
+    run("a change between the two keeps the foreground's second raise",
+        {{0, Cause::Foreground, false, true, 400},
+         {100, Cause::Change, false, false, std::nullopt},
+         {400, Cause::Timer, false, true, std::nullopt}});
+    run("held back by the limit, the foreground's raise comes when the limit lets go",
+        {{0, Cause::Change, true, true, 400},
+         {10, Cause::Change, true, true, std::nullopt},
+         {20, Cause::Change, true, true, std::nullopt},
+         {30, Cause::Change, true, true, std::nullopt},
+         {40, Cause::Foreground, false, false, std::nullopt},
+         {400, Cause::Timer, false, false, 600},
+         {1000, Cause::Timer, false, true, std::nullopt}});
 }
 
 TEST(Stacking, AGameThatFightsForTheTopGetsFourRaisesASecond) {
     run("four raises within the second, then the next once the first is a second old",
-        {{0, Cause::Event, true, true, 400},
-         {10, Cause::Event, true, true, std::nullopt},
-         {20, Cause::Event, true, true, std::nullopt},
-         {30, Cause::Event, true, true, std::nullopt},
-         {40, Cause::Event, true, false, std::nullopt},   // the follow-up at 400 comes sooner
+        {{0, Cause::Change, true, true, 400},
+         {10, Cause::Change, true, true, std::nullopt},
+         {20, Cause::Change, true, true, std::nullopt},
+         {30, Cause::Change, true, true, std::nullopt},
+         {40, Cause::Change, true, false, std::nullopt},   // the follow-up at 400 comes sooner
          {400, Cause::Timer, true, false, 600},           // held back until the raise at 0 ages
-         {500, Cause::Event, true, false, std::nullopt},  // the timer for 1000 already stands
+         {500, Cause::Change, true, false, std::nullopt},  // the timer for 1000 already stands
          {1000, Cause::Timer, true, true, std::nullopt},
-         {1010, Cause::Event, true, true, 400},
-         {1020, Cause::Event, true, true, std::nullopt},
-         {1030, Cause::Event, true, true, std::nullopt},
-         {1040, Cause::Event, true, false, std::nullopt},
+         {1010, Cause::Change, true, true, 400},
+         {1020, Cause::Change, true, true, std::nullopt},
+         {1030, Cause::Change, true, true, std::nullopt},
+         {1040, Cause::Change, true, false, std::nullopt},
          {1410, Cause::Timer, true, false, 590},
          {2000, Cause::Timer, false, false, std::nullopt}});
 }
