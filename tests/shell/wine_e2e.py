@@ -33,6 +33,7 @@ REFRESH, BEACON, TRAY, OPEN_EDITOR = 0x8001, 0x8002, 0x8003, 0x8004
 STARTING = "Редактор уже запускается."
 INSTALL_HINT = "Установите виджет и откройте «Велтрейн» из меню Win + G."
 HOTKEY_F8_TAKEN = "Ctrl+Alt+F8 занята. Используйте кнопку редактора."
+TRAY_MISSING = "Значок в области уведомлений недоступен. Повторный запуск откроет редактор."
 
 
 # ---------------------------------------------------------------------------- pictures
@@ -1114,6 +1115,32 @@ def elevated_copy_run(world, checks):
         holder.wait()
 
 
+def tray_at_logon_run(world, checks):
+    """The notification area refuses the icon at start (the taskbar not ready yet, as at logon)
+    and later takes requests without a "TaskbarCreated": the icon comes on one of the tries,
+    and the warning it left goes."""
+    busy = subprocess.Popen(["wine", world.helper("busy_tray")], env=world.env, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    program = Veltrane(world)
+    try:
+        assert busy.stdout.readline().strip() == "ready", "the stand-in tray did not come first"
+        program.wait_editor()
+        assert wait_for(lambda: program.state()["Warning"] == TRAY_MISSING, 5), program.state()["Warning"]
+        busy.stdin.write("go\n")
+        busy.stdin.flush()
+        assert busy.stdout.readline().strip() == "gone"
+        # The tries come 1, 2, 4, 8 s apart from the start; 30 s covers the fourth on a loaded machine.
+        assert wait_for(lambda: world.tray_icon() == "present", 30, 0.5), "the icon never came"
+        assert wait_for(lambda: program.state()["Warning"] == "", 5), program.state()["Warning"]
+        program.action("exit")
+        assert program.wait_exit() == 0
+        assert world.tray_icon() in ("absent", ""), "the icon stayed after the exit"
+    finally:
+        program.kill()
+        busy.kill()
+        busy.wait()
+
+
 def unix_pid(world, program):
     """The Linux process that runs the program (wine execs its loader in place)."""
     name = os.path.basename(world.args.exe).encode()
@@ -1320,7 +1347,7 @@ def main():
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: main, live, compose, hotkey, damaged, nested, faults, "
-                                       "display, elevated-copy, failed-start, soak (the later ones expect main's "
+                                       "display, tray-at-logon, elevated-copy, failed-start, soak (the later ones expect main's "
                                        "profiles.json)")
     parser.add_argument("--soak-changes", type=int, default=200, help="state changes (and previews) after warm-up")
     parser.add_argument("--soak-warmup", type=int, default=50)
@@ -1342,6 +1369,8 @@ def main():
         ("faults", "exceptions in refreshes and actions become the warning line; the program goes on",
          faults_run),
         ("display", "WM_DISPLAYCHANGE after a change of resolution re-centres the crosshair", display_change_run),
+        ("tray-at-logon", "a tray that refuses the icon at start and later takes it without TaskbarCreated: the "
+                          "icon comes on a try and its warning goes", tray_at_logon_run),
         ("elevated-copy", "a copy whose instance mutex refuses this start (as an elevated one's does): the start "
                           "hands the editor and an action over, without a box", elevated_copy_run),
         ("failed-start", "the editor service cannot start: window, tray icon and hotkeys go before the one box",
