@@ -11,38 +11,19 @@
 
 #include "model/files.h"
 #include "shell/programs.h"
+#include "shell/win32/com.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/text.h"
 
 namespace veltrane {
 namespace {
 
+using win32::Bstr;
+using win32::Com;
+
 // schtasks.exe registers a task in well under a second; the bound is for a scheduler service
 // that hangs.
 constexpr DWORD kSchtasksWaitMs = 60000;
-
-template <class T>
-void release(T* object) {
-    object->Release();
-}
-template <class T>
-using Com = win32::Owned<T*, release<T>>;
-using Bstr = win32::Owned<BSTR, SysFreeString>;
-
-// COM on the calling thread for one call (the editor service's threads and the window
-// thread both ask); a thread where COM already runs in another model keeps it.
-class ComThread {
-public:
-    ComThread() : result_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ComThread(const ComThread&) = delete;
-    ComThread& operator=(const ComThread&) = delete;
-    ~ComThread() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-
-private:
-    HRESULT result_;
-};
 
 // The account's SID as text (S-1-5-21-…), from this process's token.
 std::optional<std::string> userSid() {
@@ -112,7 +93,8 @@ std::string utf16File(std::string_view text) {
 LogonTaskSeen readLogonTask() {
     const std::optional<std::string> sid = userSid();
     if (!sid) return {};
-    const ComThread com;
+    // The editor service's threads ask; they have no apartment of their own.
+    const win32::ComThread com(COINIT_MULTITHREADED);
     ITaskService* rawService = nullptr;
     if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
                                 reinterpret_cast<void**>(&rawService))))

@@ -13,6 +13,7 @@
 #include "shell/messages.h"
 #include "shell/programs.h"
 #include "shell/shell.h"
+#include "shell/unelevated_open.h"
 #include "shell/widget_frame.h"
 #include "shell/win32/text.h"
 #include "shell/windows_player.h"
@@ -143,6 +144,7 @@ bool WindowsHost::showFailure(const std::string& text, const std::string&) {
 
 Status WindowsHost::openBrowser(const std::string& url) {
     faultPoint("open-editor");
+    if (elevated_ && openThroughExplorer(url)) return std::nullopt;
     const HINSTANCE result =
         ShellExecuteW(nullptr, L"open", win32::WideArg(url).get(), nullptr, nullptr, SW_SHOWNORMAL);
     const auto code = reinterpret_cast<std::uintptr_t>(result);
