@@ -20,6 +20,18 @@ constexpr int kMostWindowsAbove = 4096;
 
 ScreenRect screenRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
+// DWMWA_CLOAKED: a window of another virtual desktop, or a suspended app's. dwmapi.dll is
+// loaded at the first look, not at start (the first event that asks for one), and kept.
+bool cloaked(HWND window) {
+    using Attribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+    static const win32::Library dwmapi(LoadLibraryW(L"dwmapi.dll"));
+    static const auto attribute = dwmapi ? reinterpret_cast<Attribute>(reinterpret_cast<void*>(
+                                               GetProcAddress(dwmapi.get(), "DwmGetWindowAttribute")))
+                                         : nullptr;
+    DWORD value = 0;
+    return attribute && SUCCEEDED(attribute(window, DWMWA_CLOAKED, &value, sizeof value)) && value != 0;
+}
+
 // What lies above the overlay, top-level windows only, nearest first.
 std::vector<WindowAbove> windowsAbove(HWND overlay) {
     std::vector<WindowAbove> above;
@@ -29,8 +41,7 @@ std::vector<WindowAbove> windowsAbove(HWND overlay) {
         WindowAbove seen;
         seen.visible = IsWindowVisible(window) != 0;
         if (seen.visible) {
-            DWORD cloaked = 0;  // DWMWA_CLOAKED: a window of another virtual desktop, a suspended app's
-            seen.cloaked = SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked;
+            seen.cloaked = cloaked(window);
             RECT bounds{};
             if (GetWindowRect(window, &bounds)) seen.bounds = screenRect(bounds);
             DWORD process = 0;

@@ -2,28 +2,14 @@
 
 #include "desktop/player_logic.h"
 #include "model/file_names.h"
+#include "model/markup.h"
 
 namespace veltrane {
 namespace {
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string unescaped(std::string_view text) {
     static constexpr std::pair<std::string_view, char> kEntities[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&#39;", '\''}};
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         bool replaced = false;
@@ -53,7 +39,7 @@ std::optional<std::string> quoted(std::string_view text) {
 std::string logonTaskName(std::string_view userSid) { return "Veltrane " + std::string(userSid); }
 
 std::string logonTaskXml(std::string_view exePath, std::string_view userSid) {
-    const std::string user = escaped(userSid);
+    const std::string user = markupEscaped(userSid);
     std::string xml;
     xml += "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n";
     xml += "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\r\n";
@@ -82,7 +68,7 @@ std::string logonTaskXml(std::string_view exePath, std::string_view userSid) {
     xml += "  </Settings>\r\n";
     xml += "  <Actions Context=\"Author\">\r\n";
     xml += "    <Exec>\r\n";
-    xml += "      <Command>" + escaped(exePath) + "</Command>\r\n";
+    xml += "      <Command>" + markupEscaped(exePath) + "</Command>\r\n";
     xml += "      <Arguments>" + std::string(kAutostartArgument) + "</Arguments>\r\n";
     xml += "    </Exec>\r\n";
     xml += "  </Actions>\r\n";

@@ -92,25 +92,23 @@ std::string utf16File(std::string_view text) {
 
 LogonTaskSeen readLogonTask() {
     const std::optional<std::string> sid = userSid();
-    if (!sid) return {};
-    // The editor service's threads ask; they have no apartment of their own.
-    const win32::ComThread com(COINIT_MULTITHREADED);
-    ITaskService* rawService = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
-                                reinterpret_cast<void**>(&rawService))))
-        return {};
-    const Com<ITaskService> service(rawService);
+    const std::optional<std::wstring> name = sid ? win32::wide(logonTaskName(*sid)) : std::nullopt;
+    if (!name) return {};
+    // The editor service's threads ask, and the window thread for the tray menu's check mark.
+    const win32::ComSession com(COINIT_MULTITHREADED);
+    const std::optional<Com<ITaskService>> service =
+        com.create<ITaskService>(CLSID_TaskScheduler, CLSCTX_INPROC_SERVER, IID_ITaskService);
+    if (!service) return {};
     VARIANT none;
-    VariantInit(&none);
-    if (FAILED(service.get()->Connect(none, none, none, none))) return {};
-    const Bstr root(SysAllocString(L"\\"));
+    none.vt = VT_EMPTY;
+    if (FAILED(service->get()->Connect(none, none, none, none))) return {};
+    const Bstr root = com.text(L"\\");
     ITaskFolder* rawFolder = nullptr;
-    if (FAILED(service.get()->GetFolder(root.get(), &rawFolder))) return {};
+    if (!root.get() || FAILED(service->get()->GetFolder(root.get(), &rawFolder))) return {};
     const Com<ITaskFolder> folder(rawFolder);
-    const std::optional<std::wstring> name = win32::wide(logonTaskName(*sid));
-    const Bstr taskName(SysAllocString(name ? name->c_str() : L""));
+    const Bstr taskName = com.text(*name);
     IRegisteredTask* rawTask = nullptr;
-    const HRESULT found = folder.get()->GetTask(taskName.get(), &rawTask);
+    const HRESULT found = taskName.get() ? folder.get()->GetTask(taskName.get(), &rawTask) : E_OUTOFMEMORY;
     if (found == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || found == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND))
         return {};
     // A task registered elevated may be closed to a copy that is not: it is there all the same.
@@ -118,7 +116,7 @@ LogonTaskSeen readLogonTask() {
     const Com<IRegisteredTask> task(rawTask);
     BSTR rawXml = nullptr;
     if (FAILED(task.get()->get_Xml(&rawXml))) return {true, std::nullopt};
-    const Bstr xml(rawXml);
+    const Bstr xml = com.adopt(rawXml);
     return {true, logonTaskCommand(win32::narrow(xml.get() ? xml.get() : L""))};
 }
 

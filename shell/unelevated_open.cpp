@@ -19,26 +19,22 @@ using win32::Bstr;
 using win32::Com;
 
 // Explorer's desktop folder view, as the scripting interface the shell gives it.
-std::optional<Com<IShellDispatch2>> desktopShell() {
-    IShellWindows* rawWindows = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                reinterpret_cast<void**>(&rawWindows))))
-        return std::nullopt;
-    const Com<IShellWindows> windows(rawWindows);
+std::optional<Com<IShellDispatch2>> desktopShell(const win32::ComSession& com) {
+    const std::optional<Com<IShellWindows>> windows =
+        com.create<IShellWindows>(CLSID_ShellWindows, CLSCTX_LOCAL_SERVER, IID_IShellWindows);
+    if (!windows) return std::nullopt;
     VARIANT none;
-    VariantInit(&none);
+    none.vt = VT_EMPTY;
     long desktop = 0;
     IDispatch* rawDispatch = nullptr;
-    if (windows.get()->FindWindowSW(&none, &none, SWC_DESKTOP, &desktop, SWFO_NEEDDISPATCH, &rawDispatch) != S_OK ||
+    if (windows->get()->FindWindowSW(&none, &none, SWC_DESKTOP, &desktop, SWFO_NEEDDISPATCH, &rawDispatch) != S_OK ||
         !rawDispatch)
         return std::nullopt;
     const Com<IDispatch> dispatch(rawDispatch);
-    IServiceProvider* rawProvider = nullptr;
-    if (FAILED(dispatch.get()->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&rawProvider))))
-        return std::nullopt;
-    const Com<IServiceProvider> provider(rawProvider);
+    const std::optional<Com<IServiceProvider>> provider = win32::queried<IServiceProvider>(dispatch.get(), IID_IServiceProvider);
+    if (!provider) return std::nullopt;
     IShellBrowser* rawBrowser = nullptr;
-    if (FAILED(provider.get()->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(&rawBrowser))))
+    if (FAILED(provider->get()->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(&rawBrowser))))
         return std::nullopt;
     const Com<IShellBrowser> browser(rawBrowser);
     IShellView* rawView = nullptr;
@@ -48,17 +44,13 @@ std::optional<Com<IShellDispatch2>> desktopShell() {
     if (FAILED(view.get()->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(&rawBackground))))
         return std::nullopt;
     const Com<IDispatch> background(rawBackground);
-    IShellFolderViewDual* rawFolderView = nullptr;
-    if (FAILED(background.get()->QueryInterface(IID_IShellFolderViewDual, reinterpret_cast<void**>(&rawFolderView))))
-        return std::nullopt;
-    const Com<IShellFolderViewDual> folderView(rawFolderView);
+    const std::optional<Com<IShellFolderViewDual>> folderView =
+        win32::queried<IShellFolderViewDual>(background.get(), IID_IShellFolderViewDual);
+    if (!folderView) return std::nullopt;
     IDispatch* rawApplication = nullptr;
-    if (FAILED(folderView.get()->get_Application(&rawApplication)) || !rawApplication) return std::nullopt;
+    if (FAILED(folderView->get()->get_Application(&rawApplication)) || !rawApplication) return std::nullopt;
     const Com<IDispatch> application(rawApplication);
-    IShellDispatch2* rawShell = nullptr;
-    if (FAILED(application.get()->QueryInterface(IID_IShellDispatch2, reinterpret_cast<void**>(&rawShell))))
-        return std::nullopt;
-    return Com<IShellDispatch2>(rawShell);
+    return win32::queried<IShellDispatch2>(application.get(), IID_IShellDispatch2);
 }
 
 }  // namespace
@@ -67,20 +59,19 @@ bool openThroughExplorer(std::string_view url) {
     const std::optional<std::wstring> address = win32::wide(url);
     if (!address) return false;
     // The window thread: a single-threaded apartment, as the shell's objects expect.
-    const win32::ComThread com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    std::optional<Com<IShellDispatch2>> shell = desktopShell();
+    const win32::ComSession com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    if (!com) return false;
+    const std::optional<Com<IShellDispatch2>> shell = desktopShell(com);
     if (!shell) return false;
-    const Bstr file(SysAllocString(address->c_str()));
-    const Bstr open(SysAllocString(L"open"));
-    VARIANT none, verb, show;
-    VariantInit(&none);
-    VariantInit(&verb);
+    const Bstr file = com.text(*address);
+    const Bstr open = com.text(L"open");
+    VARIANT none{}, verb{}, show{};
+    none.vt = VT_EMPTY;
     verb.vt = VT_BSTR;
     verb.bstrVal = open.get();
-    VariantInit(&show);
     show.vt = VT_I4;
     show.lVal = SW_SHOWNORMAL;
-    return file && SUCCEEDED(shell->get()->ShellExecute(file.get(), none, none, verb, show));
+    return file.get() && open.get() && SUCCEEDED(shell->get()->ShellExecute(file.get(), none, none, verb, show));
 }
 
 }  // namespace veltrane

@@ -41,12 +41,12 @@ TEST(LogonTask, DefinitionStartsTheProgramElevatedAtThePlayersLogon) {
         "  </Settings>\r\n"
         "  <Actions Context=\"Author\">\r\n"
         "    <Exec>\r\n"
-        "      <Command>C:\\Users\\Игрок\\AppData\\Local\\Programs\\R&amp;D &lt;1&gt;\\Veltrane.exe</Command>\r\n"
+        "      <Command>C:\\Users\\Игрок\\AppData\\Local\\Programs\\R&amp;D &lt;1&gt; &#39;x&#39;\\Veltrane.exe</Command>\r\n"
         "      <Arguments>--autostart</Arguments>\r\n"
         "    </Exec>\r\n"
         "  </Actions>\r\n"
         "</Task>\r\n";
-    EXPECT_EQ(logonTaskXml("C:\\Users\\Игрок\\AppData\\Local\\Programs\\R&D <1>\\Veltrane.exe", kSid), expected);
+    EXPECT_EQ(logonTaskXml("C:\\Users\\Игрок\\AppData\\Local\\Programs\\R&D <1> 'x'\\Veltrane.exe", kSid), expected);
     EXPECT_EQ(logonTaskName(kSid), "Veltrane S-1-5-21-1004336348-1177238915-682003330-1001");
 }
 
@@ -61,7 +61,8 @@ TEST(LogonTask, TheCommandReadBack) {
         {"as Task Scheduler gives it back, quoted",
          "<Task><Actions><Exec><Command>\"C:\\A B\\Veltrane.exe\"</Command></Exec></Actions></Task>",
          "C:\\A B\\Veltrane.exe"},
-        {"entities of every kind", "<Exec><Command>&lt;&gt;&amp;&quot;&apos;&amp;amp;</Command></Exec>", "<>&\"'&amp;"},
+        {"entities of every kind", "<Exec><Command>&lt;&gt;&amp;&quot;&apos;&#39;&amp;amp;</Command></Exec>",
+         "<>&\"''&amp;"},
         {"no action", "<Task><Actions/></Task>", std::nullopt},
         {"a command before any Exec is not the program", "<Command>x</Command>", std::nullopt},
         {"an unclosed command", "<Exec><Command>C:\\x.exe", std::nullopt},
