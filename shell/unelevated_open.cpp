@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/programs.h"
 #include "shell/win32/com.h"
 #include "shell/win32/text.h"
 
@@ -56,6 +57,10 @@ std::optional<Com<IShellDispatch2>> desktopShell(const win32::ComSession& com) {
 }  // namespace
 
 bool openThroughExplorer(std::string_view url) {
+    // Where the desktop's shell runs elevated as well (UAC off, the built-in Administrator;
+    // Wine), it would start the browser as this copy would: nothing to gain, and nothing loaded.
+    HWND desktop = GetShellWindow();
+    if (!desktop || windowElevated(desktop) != false) return false;
     const std::optional<std::wstring> address = win32::wide(url);
     if (!address) return false;
     // The window thread: a single-threaded apartment, as the shell's objects expect.

@@ -9,8 +9,8 @@
 
 namespace veltrane {
 
-// True when Explorer took the address; false where it cannot be reached (no Explorer shell,
-// as under Wine), and the caller opens it the ordinary way.
+// True when Explorer took the address; false where it cannot be reached or runs elevated too
+// (as under Wine), and the caller opens it the ordinary way.
 bool openThroughExplorer(std::string_view url);
 
 }  // namespace veltrane
