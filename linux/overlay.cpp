@@ -1,8 +1,10 @@
 #include "linux/overlay.h"
 
 #include <cstring>
+#include <vector>
 
 #include "desktop/premultiply.h"
+#include "desktop/stacking.h"
 #include "linux/texts.h"
 #include "linux/x11.h"
 
@@ -27,7 +29,13 @@ Result<std::unique_ptr<Overlay>> Overlay::create(_XDisplay* display) {
     attributes.background_pixel = 0;  // transparent black until the first frame
     overlay->window_ = XCreateWindow(display, root, 0, 0, 1, 1, 0, 32, InputOutput, wanted.visual,
                                      CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixel, &attributes);
-    XStoreName(display, overlay->window_, "Велтрейн");
+    // WM_NAME is Latin-1 by the ICCCM, so it carries the Latin name; the Russian one goes in
+    // _NET_WM_NAME, which is UTF-8.
+    XStoreName(display, overlay->window_, "Veltrane");
+    static constexpr char kName[] = "Велтрейн";
+    XChangeProperty(display, overlay->window_, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(kName), sizeof kName - 1);
     XClassHint hint{const_cast<char*>("veltrane"), const_cast<char*>("Veltrane")};
     XSetClassHint(display, overlay->window_, &hint);
     // No input shape at all: the pointer passes through to whatever lies below.
@@ -90,28 +98,41 @@ void Overlay::showOnTop() {
     XFlush(display_);
 }
 
+namespace {
+
+ScreenRect bounds(const XWindowAttributes& a) {
+    return {a.x, a.y, a.x + a.width + 2 * a.border_width, a.y + a.height + 2 * a.border_width};
+}
+
+}  // namespace
+
 bool Overlay::covered() const {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
-    // Bottom to top: anything mapped after this window lies above it.
-    bool above = false;
+    // Bottom to top: a window after this one lies above it. Only one that shows pixels where
+    // the crosshair is covers it (desktop/stacking.h): an InputOnly window or another overlay
+    // beside it does not, and raising over those would start a raise fight with their owners.
+    XWindowAttributes self{};
+    const bool placed = XGetWindowAttributes(display_, window_, &self);
+    std::vector<WindowAbove> above;
     bool seen = false;
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < count && placed; ++i) {
         if (children[i] == window_) {
             seen = true;
             continue;
         }
-        if (!seen) continue;
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
-            above = true;
-            break;
-        }
+        if (!seen || !XGetWindowAttributes(display_, children[i], &attributes)) continue;
+        WindowAbove window;
+        window.visible = attributes.map_state == IsViewable;
+        window.inputOnly = attributes.c_class == InputOnly;
+        window.bounds = bounds(attributes);
+        above.push_back(window);
     }
     if (children) XFree(children);
-    return above;
+    return placed && veltrane::covered(above, bounds(self));
 }
 
 }  // namespace veltrane
