@@ -66,8 +66,9 @@ public:
 
     RefreshOutput& output() override { return output_; }
     HotkeyRegistry& hotkeys() override { return keys; }
-    std::string pollAim(std::string_view button) override {
-        log.push_back("aim " + std::string(button.empty() ? "off" : button));
+    std::string pollAim(std::string_view button, ButtonSide side) override {
+        log.push_back("aim " + std::string(button.empty() ? "off" : button) +
+                      (side == ButtonSide::Physical && !button.empty() ? " physical" : ""));
         return button.empty() ? std::string() : aimProblem;
     }
     std::string activeProgram() override { return active; }
@@ -139,6 +140,11 @@ Settings withAim(std::string aim, std::string button = "right") {
     return s;
 }
 
+Settings withMapping(Settings s, const char* mapping) {
+    s.AimButtonMapping = mapping;
+    return s;
+}
+
 Settings withRule() {
     Settings s;
     s.Rules = {{"game.exe", "Для игры", false}};
@@ -186,6 +192,10 @@ TEST(DesktopProgram, SettingsChangesMoveOnlyWhatChanged) {
         {withAim("hide"), {"aim right", "show"}},
         {withAim("hide", "middle"), {"aim middle", "show"}},
         {withAim("hide", "middle"), {"show"}},
+        // The side alone changed: the host is asked again, for the physical button.
+        {withMapping(withAim("hide", "middle"), "physical"), {"aim middle physical", "show"}},
+        {withMapping(withAim("hide", "middle"), "physical"), {"show"}},
+        {withAim("hide", "middle"), {"aim middle", "show"}},
         {withRule(), {"aim off", "watch", "show"}},
         {Settings{}, {"unwatch", "show"}},
     };

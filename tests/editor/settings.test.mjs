@@ -321,6 +321,18 @@ describe('the settings page', () => {
       await until(async () => (await callAPI(host, 'GET', 'settings')).Settings.AimButton === 'x2');
       assert.deepEqual([settingsFile(host).Aim, settingsFile(host).AimButton], ['hide', 'x2']);
       assert.equal((await callAPI(host, 'GET', 'state')).State.Visible, true);
+      // The side of the system's button swap: the system's by default, as files without the
+      // choice were read; the card says why the other exists.
+      const side = page.getByRole('combobox', { name: 'Кнопки мыши считать' });
+      assert.deepEqual(await side.locator('option').allTextContents(), ['как их назначила система', 'как на корпусе мыши']);
+      assert.equal(await side.inputValue(), 'logical');
+      assert.equal(settingsFile(host).AimButtonMapping, undefined);
+      await page.getByText(/^По умолчанию — как назначила система: .*raw input.*«как на корпусе мыши»\.$/).waitFor();
+      await side.selectOption('physical');
+      await until(async () => (await callAPI(host, 'GET', 'settings')).Settings.AimButtonMapping === 'physical');
+      assert.deepEqual([settingsFile(host).AimButton, settingsFile(host).AimButtonMapping], ['x2', 'physical']);
+      await side.selectOption('logical');
+      await until(async () => settingsFile(host).AimButtonMapping === undefined);
     });
   });
 

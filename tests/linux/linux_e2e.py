@@ -34,7 +34,7 @@ from wine_e2e import (Checks, EditorAPI, Screen, chosen, first_capture, premulti
 SCREEN_W, SCREEN_H = 1280, 720
 PATTERN = (40, 90, 160)   # x_stand_in's pattern colour
 STRIPE = (224, 192, 32)   # and its stripes: 8 pixels wide at every 64th column
-NO_COMPOSITOR = ("Композитор не запущен: прицел будет на чёрном квадрате. Включите композитинг в настройках "
+NO_COMPOSITOR = ("Композитор не запущен: прицел показан без полупрозрачных краёв. Включите композитинг в настройках "
                  "рабочего стола или запустите композитор (например, picom или xcompmgr).")
 STARTING = "Редактор уже запускается."
 TAKEN = " занята. Используйте кнопку редактора."

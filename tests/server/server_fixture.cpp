@@ -12,7 +12,7 @@ std::filesystem::path editorBundle(std::string_view name) { return std::filesyst
 
 ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend,
                                std::function<void(std::string_view)> enteringHandler,
-                               std::function<void(std::string_view)> requestQueued) {
+                               std::function<void(std::string_view)> requestQueued, Start start) {
     app.enteringHandler = std::move(enteringHandler);
     app.requestQueued = std::move(requestQueued);
     app.path = dir.path() / "Veltrane" / "profiles.json";
@@ -26,9 +26,11 @@ ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend,
         sentChanged_.notify_all();
         if (onSend) onSend(name);
     };
-    auto started = serve(app);
+    auto started = serveOnDemand(app);
     if (!started) throw std::runtime_error(started.error->text);
-    stop_ = std::move(started.value);
+    stop_ = std::move(started.value.stop);
+    begin_ = std::move(started.value.begin);
+    if (start == Start::Now) begin_();
     // "http://127.0.0.1:PORT/#KEY"
     const std::string& url = app.editorURL;
     std::size_t hash = url.find("/#");

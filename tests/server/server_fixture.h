@@ -21,12 +21,14 @@ std::filesystem::path editorBundle(std::string_view name);
 
 class ServiceFixture {
 public:
+    // Now: as serve starts it; OnDemand: as serveOnDemand leaves it, until begin().
+    enum class Start { Now, OnDemand };
     // `onSend` also sees every name passed to app.send, on the thread that passed it;
     // `enteringHandler` becomes app.enteringHandler before the service starts.
     // `requestQueued` becomes app.requestQueued.
     explicit ServiceFixture(std::function<void(const std::string&)> onSend = {},
                             std::function<void(std::string_view)> enteringHandler = {},
-                            std::function<void(std::string_view)> requestQueued = {});
+                            std::function<void(std::string_view)> requestQueued = {}, Start start = Start::Now);
     ~ServiceFixture();
 
     App app;
@@ -37,6 +39,8 @@ public:
     std::string origin;  // "http://127.0.0.1:PORT"
 
     void stop();
+    // The OnDemand service's begin.
+    void begin() { begin_(); }
     // Names passed to app.send so far.
     std::vector<std::string> sent();
     // The names sent once there are at least `count` of them, or after two seconds.
@@ -49,6 +53,7 @@ public:
     std::optional<Reply> api(std::string_view method, std::string_view target, std::string_view body = {});
 
 private:
+    std::function<void()> begin_ = [] {};
     std::function<void()> stop_;
     std::mutex sentLock_;
     std::condition_variable sentChanged_;

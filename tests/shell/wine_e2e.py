@@ -594,6 +594,19 @@ def main_run(world, checks):
     program = Veltrane(world)
     state = {}
 
+    def network_thread_on_demand():
+        program.wait_editor()  # the service listens and its address went to the browser
+        pid = unix_pid(world, program)
+
+        def threads():
+            return len(os.listdir(f"/proc/{pid}/task"))  # Wine runs each Windows thread as one task
+        # Until the editor connects, the window thread is the program's only one. Wine may hold
+        # a thread of its own for a moment while it opens the browser: the count has 10 s to settle.
+        assert wait_for(lambda: threads() == 1, 10), f"{threads()} threads before the editor connected"
+        program.state()
+        assert threads() >= 2, f"{threads()} threads after the editor's first request"
+    checks.check("the editor service has no thread until the editor's first connection", network_thread_on_demand)
+
     def started():
         url = program.wait_editor()
         assert url.startswith("http://127.0.0.1:") and len(program.key) == 43, url
