@@ -121,6 +121,7 @@ void Desktop::run(Action action) {
         case Action::Toggle: stored(action, true); break;
         case Action::Beacon: beacon(); break;
         case Action::NextProfile: stored(action, false); break;
+        case Action::PreviousProfile: stored(action, false); break;
     }
 }
 

@@ -42,6 +42,7 @@ export const T = {
   importFull: (/** @type {number} */ n) => 'Достигнут предел в ' + n + ' профиля. Удалите ненужный профиль и повторите импорт.',
   importFullNow: (/** @type {number} */ n) => 'Достигнут предел в ' + n + ' профиля.',
   codeLost: 'Из кода перенесено не всё:',
+  valuesLost: 'Из значений Overwatch 2 перенесено не всё:',
   hideNotice: 'Скрыть',
   copied: 'Код скопирован.',
   profileAdded: (/** @type {string} */ name) => 'Добавлен профиль «' + name + '».',

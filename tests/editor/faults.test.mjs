@@ -51,7 +51,7 @@ describe('the key capture', () => {
       const stored = (await callAPI(host, 'GET', 'settings')).Settings;
       assert.deepEqual([stored.Toggle, stored.Beacon], ['Ctrl+Alt+F8', 'Ctrl+Alt+F9']);
       // The third action, the next profile, has no combination until the player gives it one.
-      assert.deepEqual(await page.locator('#keys .combo').allInnerTexts(), ['Ctrl + Alt + F8', 'Ctrl + Alt + F9', 'не назначено']);
+      assert.deepEqual(await page.locator('#keys .combo').allInnerTexts(), ['Ctrl + Alt + F8', 'Ctrl + Alt + F9', 'не назначено', 'не назначено']);
     });
   });
 

@@ -159,8 +159,8 @@ def autostart_checks(world, checks, program):
 
     def choose():
         menu = open_tray_menu(world, 300, 300)
-        # Five items of equal height: the fourth is "Запускать вместе с Windows".
-        world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 7 / 10))
+        # Seven items of equal height: the sixth is "Запускать вместе с Windows".
+        world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 11 / 14))
         world.xdotool("click", 1)
         assert menu_closed(world), "the menu stayed open after a choice"
 

@@ -497,8 +497,8 @@ def window_procedure_checks(world, program, state, checks):
         cx, cy = centre_of(state)
         opened = world.url_count()
         menu = open_tray_menu(world, 300, 300)
-        # Five items of equal height between thin borders: the second shows or hides.
-        world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 3 / 10))
+        # Seven items of equal height between thin borders: the second shows or hides.
+        world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 3 / 14))
         world.xdotool("click", 1)
         assert menu_closed(world), "the menu stayed open after a choice"
         assert wait_for(lambda: Screen(world.display).blank(cx, cy, 12), 5), "the crosshair is still shown"
