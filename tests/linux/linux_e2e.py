@@ -223,9 +223,15 @@ class World:
     def overlay(self):
         """(x, y, width, height, viewable, on top) of the overlay window, or None."""
         words = self.stand_in("overlay").split()
-        if len(words) != 6:
+        if len(words) != 7:
             return None
         return (*map(int, words[:5]), words[5] == "top")
+
+    def overlay_shown_above(self):
+        """"clear" when no window above the overlay shows pixels over it, else "covered:" and
+        the first such window; None without an overlay."""
+        words = self.stand_in("overlay").split()
+        return words[6] if len(words) == 7 else None
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,

@@ -4,8 +4,10 @@
 //                                      prints "ready" once it is on screen
 //   x_stand_in monitors                splits the screen into two RandR monitors, LEFT
 //                                      (primary) and RIGHT, as `xrandr --setmonitor` would
-//   x_stand_in overlay                 prints "x y width height viewable" of the window whose
-//                                      class is "veltrane", or nothing
+//   x_stand_in overlay                 prints "x y width height viewable top|below clear|covered:…"
+//                                      of the window whose class is "veltrane", or nothing: top
+//                                      when it is the root's last child, clear when no window
+//                                      above it shows pixels over it
 //   x_stand_in grab-key <mods> <key>   grabs a combination first (mods: ctrl, shift, alt, super
 //                                      joined by '+', e.g. "ctrl+shift"; key: a keysym name such
 //                                      as F10), as another program holding it would; prints
@@ -109,6 +111,22 @@ int monitors(Display* display) {
     return 0;
 }
 
+// "clear" when none of `above` shows pixels over the overlay's rectangle (mapped, InputOutput,
+// overlapping); else "covered:" with the first such window's id and place, for the failure.
+std::string shownAbove(Display* display, const Window* above, unsigned count, const XWindowAttributes& self) {
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display, above[i], &a)) continue;
+        if (a.map_state != IsViewable || a.c_class == InputOnly) continue;
+        const int right = a.x + a.width + 2 * a.border_width, bottom = a.y + a.height + 2 * a.border_width;
+        if (right <= self.x || bottom <= self.y || a.x >= self.x + self.width || a.y >= self.y + self.height) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "covered:0x%lx:%d,%d,%dx%d", above[i], a.x, a.y, a.width, a.height);
+        return text;
+    }
+    return "clear";
+}
+
 int overlay(Display* display) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -122,8 +140,9 @@ int overlay(Display* display) {
         if (!ours) continue;
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, children[i], &attributes);
-        std::printf("%d %d %d %d %d %s\n", attributes.x, attributes.y, attributes.width, attributes.height,
-                    attributes.map_state == IsViewable ? 1 : 0, i + 1 == count ? "top" : "below");
+        std::printf("%d %d %d %d %d %s %s\n", attributes.x, attributes.y, attributes.width, attributes.height,
+                    attributes.map_state == IsViewable ? 1 : 0, i + 1 == count ? "top" : "below",
+                    shownAbove(display, children + i + 1, count - i - 1, attributes).c_str());
         break;
     }
     if (children) XFree(children);

@@ -451,10 +451,15 @@ def desktop_run(world, checks):
 
     def over_x():
         if world.capture() is None:
-            # Only the X side can be read: the overlay is mapped where it belongs, above all.
+            # Only the X side can be read: the overlay is mapped where it belongs, and no window
+            # above it in the order shows pixels over it. (mutter keeps windows of its own that
+            # show nothing there, such as input-only ones, above at times: being the root's last
+            # child is not what the player sees.)
             width, height, _ = frame
-            assert wait_for(lambda: world.overlay() == (cx - width // 2, cy - height // 2, width, height, 1, True), 5), \
-                world.overlay()
+            place = (cx - width // 2, cy - height // 2, width, height, 1)
+            assert wait_for(lambda: world.overlay() and world.overlay()[:5] == place
+                            and world.overlay_shown_above() == "clear", 5), \
+                (world.overlay(), world.overlay_shown_above())
             return
         bad, lit = shows(world.capture, blended(frame, cx, cy))
         assert bad == 0 and lit > 0, f"{bad} pixels differ from the crosshair over the full-screen X window"
