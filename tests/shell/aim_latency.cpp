@@ -3,6 +3,8 @@
 // with SendInput, time until the window is hidden, release. With "release" (for the option
 // "show only while held"): press, wait until the overlay shows, release and time until it is
 // hidden. Prints one line per press with the milliseconds ("-1" when it never hid in 1 s).
+// A press SendInput did not queue ends the run with "failed: error N" (GetLastError) and exit
+// code 5: counted as "never hid", it would blame the program for the helper's fault.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,12 +20,16 @@ double now() {
     return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-void send(DWORD flags, DWORD data) {
+bool send(DWORD flags, DWORD data) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
     input.mi.mouseData = data;
-    SendInput(1, &input, sizeof input);
+    SetLastError(0);
+    if (SendInput(1, &input, sizeof input) == 1) return true;
+    std::printf("failed: error %lu\n", GetLastError());
+    std::fflush(stdout);
+    return false;
 }
 
 // Waits until the window's visibility is `visible`; the milliseconds it took, or -1.
@@ -50,18 +56,18 @@ int main(int argc, char** argv) {
     for (int i = 0; i < presses; ++i) {
         if (onRelease) {
             if (waitVisible(window, false, 2000) < 0) return 3;
-            send(down, data);
+            if (!send(down, data)) return 5;
             if (waitVisible(window, true, 2000) < 0) return 4;
         } else if (waitVisible(window, true, 2000) < 0) {
             return 3;
         }
         Sleep(30 + (i * 37) % 70);  // changes out of step with the poller
         const double changed = now();
-        send(onRelease ? up : down, data);
+        if (!send(onRelease ? up : down, data)) return 5;
         const bool hid = waitVisible(window, false, 1000) >= 0;
         std::printf("%.3f\n", hid ? now() - changed : -1.0);
         std::fflush(stdout);
-        if (!onRelease) send(up, data);
+        if (!onRelease && !send(up, data)) return 5;
     }
     return 0;
 }

@@ -403,7 +403,7 @@ def hotkey_checks(world, checks, program, state):
 
 def press(world, *steps):
     result = world.run_helper("send_input", *steps)
-    assert result.returncode == 0, result.returncode
+    assert result.returncode == 0, (result.returncode, result.stdout.decode(), result.stderr.decode()[-500:])
 
 
 def aim_checks(world, checks, program, state):
@@ -543,6 +543,7 @@ def latency_rows(world, program, aim, direction):
     program.put_settings(lambda s: s.update(Aim=aim, AimButton="right"))
     time.sleep(1)
     result = world.run_helper("aim_latency", 50, "right", direction, timeout=300)
+    assert result.returncode == 0, (result.returncode, result.stdout.decode())
     times = [float(line) for line in result.stdout.decode().split()]
     hits = sorted(t for t in times if t >= 0)
 

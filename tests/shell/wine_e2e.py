@@ -200,11 +200,13 @@ class World:
     def run_helper(self, name, *args, timeout=30):
         # Output through files, not pipes: a Wine process that starts the Wine desktop passes
         # its handles on to it, and a pipe would then stay open long after the helper ended.
-        with tempfile.TemporaryFile() as out:
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             result = subprocess.run(["wine", self.helper(name), *map(str, args)], env=self.env, stdout=out,
-                                    stderr=subprocess.DEVNULL, timeout=timeout)
+                                    stderr=err, timeout=timeout)
             out.seek(0)
             result.stdout = out.read()
+            err.seek(0)
+            result.stderr = err.read()  # Wine's own word when the helper never ran
         return result
 
     def post(self, message, wparam=0, lparam=0):
