@@ -216,7 +216,7 @@ void Desktop::trayCommand(int id) {
 void Desktop::switchAutostart() {
     const PlayerHost& player = app_.player.host;
     if (const Status error = player.writeAutostart(!player.readAutostart().on)) {
-        failed(Warning::Autostart, texts::kAutostartFailed + error->text);
+        failed(Warning::Autostart, texts::kAutostartFailed, error->text);
         return;
     }
     setWarning(Warning::Autostart, {});
@@ -235,9 +235,9 @@ void Desktop::setWarning(Warning source, std::string text) {
 }
 
 void Desktop::publishWarnings() {
-    std::string joined = warnings_.text();
+    std::vector<Notice> notices = warnings_.notices();
     std::lock_guard lock(app_.mu);
-    app_.warnings = std::move(joined);
+    app_.notices = std::move(notices);
 }
 
 void Desktop::stop() {

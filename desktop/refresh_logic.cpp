@@ -106,13 +106,4 @@ std::string RefreshCycle::toOverlay(const Image* image, ScreenPoint centre, Refr
     return message;
 }
 
-std::string joinWarnings(const std::vector<std::string>& warnings) {
-    std::string joined;
-    for (const std::string& warning : warnings) {
-        if (!joined.empty()) joined += ' ';
-        joined += warning;
-    }
-    return joined;
-}
-
 }  // namespace veltrane

@@ -103,7 +103,5 @@ private:
     bool widgetFailed_ = false;
 };
 
-// The start-up warnings joined by one space.
-std::string joinWarnings(const std::vector<std::string>& warnings);
 
 }  // namespace veltrane

@@ -14,7 +14,7 @@ Status loadFiles(App& app, const std::filesystem::path& state, const std::filesy
     if (!read) return read.error;
     app.state = std::move(read.value);
     app.player.path = settings;
-    SettingsRead player = readSettings(app.player.path);
+    SettingsRead player = readSettings(app.player.path, app.player.host.system);
     app.player.value = std::move(player.settings);
     app.player.fileWarning = std::move(player.warning);
     return std::nullopt;

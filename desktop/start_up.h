@@ -9,6 +9,7 @@
 
 namespace veltrane {
 
+// app.player.host is set before: the system it names picks the factory combinations.
 [[nodiscard]] Status loadFiles(App& app, const std::filesystem::path& state, const std::filesystem::path& settings);
 
 }  // namespace veltrane

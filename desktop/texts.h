@@ -25,7 +25,8 @@ constexpr std::string_view trayMissing(std::string_view system) {
 constexpr std::string_view autostartLabel(std::string_view system) {
     return system == "Windows" ? kMenuAutostartWindows : kMenuAutostartOther;
 }
-inline constexpr char kAutostartFailed[] = "Не удалось изменить автозапуск: ";
+// The system's own words about why go apart (the failure's details), never inside this sentence.
+inline constexpr char kAutostartFailed[] = "Не удалось изменить автозапуск.";
 
 inline constexpr char kWidgetMissing[] = "Установите виджет и откройте «Велтрейн» из меню Win + G.";
 inline constexpr char kWidgetFailed[] = "Не удалось обновить виджет: ";

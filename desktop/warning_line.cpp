@@ -3,8 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/refresh_logic.h"
-
 namespace veltrane {
 
 bool WarningLine::set(Warning source, std::string text) {
@@ -14,11 +12,16 @@ bool WarningLine::set(Warning source, std::string text) {
     return true;
 }
 
-std::string WarningLine::text() const {
-    std::vector<std::string> shown;
-    for (const std::string& part : parts_)
-        if (!part.empty()) shown.push_back(part);
-    return joinWarnings(shown);
+std::vector<Notice> WarningLine::notices() const {
+    std::vector<Notice> out;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (parts_[i].empty()) continue;
+        // The aiming button and the autostart switch are on the editor's settings page.
+        const auto source = static_cast<Warning>(i);
+        const bool settings = source == Warning::Aim || source == Warning::Autostart;
+        out.push_back({parts_[i], settings ? "settings" : ""});
+    }
+    return out;
 }
 
 }  // namespace veltrane

@@ -1,9 +1,13 @@
 #pragma once
 // The editor's warning line as the desktop program keeps it: one message per source, each
-// replaced or cleared by what it speaks of, joined in a fixed order into App.warnings.
+// replaced or cleared by what it speaks of, in a fixed order into App.notices (one each, with
+// the page where the player acts on it).
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "server/app.h"
 
 namespace veltrane {
 
@@ -22,8 +26,8 @@ public:
     // Sets one source's message; "" clears it. True when the line changed.
     bool set(Warning source, std::string text);
     const std::string& get(Warning source) const { return parts_[index(source)]; }
-    // The messages in the order of Warning, joined by one space.
-    std::string text() const;
+    // The messages in the order of Warning, one each (the service joins them for its older field).
+    std::vector<Notice> notices() const;
 
 private:
     static std::size_t index(Warning source) { return static_cast<std::size_t>(source); }

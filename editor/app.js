@@ -5,12 +5,12 @@
 // and its requests should leave before anything else of the page runs.
 import { firstState } from './opening.js';
 import { T } from './texts.js';
-import { $, placeIcons } from './dom.js';
+import { $, el, btn, placeIcons } from './dom.js';
 import { subscribe } from './topics.js';
 import { sync, action, working, isStopped, isOffline, unsaved, POLL_PERIOD } from './profile-store.js';
 import { readPlayer, loadPrograms } from './player-store.js';
 import { loadLimits } from './limits-store.js';
-import { viewOf, setView, statusLine, alertLines, pass } from './view-store.js';
+import { viewOf, setView, statusLine, alertLines, warningBlock, pass } from './view-store.js';
 import { setupStage } from './stage.js';
 import { setupProfiles } from './profiles.js';
 import { setupCrosshairForm } from './crosshair.js';
@@ -67,6 +67,71 @@ function showAlert() {
   line.hidden = !lines.length;
 }
 
+/** A longer warning block shows this many lines until the player opens it; one on a narrow window. */
+const WARNINGS_SHOWN = 2;
+const NARROW = '(max-width: 660px)';
+
+/** Opens a page; the settings page also asks for the running programs. @param {string} page */
+function goTo(page) {
+  setView({ page: /** @type {any} */ (page) });
+  if (page === 'settings') loadPrograms();
+}
+
+/**
+ * The program's warnings, one per line, each with a button to the page where it is mended
+ * (none on that page itself); a long block folds to its first lines. Without a connection
+ * they may be over, so the alert line's word stands alone.
+ */
+function setupWarnings() {
+  let open = false;
+  const draw = () => {
+    const block = $('warnings');
+    const list = isOffline() || isStopped() ? [] : warningBlock();
+    block.hidden = !list.length;
+    const { page } = viewOf();
+    const shown = matchMedia(NARROW).matches ? 1 : WARNINGS_SHOWN;
+    const folded = list.length > shown && !open;
+    const lines = el('ul', 'warning-lines');
+    list.forEach(({ Text: text, Place: place }, i) => {
+      const line = el('li', 'warning-line');
+      line.hidden = folded && i >= shown;
+      line.append(el('span', 'warning-text', text));
+      const go = /** @type {Object<string, string>} */ (T.warningGo)[place];
+      if (go && place !== page) line.append(btn(go, 'quiet small', () => goTo(place)));
+      lines.append(line);
+    });
+    block.replaceChildren(lines);
+    if (list.length > shown) {
+      // At the end of the last line in sight, so that folding costs no row of its own.
+      const fold = btn(open ? T.warningsFewer : T.warningsMore(list.length - shown), 'quiet small fold', () => { open = !open; draw(); });
+      fold.setAttribute('aria-expanded', String(open));
+      lines.children[open ? list.length - 1 : shown - 1].append(fold);
+    }
+  };
+  for (const topic of ['warnings', 'view', 'status', 'stopped']) subscribe(topic, draw);
+  matchMedia(NARROW).addEventListener('change', draw);
+  draw();
+}
+
+/**
+ * On a narrow window the bar stays on top and the preview under it: the preview sits below the
+ * bar however tall it wraps, and a control brought into view (focus, scrolling to it) lands
+ * below both.
+ */
+function followBarHeight() {
+  const bar = /** @type {HTMLElement} */ (document.querySelector('.sidebar'));
+  const preview = /** @type {HTMLElement} */ (document.querySelector('.preview-card'));
+  const root = document.documentElement.style;
+  const set = () => {
+    root.setProperty('--bar-height', bar.offsetHeight + 'px');
+    root.setProperty('--preview-height', preview.offsetHeight + 'px');
+  };
+  const watch = new ResizeObserver(set);
+  watch.observe(bar);
+  watch.observe(preview);
+  set();
+}
+
 /** Keys that only move focus or hold a modifier: no action that would end a passing word. */
 const QUIET_KEYS = new Set(['Tab', 'Shift', 'Control', 'Alt', 'Meta', 'CapsLock']);
 
@@ -92,6 +157,8 @@ function start() {
   subscribe('visible', showVisible);
   subscribe('status', showStatus);
   subscribe('alert', showAlert);
+  setupWarnings();
+  followBarHeight();
   subscribe('stopped', disableAll);
   passOnAction();
   subscribe('saved', () => readPlayer()); // the game rules follow renames
@@ -105,11 +172,7 @@ function start() {
   setupSettings();
   placeIcons(document);
   for (const button of document.querySelectorAll('.nav')) {
-    button.addEventListener('click', () => {
-      const page = button.dataset.page;
-      setView({ page });
-      if (page === 'settings') loadPrograms();
-    });
+    button.addEventListener('click', () => goTo(String(button.dataset.page)));
   }
   $('visible').addEventListener('click', () => action('toggle'));
   window.addEventListener('beforeunload', (e) => {

@@ -6,7 +6,8 @@ import { T } from './texts.js';
 import { $, el, btn, icon, group, keepFocus, focusProfile } from './dom.js';
 import { field, sw, color, choice, rangeOf } from './controls.js';
 import { subscribe } from './topics.js';
-import { working, selected, isStopped, setProfileField, setProfileFields, setArmsField, removeProfile } from './profile-store.js';
+import { working, selected, isStopped, setProfileField, setProfileFields, setArmsField, removeProfile, selectProfile } from './profile-store.js';
+import { playerSettings } from './player-store.js';
 import { programLimits } from './limits-store.js';
 import { viewOf, setView } from './view-store.js';
 
@@ -187,6 +188,23 @@ function drawImageParams(box) {
   box.append(picture, anchor);
 }
 
+/**
+ * While a game rule puts another profile on the screen, the preview shows the profile being
+ * edited and the screen that one: the line over the preview says so and opens that profile.
+ */
+function drawScreenNotice() {
+  const S = working();
+  const player = playerSettings();
+  const line = $('screen-notice');
+  const shown = S && player && player.Screen && player.Screen.Profile >= 0 ? S.Profiles[player.Screen.Profile] : null;
+  line.hidden = !shown || player.Screen.Profile === S.Active;
+  if (line.hidden) return line.replaceChildren();
+  keepFocus(line, () => {
+    line.replaceChildren(el('span', '', T.otherOnScreen(shown.Name, player.Screen.Program, selected().Name)));
+    const index = player.Screen.Profile;
+    line.append(btn(T.editOnScreen(shown.Name), 'quiet small', () => { if (!isStopped()) selectProfile(index); }));
+  });
+}
 
 /** Wires the tab keys and draws on every change of the state. */
 export function setupCrosshairForm() {
@@ -194,4 +212,5 @@ export function setupCrosshairForm() {
   $('delete-profile').addEventListener('click', deleteProfile);
   subscribe('state', drawParams);
   subscribe('limits', drawParams);
+  for (const topic of ['state', 'player']) subscribe(topic, drawScreenNotice);
 }

@@ -21,9 +21,20 @@ export function combination(e, keys) {
   return mods.length ? mods.join('+') + '+' + name : 'modifier';
 }
 
-/** A combination as the page shows it: "Ctrl + Alt + F9". @param {string} keys @returns {string} */
-export function shownKeys(keys) {
-  return String(keys).split(/\+(?=.)/).join(' + ');
+/** The Windows key by the name the system gives it: Linux desktops call it Super. @param {string} [system] */
+export const winKey = (system) => (system === 'Linux' ? 'Super' : 'Win');
+
+/**
+ * The parts of a combination as the page shows them ("Win" as the system names it); the stored
+ * text keeps "Win" on both systems. @param {string} keys @param {string} [system] @returns {string[]}
+ */
+export function keyParts(keys, system) {
+  return String(keys).split(/\+(?=.)/).map((part) => (part === 'Win' ? winKey(system) : part));
+}
+
+/** A combination as the page shows it: "Ctrl + Alt + F9". @param {string} keys @param {string} [system] @returns {string} */
+export function shownKeys(keys, system) {
+  return keyParts(keys, system).join(' + ');
 }
 
 /**

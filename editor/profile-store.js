@@ -110,7 +110,7 @@ export async function sync(force = false, fresh = force) {
     notify('visible');
     if (changed) notify('state');
     else if (JSON.stringify(store.displays) !== shownDisplays) notify('displays');
-    takeWarning(answer.Warning || '', force || wasOffline);
+    takeWarning(answer.Warnings, force || wasOffline);
     if (wasOffline && previewLost()) notify('state');
     showSaveState();
     return true;

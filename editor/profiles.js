@@ -47,7 +47,22 @@ function drawProfiles() {
       list.append(item);
     });
   });
+  showActive();
   showRoom();
+}
+
+/**
+ * Scrolls the list (never the page) so that the active profile is in it: on a narrow window the
+ * list is one row that scrolls sideways, on a wide one a column.
+ */
+function showActive() {
+  const list = $('profiles');
+  const active = list.querySelector('[aria-current="true"]');
+  if (!active) return;
+  const outer = list.getBoundingClientRect();
+  const inner = active.getBoundingClientRect();
+  if (inner.left < outer.left || inner.right > outer.right) list.scrollLeft += inner.left - outer.left - (outer.width - inner.width) / 2;
+  if (inner.top < outer.top || inner.bottom > outer.bottom) list.scrollTop += inner.top - outer.top - (outer.height - inner.height) / 2;
 }
 
 /** "+" is there while one more profile fits, which is known once the program's limits are read. */

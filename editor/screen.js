@@ -38,7 +38,9 @@ function drawScreen() {
       box.append(offset);
     }
     const check = group('Проверка в игре');
-    check.append(el('p', 'hint-text', T.beaconHint(shownKeys(player ? player.Settings.Beacon : limits.DefaultKeys.Beacon))));
+    // The combination that holds now, not the stored one the system may have refused.
+    const held = player ? (player.Hotkeys || {}).Beacon || '' : limits.DefaultKeys.Beacon;
+    check.append(el('p', 'hint-text', held ? T.beaconHint(shownKeys(held, player?.System), gameBar) : T.beaconNoKeys));
     check.append(btn('Подсветить сейчас', 'primary', () => action('beacon')));
     const end = group();
     end.append(btn('Завершить Велтрейн', 'danger', () => { if (confirm(T.confirmExit)) action('exit'); }));

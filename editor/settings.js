@@ -4,7 +4,7 @@
 import { T } from './texts.js';
 import { $, el, btn, group, keepFocus } from './dom.js';
 import { sw, choice } from './controls.js';
-import { combination, shownKeys, refusedKeys, programName, ruleFor } from './hotkeys.js';
+import { combination, keyParts, winKey, refusedKeys, programName, ruleFor } from './hotkeys.js';
 import { subscribe } from './topics.js';
 import { working, selected, isStopped } from './profile-store.js';
 import {
@@ -64,7 +64,7 @@ export function setupSettings() {
 
   const startCapture = (/** @type {string} */ name) => {
     capturing = name;
-    errors.keys = T.captureHint;
+    errors.keys = T.captureHint(winKey(playerSettings()?.System));
     clearTimeout(captureTimer);
     captureTimer = setTimeout(() => stopCapture(T.captureEnded), CAPTURE_LIMIT);
     drawKeys(playerSettings());
@@ -84,7 +84,7 @@ export function setupSettings() {
     if (!text) return;
     const player = playerSettings();
     const others = limits.Actions.filter((a) => a.Key !== name).map((a) => String(player.Settings[a.Key] || '').toLowerCase());
-    const hint = text === 'modifier' ? T.needModifier : text === 'unknown' ? T.unknownKey
+    const hint = text === 'modifier' ? T.needModifier(winKey(player.System)) : text === 'unknown' ? T.unknownKey
       : others.includes(text.toLowerCase()) ? T.sameAsOther : refusedKeys(text, limits.Refused);
     if (hint) {
       errors.keys = hint;
@@ -108,7 +108,7 @@ export function setupSettings() {
       for (const { Key: name, Label: label } of limits.Actions) {
         const stored = String(player.Settings[name] || '');
         const shown = el('span', 'combo');
-        if (stored) stored.split(/\+(?=.)/).forEach((part, i) => shown.append(i ? ' + ' : '', el('kbd', '', part)));
+        if (stored) keyParts(stored, player.System).forEach((part, i) => shown.append(i ? ' + ' : '', el('kbd', '', part)));
         else shown.append(el('span', 'hint-text', T.noCombination));
         // What is stored is what holds, unless the system refused it at start.
         if (stored && player.Hotkeys && !player.Hotkeys[name]) shown.append(' ', el('span', 'hint-text', T.notHeld));

@@ -70,28 +70,37 @@ export const T = {
     'Game Bar (Win + G) и закроете его.',
   gameBarClicks: 'Чтобы щелчки проходили сквозь виджет в игру, включите для закреплённых виджетов «Щелчок насквозь» ' +
     '(Click-through) в Game Bar.',
-  /** @param {string} keys the highlight's stored combination as shown ("Ctrl + Alt + F9") */
-  beaconHint: (keys) => 'В игре нажмите ' + keys + '. На 5 секунд появится жёлтое кольцо. Если используется виджет, ' +
-    'сначала убедитесь, что он закреплён и виден при закрытой панели Win + G.',
+  /** @param {string} keys the combination the highlight holds, as shown ("Ctrl + Alt + F9") @param {boolean} widget the Game Bar output exists */
+  beaconHint: (keys, widget) => 'В игре нажмите ' + keys + '. На 5 секунд появится жёлтое кольцо.' + (widget
+    ? ' Если используется виджет, сначала убедитесь, что он закреплён и виден при закрытой панели Win + G.' : ''),
+  beaconNoKeys: 'У подсветки сейчас нет действующего сочетания: назначьте его в разделе «Настройки» или нажмите «Подсветить сейчас».',
   /** @param {string} background the name of a background that shows the crosshair, as the choice names it */
   showOn: (background) => 'Плохо видно? Показать на фоне «' + background + '»',
   primaryMonitor: 'Основной монитор',
   monitor: (/** @type {number} */ n, /** @type {number} */ width, /** @type {number} */ height) => 'Экран ' + n + ' · ' + width + ' × ' + height,
   disconnected: 'Отключён · используется основной',
 
+  // The program's warning block: the button of a line, by the page that mends it.
+  warningGo: { settings: 'Открыть настройки', screen: 'Открыть «Экран и вывод»' },
+  warningsMore: (/** @type {number} */ n) => 'Ещё ' + n,
+  warningsFewer: 'Свернуть',
+
   // The player's settings.
   change: 'Изменить',
   reset: 'Сбросить',
   pressKeys: 'Нажмите сочетание…',
-  captureHint: 'Нажмите сочетание с Ctrl, Alt, Shift или Win. Esc — отмена.',
+  captureHint: (/** @type {string} */ win) => 'Нажмите сочетание с Ctrl, Alt, Shift или ' + win + '. Esc — отмена.',
   captureEnded: 'Выбор сочетания отменён.',
-  needModifier: 'Нужна хотя бы одна из клавиш Ctrl, Alt, Shift, Win.',
+  needModifier: (/** @type {string} */ win) => 'Нужна хотя бы одна из клавиш Ctrl, Alt, Shift, ' + win + '.',
   sameAsOther: 'Это сочетание уже назначено другому действию.',
   unknownKey: 'Эту клавишу назначить нельзя.',
   notHeld: 'сейчас не действует',
   noCombination: 'не назначено',
   onRule: (/** @type {string} */ n, /** @type {string} */ p) => 'На экране «' + n + '»: в фокусе ' + p + '.',
   onActive: (/** @type {string} */ n) => 'На экране активный профиль «' + n + '».',
+  otherOnScreen: (/** @type {string} */ shown, /** @type {string} */ program, /** @type {string} */ edited) =>
+    'На экране сейчас «' + shown + '» — правило для ' + program + '. Здесь открыт «' + edited + '».',
+  editOnScreen: (/** @type {string} */ n) => 'Открыть «' + n + '»',
   broken: ' · профиль удалён',
   firstOfNames: ' · профилей с этим названием несколько: берётся первый',
   badProgram: 'Укажите имя файла программы, например game.exe.',

@@ -1,5 +1,5 @@
 // What the page shows around the program's data: the view (page, tab, arm, zoom, background),
-// the sidebar's status line and the alert line with the program's warning. Views read frozen
+// the sidebar's status line, the alert line and the program's warning block. Views read frozen
 // copies and change it through the operations below; each tells its topic.
 import { T } from './texts.js';
 import { notify } from './topics.js';
@@ -10,8 +10,11 @@ import { notify } from './topics.js';
 const view = { page: 'editor', tab: 'arms', arm: -1, zoom: 4, background: 'relief' };
 /** @type {{text:string, busy:boolean, state:string}} the sidebar's status line */
 const status = { text: T.connecting, busy: true, state: 'connecting' };
-/** @type {{preview:string, previewLost:boolean, message:string, warning:string}} the alert line's parts and the program's warning */
-const alert = { preview: '', previewLost: false, message: '', warning: '' };
+/** @typedef {{Text:string, Place:string}} Warning one message of the program's warning block and the page where it is acted on */
+/** @type {{preview:string, previewLost:boolean, message:string}} the alert line's parts */
+const alert = { preview: '', previewLost: false, message: '' };
+/** @type {{list: Warning[]}} the program's warnings, each once, in the program's order */
+const warnings = { list: [] };
 /**
  * A passing word, such as "added" or "copied": it answers what the player just did and goes with
  * the next page change or action, so that it never speaks of something older. `place` is where it
@@ -63,19 +66,26 @@ export function pass() {
   notify('alert');
 }
 
-/** Says the program's warning again, in place of a message that is over. */
-export const sayWarning = () => say(alert.warning);
+/** Ends a message that is over; the program's warnings stay in their own block meanwhile. */
+export const sayWarning = () => say('');
 /** Whether the alert line's message is this text. @param {string} text */
 export const saying = (text) => alert.message === text;
 
+/** The program's warning block. @returns {ReadonlyArray<Readonly<Warning>>} */
+export const warningBlock = () => Object.freeze(warnings.list.map((w) => Object.freeze({ ...w })));
+
 /**
- * Takes the program's warning from a read and says it when it is new or `again`.
- * @param {string} text @param {boolean} again
+ * Takes the program's warnings from a read (its Warnings list); tells the block when they
+ * changed or `again`. The same text is kept once.
+ * @param {Warning[]} list @param {boolean} again
  */
-export function takeWarning(text, again) {
-  if (text === alert.warning && !again) return;
-  alert.warning = text;
-  say(text);
+export function takeWarning(list, again) {
+  const next = (Array.isArray(list) ? list : [])
+    .map((w) => ({ Text: String(w.Text || ''), Place: String(w.Place || '') }))
+    .filter((w, i, all) => w.Text && all.findIndex((o) => o.Text === w.Text) === i);
+  if (JSON.stringify(next) === JSON.stringify(warnings.list) && !again) return;
+  warnings.list = next;
+  notify('warnings');
 }
 
 /** The preview's error, shown until a preview succeeds. @param {string} text @param {boolean} [lost] */

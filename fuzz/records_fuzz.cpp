@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Result<State> again = parseState(toJSON(state.value));
         require(again.ok() && sameText(again.value, state.value));
     }
-    Result<Settings> settings = parseSettings(text);
+    Result<Settings> settings = parseSettings(text, "Linux");
     if (settings && valid(settings.value)) {
-        Result<Settings> again = parseSettings(settingsJSON(settings.value));
+        Result<Settings> again = parseSettings(settingsJSON(settings.value), "Linux");
         require(again.ok() && again.value == settings.value);
     }
     (void)parseStateWrite(text);
-    (void)parseSettingsWrite(text);
+    (void)parseSettingsWrite(text, "Linux");
     (void)parseProfile(text, Trailing::Ignore);
     (void)parseAutostartWrite(text);
     (void)parseStringMember(text, "Code");

@@ -187,8 +187,8 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     if (!signals) return fail("signalfd: " + systemErrorText(errno));
     if (const Status failed = p.actions.open()) return fail(failed->text);
 
+    app.player.host = p.host.playerHost();  // first: its system picks the factory combinations
     if (const Status failed = loadFiles(app, p.paths.state, p.paths.settings)) return fail(failed->text);
-    app.player.host = p.host.playerHost();
 
     const char* displayName = std::getenv("DISPLAY");
     p.x = XOpenDisplay(nullptr);

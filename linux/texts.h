@@ -30,9 +30,9 @@ inline constexpr char kWaylandSession[] =
     "рабочего стола на команды veltrane --toggle, veltrane --beacon и veltrane --next-profile.";
 
 // A combination the X server keeps for itself (Ctrl+Alt+F1…F12 switch consoles on most
-// keymaps), followed by nothing: the combination's name comes first.
-inline constexpr char kKeptByServer[] =
-    " на Linux переключает консоли, и Велтрейн не получит это сочетание. Выберите другое в разделе «Настройки».";
+// keymaps), followed by nothing: the combination's name comes first. Where to choose another is
+// the warning block's own button.
+inline constexpr char kKeptByServer[] = " на Linux переключает консоли, и Велтрейн не получит это сочетание.";
 
 // Why a frame did not reach the overlay window, after "Ошибка вывода прицела: ".
 inline constexpr char kEmptyFrame[] = "пустой кадр";

@@ -58,7 +58,7 @@ bool XHotkeyRegistry::keptByServer(const Hotkey& combination) const {
 std::string XHotkeyRegistry::refusalWarning(const std::vector<Hotkey>& refused) const {
     std::string text;
     for (const Hotkey& combination : refused) {
-        if (!text.empty()) text += ' ';
+        if (!text.empty()) text += '\n';  // one line each, as refusedWarning
         const std::string name = hotkeyName(combination);
         text += keptByServer(combination) ? name + texts::kKeptByServer : combinationTakenWarning(name);
     }

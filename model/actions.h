@@ -20,7 +20,8 @@ struct ActionRow {
     Action action;
     std::string_view word;              // "toggle": /api/action, messages between threads
     std::string_view key;               // "Toggle": settings.json and the editor's hotkeys card
-    std::optional<Hotkey> factory;      // the combination a fresh settings file holds; none: ""
+    std::optional<Hotkey> factory;      // the combination a fresh settings file holds on Windows; none: ""
+    std::optional<Hotkey> factoryX;     // the same on X11 (Linux); present exactly where factory is
     // The action changes the stored state (profiles.json). The editor service then makes that
     // change itself, so that its answer can name a failure, and the program only refreshes.
     bool changesState;
@@ -29,15 +30,20 @@ struct ActionRow {
 };
 
 inline constexpr std::array<ActionRow, 4> kActions{{
-    {Action::Toggle, "toggle", "Toggle", kDefaultToggle, true, "Показать / скрыть прицел", "Показать или скрыть"},
-    {Action::Beacon, "beacon", "Beacon", kDefaultBeacon, false, "Подсветить на 5 секунд", "Подсветить на 5 секунд"},
-    {Action::NextProfile, "next-profile", "NextProfile", std::nullopt, true, "Следующий профиль", "Следующий профиль"},
-    {Action::PreviousProfile, "previous-profile", "PreviousProfile", std::nullopt, true, "Предыдущий профиль",
+    {Action::Toggle, "toggle", "Toggle", kDefaultToggle, kDefaultToggleX, true, "Показать / скрыть прицел", "Показать или скрыть"},
+    {Action::Beacon, "beacon", "Beacon", kDefaultBeacon, kDefaultBeaconX, false, "Подсветить на 5 секунд", "Подсветить на 5 секунд"},
+    {Action::NextProfile, "next-profile", "NextProfile", std::nullopt, std::nullopt, true, "Следующий профиль", "Следующий профиль"},
+    {Action::PreviousProfile, "previous-profile", "PreviousProfile", std::nullopt, std::nullopt, true, "Предыдущий профиль",
      "Предыдущий профиль"},
 }};
 
 // One hotkey slot per action, in the table's order.
 inline constexpr std::size_t kActionCount = kActions.size();
+
+// An action's factory combination on the system a PlayerHost names ("Windows", "Linux").
+constexpr std::optional<Hotkey> factoryHotkey(const ActionRow& row, std::string_view system) {
+    return system == "Windows" ? row.factory : row.factoryX;
+}
 
 // The row of an action; every Action has one, at its own position.
 const ActionRow& actionRow(Action action);

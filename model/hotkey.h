@@ -39,8 +39,12 @@ struct HotkeyKey {
 // a copy of its own.
 const std::vector<HotkeyKey>& hotkeyKeys();
 
-// The factory combinations.
+// The factory combinations on Windows.
 inline constexpr Hotkey kDefaultToggle{kModCtrl | kModAlt, 0x77};  // Ctrl+Alt+F8
 inline constexpr Hotkey kDefaultBeacon{kModCtrl | kModAlt, 0x78};  // Ctrl+Alt+F9
+// On X, where Ctrl+Alt+F1…F12 switch consoles and never reach a client. Windows takes them
+// as they are, so a settings.json written on Linux still holds combinations that work there.
+inline constexpr Hotkey kDefaultToggleX{kModCtrl | kModShift, 0x77};  // Ctrl+Shift+F8
+inline constexpr Hotkey kDefaultBeaconX{kModCtrl | kModShift, 0x78};  // Ctrl+Shift+F9
 
 }  // namespace veltrane

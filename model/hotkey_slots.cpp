@@ -1,5 +1,7 @@
 #include "model/hotkey_slots.h"
 
+#include <algorithm>
+
 namespace veltrane {
 
 std::string HotkeyRegistry::refusalWarning(const std::vector<Hotkey>& refused) const { return refusedWarning(refused); }
@@ -53,13 +55,13 @@ HotkeySlots settingsHotkeys(const Settings& settings) {
     return slots;
 }
 
-void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held) {
+void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held, std::string_view system) {
     const HotkeySlots wanted = settingsHotkeys(next);
     const HotkeySlots before = settingsHotkeys(stored);
     HotkeySlots kept = held;
     for (std::size_t slot = 0; slot < kept.size(); ++slot) {
         if (kept[slot] || !wanted[slot]) continue;  // holds, or the write asks for none
-        for (const std::optional<Hotkey>& choice : {wanted[slot], before[slot], kActions[slot].factory})
+        for (const std::optional<Hotkey>& choice : {wanted[slot], before[slot], factoryHotkey(kActions[slot], system)})
             if (choice && !heldByAnother(kept, slot, *choice)) {
                 kept[slot] = choice;
                 break;
@@ -75,10 +77,16 @@ std::string combinationTakenWarning(std::string_view combination) {
 std::string refusedWarning(const std::vector<Hotkey>& refused) {
     std::string text;
     for (const Hotkey& combination : refused) {
-        if (!text.empty()) text += ' ';
+        if (!text.empty()) text += '\n';
         text += combinationTakenWarning(hotkeyName(combination));
     }
     return text;
+}
+
+std::string oneLine(std::string_view warning) {
+    std::string line(warning);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
 }
 
 HotkeyTexts hotkeyNames(const HotkeySlots& slots) {

@@ -25,7 +25,7 @@ public:
     // False when the system refuses the combination (another program holds it).
     virtual bool add(std::size_t slot, const Hotkey& combination) = 0;
     virtual void remove(std::size_t slot) = 0;
-    // The warning line's text for the refused combinations: by default each is named as taken
+    // The warning block's lines for the refused combinations: by default each is named as taken
     // by another program; a system that refuses some for a reason of its own says that instead.
     virtual std::string refusalWarning(const std::vector<Hotkey>& refused) const;
 
@@ -54,15 +54,19 @@ HotkeySlots settingsHotkeys(const Settings& settings);
 // What a settings write stores after the move, so that what holds is what is stored: each
 // action's held combination; "" where the write asks for none; where it holds none, the first
 // of the combination the write asked for (named in the move's warning), the one `stored` had
-// and the factory one that no other action holds, else "". Written with the modifiers in the
-// order Ctrl, Alt, Shift, Win.
-void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held);
+// and the factory one of `system` (PlayerHost::system) that no other action holds, else "".
+// Written with the modifiers in the order Ctrl, Alt, Shift, Win.
+void keepHeldHotkeys(Settings& next, const Settings& stored, const HotkeySlots& held, std::string_view system);
 
 // "<combination> занята. Используйте кнопку редактора."
 std::string combinationTakenWarning(std::string_view combination);
 
-// The warnings of the refused combinations joined by a space; empty when none was refused.
+// The warnings of the refused combinations, one line each (the editor's warning block shows
+// them one per line); empty when none was refused.
 std::string refusedWarning(const std::vector<Hotkey>& refused);
+
+// A refusal warning on one line, its messages joined by a space, as the older answers carry it.
+std::string oneLine(std::string_view warning);
 
 // The combinations' names, "" for a slot that holds none.
 HotkeyTexts hotkeyNames(const HotkeySlots& slots);

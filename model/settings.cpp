@@ -30,11 +30,17 @@ bool validHotkeys(const HotkeyTexts& texts) {
 
 }  // namespace
 
-HotkeyTexts factoryHotkeyTexts() {
+HotkeyTexts factoryHotkeyTexts(std::string_view system) {
     HotkeyTexts texts;
     for (std::size_t slot = 0; slot < kActions.size(); ++slot)
-        if (kActions[slot].factory) texts[slot] = hotkeyName(*kActions[slot].factory);
+        if (const std::optional<Hotkey> factory = factoryHotkey(kActions[slot], system)) texts[slot] = hotkeyName(*factory);
     return texts;
+}
+
+Settings factorySettings(std::string_view system) {
+    Settings settings;
+    settings.Hotkeys = factoryHotkeyTexts(system);
+    return settings;
 }
 
 bool validProgram(const std::string& program) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/actions.h"
@@ -27,12 +28,14 @@ struct GameRule {
 // "" where an action without a factory combination holds none.
 using HotkeyTexts = std::array<std::string, kActionCount>;
 
-// The factory combinations' texts ("Ctrl+Alt+F8", "Ctrl+Alt+F9", "" for none).
-HotkeyTexts factoryHotkeyTexts();
+// The factory combinations' texts on a system ("Windows": "Ctrl+Alt+F8", "Ctrl+Alt+F9", "" for
+// none; "Linux": "Ctrl+Shift+F8", "Ctrl+Shift+F9", "").
+HotkeyTexts factoryHotkeyTexts(std::string_view system);
 
 struct Settings {
     std::int64_t Version = 1;
-    HotkeyTexts Hotkeys = factoryHotkeyTexts();  // each action's combination, by slot
+    // Each action's combination, by slot; Windows' factory ones (factorySettings: another system's).
+    HotkeyTexts Hotkeys = factoryHotkeyTexts("Windows");
     std::string Aim;                     // "" (never hide), "hide" or "show" while the button is held
     std::string AimButton = "right";     // "right", "middle", "x1", "x2"
     // "logical": the button as the system's left-handed swap makes it (a swapped mouse's
@@ -42,6 +45,9 @@ struct Settings {
     std::vector<GameRule> Rules;
     bool operator==(const Settings&) const = default;
 };
+
+// The settings of a fresh start on a system (PlayerHost::system).
+Settings factorySettings(std::string_view system);
 
 inline constexpr std::int64_t kSettingsVersion = 1;
 inline constexpr std::size_t kMaxRules = 64;

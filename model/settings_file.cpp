@@ -111,36 +111,37 @@ std::string settingsJSON(const Settings& s) {
     return out;
 }
 
-Result<Settings> parseSettings(std::string_view text) {
-    Settings start;
+Result<Settings> parseSettings(std::string_view text, std::string_view system) {
+    Settings start = factorySettings(system);
     start.Version = 0;  // a document without a version is not a settings file
     return parseRecord(text, std::move(start), false);
 }
 
-Result<SettingsWrite> parseSettingsWrite(std::string_view text) {
-    SettingsWrite start;
+Result<SettingsWrite> parseSettingsWrite(std::string_view text, std::string_view system) {
+    SettingsWrite start{factorySettings(system)};
     start.settings.Version = 0;
     return parseRecord(text, std::move(start), true);
 }
 
 Result<AutostartWrite> parseAutostartWrite(std::string_view text) { return parseRecord(text, AutostartWrite{}, true); }
 
-SettingsRead readSettings(const std::filesystem::path& path) {
+SettingsRead readSettings(const std::filesystem::path& path, std::string_view system) {
     Result<std::string> bytes = readFile(path);
     if (!bytes) {
-        if (bytes.error->notFound) return {};
-        return {Settings{}, withPath(kUnreadable, path) + bytes.error->text + kDefaultsUsed};
+        if (bytes.error->notFound) return {factorySettings(system), {}};
+        return {factorySettings(system), withPath(kUnreadable, path) + bytes.error->text + kDefaultsUsed};
     }
-    Result<Settings> parsed = parseSettings(bytes.value);
-    if (parsed && parsed.value.Version > kSettingsVersion) return {Settings{}, withPath(kNewer, path) + kDefaultsUsed};
-    if (!parsed) return {Settings{}, withPath(kDamaged, path) + kDefaultsUsed};
+    Result<Settings> parsed = parseSettings(bytes.value, system);
+    if (parsed && parsed.value.Version > kSettingsVersion)
+        return {factorySettings(system), withPath(kNewer, path) + kDefaultsUsed};
+    if (!parsed) return {factorySettings(system), withPath(kDamaged, path) + kDefaultsUsed};
     if (valid(parsed.value)) return {std::move(parsed.value), {}};
     // A rule that cannot be used costs only itself, not the hotkeys and the other rules.
     Settings usable = std::move(parsed.value);
     const std::size_t before = usable.Rules.size();
     std::erase_if(usable.Rules, [](const GameRule& rule) { return !validRule(rule); });
     if (usable.Rules.size() > kMaxRules) usable.Rules.resize(kMaxRules);
-    if (!valid(usable)) return {Settings{}, withPath(kDamaged, path) + kDefaultsUsed};
+    if (!valid(usable)) return {factorySettings(system), withPath(kDamaged, path) + kDefaultsUsed};
     std::string pattern = kRulesLeftOut;  // the count first: a path may hold "%n"
     pattern.replace(pattern.find("%n"), 2, std::to_string(before - usable.Rules.size()));
     return {std::move(usable), withPath(pattern, path)};

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/error.h"
 #include "model/settings.h"
@@ -16,9 +17,9 @@ struct SettingsRead {
     std::string warning;  // why the defaults are used although a file exists; empty otherwise
 };
 
-// A missing file gives the defaults silently; a damaged, newer or unreadable one gives the
-// defaults and a Russian warning that names the path.
-SettingsRead readSettings(const std::filesystem::path& path);
+// A missing file gives the defaults of `system` (factorySettings) silently; a damaged, newer or
+// unreadable one gives them and a Russian warning that names the path.
+SettingsRead readSettings(const std::filesystem::path& path, std::string_view system);
 
 // Writes through a "settings-*.tmp" file in the same folder, flushed, then renamed over
 // path in one step. The previous file is untouched after any failure.
@@ -29,15 +30,15 @@ void writeSettings(std::string& out, const Settings& settings);
 std::string settingsJSON(const Settings& settings);
 
 // Lenient reading: unknown keys ignored, key names matched without regard to letter case,
-// absent keys keep their default.
-Result<Settings> parseSettings(std::string_view text);
+// absent keys keep the default of `system` (a file from the other system keeps what it holds).
+Result<Settings> parseSettings(std::string_view text, std::string_view system);
 
 // The body of a settings write: {"Settings": ..., "Revision": ...}.
 struct SettingsWrite {
     Settings settings;
     std::int64_t revision = 0;
 };
-Result<SettingsWrite> parseSettingsWrite(std::string_view text);
+Result<SettingsWrite> parseSettingsWrite(std::string_view text, std::string_view system);
 
 }  // namespace veltrane
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The editor in headless Chromium against the real service (the native test host), plus the
-# editor's pure helpers under Node's test runner.
+# The editor in headless Chromium against the real service (the native test host) and as the
+# Linux program serves it (on a private Xvfb), plus the editor's pure helpers under Node's test runner.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset native >/dev/null
-cmake --build build/native --target veltrane_host -j"${VELTRANE_JOBS:-2}"
-VELTRANE_HOST="$PWD/build/native/tests/server/veltrane_host" sh tests/editor/run.sh
+cmake --build build/native --target veltrane_host veltrane -j"${VELTRANE_JOBS:-2}"
+VELTRANE_HOST="$PWD/build/native/tests/server/veltrane_host" VELTRANE_LINUX_PROGRAM="$PWD/build/native/linux/veltrane" \
+  sh tests/editor/run.sh

@@ -39,9 +39,16 @@ std::string trim(std::string_view text) {
     return std::string(text);
 }
 
+// The warning block as one line, for peers that read the older field.
+std::string joinedTexts(const std::vector<Notice>& block) {
+    std::string joined;
+    for (const Notice& notice : block) joined += (joined.empty() ? "" : " ") + notice.text;
+    return joined;
+}
+
 // Called with app.mu held.
 std::string stateDocument(const App& app) {
-    const std::string player = playerWarnings(app);
+    const std::vector<Notice> block = warningBlock(app);
     std::string out;
     ObjectWriter(out)
         .with("Displays",
@@ -51,7 +58,12 @@ std::string stateDocument(const App& app) {
               })
         .field("Revision", app.revision)
         .field("State", app.state)
-        .field("Warning", trim((player.empty() ? "" : player + " ") + app.warnings + " " + app.drawError));
+        .field("Warning", trim(joinedTexts(block)))
+        .with("Warnings", [&](std::string& o) {
+            writeArray(o, block, [](std::string& item, const Notice& notice) {
+                ObjectWriter(item).field("Text", trim(notice.text)).field("Place", notice.place);
+            });
+        });
     return out + "\n";
 }
 

@@ -19,13 +19,21 @@
 
 namespace veltrane {
 
+// One message of the editor's warning block and the page where the player acts on it
+// ("settings", "screen"; "" where the editor has nothing to offer).
+struct Notice {
+    std::string text;
+    std::string_view place;
+    bool operator==(const Notice&) const = default;
+};
+
 struct App {
     ImageCache images;
     std::mutex mu;  // guards state, displays, drawError, revision
     State state;
     std::filesystem::path path;  // full path of profiles.json
     std::vector<Display> displays;
-    std::string warnings;   // start-up warnings joined by one space
+    std::vector<Notice> notices;  // the desktop program's warnings, one per message
     std::string drawError;  // the last refresh's output or render problem
     std::int64_t revision = 0;
     std::function<void(const std::string&)> send = [](const std::string&) {};

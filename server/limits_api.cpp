@@ -47,9 +47,10 @@ void writeUpload(std::string& out) {
         .field("Pixels", kMaxImportPixels);
 }
 
-// The factory combinations by the actions' keys: {"Toggle": "Ctrl+Alt+F8", …}, "" for none.
-void writeDefaultKeys(std::string& out) {
-    const HotkeyTexts factory = factoryHotkeyTexts();
+// The factory combinations of the program's system by the actions' keys: {"Toggle": "Ctrl+Alt+F8", …},
+// "" for none.
+void writeDefaultKeys(std::string& out, std::string_view system) {
+    const HotkeyTexts factory = factoryHotkeyTexts(system);
     ObjectWriter writer(out);
     for (std::size_t slot = 0; slot < kActions.size(); ++slot) writer.field(kActions[slot].key, factory[slot]);
 }
@@ -63,7 +64,9 @@ void writeActions(std::string& out) {
 
 }  // namespace
 
-void readLimits(App&, const Request&, Response& response) {
+// app.player.host is written before the service runs, so it is read without App::mu.
+void readLimits(App& app, const Request&, Response& response) {
+    const std::string_view system = app.player.host.system;
     std::string out;
     ObjectWriter(out)
         .with("Keys",
@@ -72,13 +75,13 @@ void readLimits(App&, const Request&, Response& response) {
                   for (const HotkeyKey& key : hotkeyKeys()) keys.field(key.browserCode, key.name);
               })
         .with("Refused",
-              [](std::string& o) {
+              [&](std::string& o) {
                   ObjectWriter refused(o);
-                  for (const auto& [name, reason] : refusedHotkeys()) refused.field(name, reason);
+                  for (const auto& [name, reason] : refusedHotkeys(system)) refused.field(name, reason);
               })
         .field("Rules", kMaxRules)
         .field("ProgramLength", kMaxProgramUnits)
-        .with("DefaultKeys", writeDefaultKeys)
+        .with("DefaultKeys", [&](std::string& o) { writeDefaultKeys(o, system); })
         .with("Actions", writeActions)
         .field("Profiles", kMaxProfiles)
         .field("NameLength", kMaxNameLength)

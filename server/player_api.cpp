@@ -1,5 +1,6 @@
 #include "server/player_api.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -45,7 +46,7 @@ std::string newlyRefused(App& app, const Settings& next) {
     for (std::size_t slot = 0; slot < kActions.size(); ++slot) {
         const std::optional<Hotkey> combination = parseHotkey(next.Hotkeys[slot]);
         if (!combination || parseHotkey(stored.Hotkeys[slot]) == combination) continue;
-        if (std::string refusal = hotkeyRefusal(*combination); !refusal.empty()) return refusal;
+        if (std::string refusal = hotkeyRefusal(*combination, app.player.host.system); !refusal.empty()) return refusal;
     }
     return {};
 }
@@ -97,7 +98,7 @@ void readPlayerSettings(App& app, const Request&, Response& response) {
 // the revision, so the revision is checked again at the end: a stale write gets 409 then too,
 // and the window thread puts the stored pair back.
 void writePlayerSettings(App& app, const Request& request, Response& response) {
-    Result<SettingsWrite> posted = parseSettingsWrite(request.body);
+    Result<SettingsWrite> posted = parseSettingsWrite(request.body, app.player.host.system);
     if (request.bodyFailed || !posted || !valid(posted.value.settings)) {
         plainText(response, 400, kTextBadSettings);
         return;
@@ -120,7 +121,7 @@ void writePlayerSettings(App& app, const Request& request, Response& response) {
     }
     std::lock_guard lock(app.mu);
     if (!revisionHolds(app, posted.value.revision, response)) return;
-    keepHeldHotkeys(next, app.player.value, moved.value.held);
+    keepHeldHotkeys(next, app.player.value, moved.value.held, app.player.host.system);
     if (Status error = saveSettings(app.player.path, next)) {
         plainText(response, 500, std::string(kTextSaveFailed) + error->text);
         return;
@@ -135,7 +136,7 @@ void writePlayerSettings(App& app, const Request& request, Response& response) {
     ObjectWriter(body)
         .field("Revision", app.player.revision)
         .with("Hotkeys", [&](std::string& o) { writeHotkeys(o, app.player.hotkeys); })
-        .field("Warning", app.player.hotkeyWarning);
+        .field("Warning", oneLine(app.player.hotkeyWarning));
     json(response, std::move(body) + "\n");
 }
 
@@ -178,16 +179,25 @@ void followProfileRenames(App& app, const State& before, const std::vector<Profi
     ++app.player.revision;
 }
 
-std::string playerWarnings(const App& app) {
-    const std::string_view aim = app.player.aimBlocked ? kTextAimBlocked : std::string_view();
-    std::string out;
-    for (std::string_view part : {std::string_view(app.player.hotkeyWarning), std::string_view(app.player.fileWarning),
-                                  std::string_view(app.player.saveWarning), aim}) {
-        if (part.empty()) continue;
-        if (!out.empty()) out += ' ';
-        out += part;
-    }
-    return out;
+std::vector<Notice> warningBlock(const App& app) {
+    std::vector<Notice> block;
+    const auto add = [&block](std::string_view text, std::string_view place) {
+        // A refused-combinations warning holds one line per combination.
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            const std::string_view line = text.substr(0, end);
+            const bool seen = std::any_of(block.begin(), block.end(), [&](const Notice& n) { return n.text == line; });
+            if (!line.empty() && !seen) block.push_back({std::string(line), place});
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        }
+    };
+    add(app.player.hotkeyWarning, "settings");
+    add(app.player.fileWarning, "settings");
+    add(app.player.saveWarning, "settings");
+    if (app.player.aimBlocked) add(kTextAimBlocked, "settings");
+    for (const Notice& notice : app.notices) add(notice.text, notice.place);
+    add(app.drawError, "screen");
+    return block;
 }
 
 }  // namespace veltrane

@@ -40,8 +40,9 @@ void listPrograms(App& app, const Request& request, Response& response);
 // they changed. A failed save keeps the previous rules and puts its reason on the warning line.
 void followProfileRenames(App& app, const State& before, const std::vector<ProfileRename>& renames);
 
-// With App::mu held: the hotkey, settings-file and aiming warnings for the editor's warning
-// line, each once.
-std::string playerWarnings(const App& app);
+// With App::mu held: the editor's warning block, one message per line, each once, in order:
+// the hotkey, settings-file, rule-saving and aiming warnings, the desktop program's, then
+// the last refresh's problem.
+std::vector<Notice> warningBlock(const App& app);
 
 }  // namespace veltrane

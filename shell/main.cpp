@@ -100,9 +100,9 @@ int run(CleanupStack& cleanups) {
     // On the way out nobody is left to tell about a frame file that stays; a later start
     // replaces it.
     cleanups.push([&s] { static_cast<void>(removeFile(s.framePath)); });
+    app.player.host = s.host.playerHost();  // first: its system picks the factory combinations
     if (const Status failed = loadFiles(app, paths.state, paths.state.parent_path() / "settings.json"))
         return fail(failed->text);
-    app.player.host = s.host.playerHost();
 
     HINSTANCE module = GetModuleHandleW(nullptr);
     HICON icon = loadProgramIcon(module);

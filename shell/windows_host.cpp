@@ -140,8 +140,9 @@ void WindowsHost::refreshAfter(std::optional<std::chrono::milliseconds> after) {
     else KillTimer(shell_.window, kRefreshTimerId);
 }
 
-bool WindowsHost::showFailure(const std::string& text, const std::string&) {
-    win32::failure(text);
+// The box has room for the system's own words (in the system's language) under the sentence.
+bool WindowsHost::showFailure(const std::string& text, const std::string& details) {
+    win32::failure(details.empty() ? text : text + "\n" + details);
     return true;
 }
 

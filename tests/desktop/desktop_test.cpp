@@ -127,9 +127,12 @@ struct Program {
         app.player.host.system = system;
         app.player.host.gameBar = system == "Windows";
     }
+    // The warning block's messages as one line, in their order.
     std::string warnings() {
         std::lock_guard lock(app.mu);
-        return app.warnings;
+        std::string joined;
+        for (const Notice& notice : app.notices) joined += (joined.empty() ? "" : " ") + notice.text;
+        return joined;
     }
 };
 
@@ -285,6 +288,24 @@ TEST(DesktopProgram, TheTrayWarningFollowsTheIcon) {
     }
 }
 
+// The warning block gets one notice per source, in the line's order, each with the editor page
+// where it is mended: the aiming button and the autostart switch are on the settings page.
+TEST(DesktopProgram, EachWarningIsOneNoticeWithThePageThatMendsIt) {
+    Program p;
+    p.desktop.setWarning(Warning::Autostart, "автозапуск");
+    p.desktop.setWarning(Warning::Compositor, "нет композитора");
+    p.desktop.setWarning(Warning::Aim, "кнопка");
+    p.desktop.setWarning(Warning::Action, "действие");
+    {
+        std::lock_guard lock(p.app.mu);
+        const std::vector<Notice> expected{
+            {"нет композитора", ""}, {"кнопка", "settings"}, {"действие", ""}, {"автозапуск", "settings"}};
+        EXPECT_TRUE(p.app.notices == expected);
+    }
+    p.desktop.setWarning(Warning::Aim, "");
+    EXPECT_EQ(p.warnings(), "нет композитора действие автозапуск");
+}
+
 TEST(DesktopProgram, TrayItemsAreTheTableWithTheSystemsWords) {
     struct Row {
         int id;
@@ -326,7 +347,8 @@ TEST(DesktopProgram, TrayCommandsRunTheirItems) {
         {5, false, false, {"show"}, "", ""},
         {6, false, false, {}, "on", ""},
         {6, true, false, {}, "off", ""},
-        {6, false, true, {"failure Не удалось изменить автозапуск: занято"}, "", "Не удалось изменить автозапуск: занято"},
+        // The system's words ("занято") go with the failure's details, not into the line's sentence.
+        {6, false, true, {"failure Не удалось изменить автозапуск. | занято"}, "", "Не удалось изменить автозапуск."},
         {7, false, false, {"exit"}, "", ""},
         {0, false, false, {}, "", ""},
         {8, false, false, {}, "", ""},

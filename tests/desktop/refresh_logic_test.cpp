@@ -103,13 +103,6 @@ TEST(NextRefresh, TheEarliestDueChangeOrNone) {
     }
 }
 
-TEST(Warnings, JoinWithOneSpaceInOrder) {
-    EXPECT_EQ(joinWarnings({}), "");
-    EXPECT_EQ(joinWarnings({"Ctrl+Alt+F8 занята. Используйте кнопку редактора.",
-                            "Ctrl+Alt+F9 занята. Используйте кнопку редактора."}),
-              "Ctrl+Alt+F8 занята. Используйте кнопку редактора. Ctrl+Alt+F9 занята. Используйте кнопку редактора.");
-}
-
 // Records what a refresh asked of the world; answers from queues set up by the test.
 class FakeOutput : public RefreshOutput {
 public:

@@ -407,13 +407,13 @@ describe('Veltrane end to end under Wine', () => {
     assert.equal(saved.GameBar, true);
     await expectBlank('gamebar-without-widget', overlay.x, overlay.y);
     // The widget has never run, so its folder is missing: the editor says what to do.
-    await page.locator('#alert', { hasText: WIDGET_MISSING }).waitFor({ timeout: 6000 });
+    await page.locator('#warnings', { hasText: WIDGET_MISSING }).waitFor({ timeout: 6000 });
 
     const widget = world.start(PROGRAMS.gameBar, 'ms-gamebarwidget://activate', '--extension', 'Reticle', '--launch');
     try {
       await until('reticle.bin', () => existsSync(world.framePath), 10000);
       await until('the warning to clear', async () => (await readState()).Warning === '', 5000);
-      await page.locator('#alert').waitFor({ state: 'hidden', timeout: 6000 });
+      await page.locator('#warnings').waitFor({ state: 'hidden', timeout: 6000 });
       // The widget centres itself on its monitor (the primary); the offset is Game Bar's business.
       const primary = Displays.find((d) => d.Primary);
       const frame = await preview(saved.Profiles[saved.Active]);

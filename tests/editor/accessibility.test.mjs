@@ -3,7 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { launch, openEditor, runEditor } from './harness.mjs';
+import { launch, openEditor, runEditor, callAPI, withHostEnv } from './harness.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -54,5 +54,27 @@ for (const width of [1400, 800]) {
       found.settings = await findings(page);
       assert.deepEqual(found, { editor: [], style: [], library: [], refusedCode: [], imported: [], screen: [], settings: [] });
     }, { viewport: { width, height: 900 }, bypassCSP: true }); // the page's policy forbids injected scripts
+  });
+}
+
+for (const width of [1400, 390]) {
+  test(`axe: the warning block, folded and open, and the line of a game rule's profile at ${width} px`, async () => {
+    const options = { warning: ['Значок в области уведомлений недоступен.', 'Композитор не запущен.'], settingsWarnings: ['Ctrl+Alt+K занята. Используйте кнопку редактора.'] };
+    await withHostEnv({ VELTRANE_HOST_FOREGROUND: 'game.exe' }, () => runEditor(browser, options, async (host, context) => {
+      const player = await callAPI(host, 'GET', 'settings');
+      player.Settings.Rules = [{ Program: 'game.exe', Profile: 'Орбита' }];
+      await callAPI(host, 'PUT', 'settings', { Settings: player.Settings, Revision: player.Revision });
+      const page = await openEditor(context, host);
+      await page.locator('#shot:not([hidden])').waitFor();
+      await page.locator('#screen-notice button').waitFor();
+      // Two lines in sight on a wide window, one on a narrow one.
+      const more = page.getByRole('button', { name: width > 660 ? 'Ещё 1' : 'Ещё 2' });
+      await more.waitFor();
+      const found = { folded: await findings(page) };
+      await more.click();
+      await page.getByRole('button', { name: 'Свернуть' }).waitFor();
+      found.open = await findings(page);
+      assert.deepEqual(found, { folded: [], open: [] });
+    }, { viewport: { width, height: 900 }, bypassCSP: true }));
   });
 }

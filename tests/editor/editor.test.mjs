@@ -351,7 +351,8 @@ describe('editor', () => {
       state.State.Monitor = '\\\\.\\DISPLAY7';
       await callAPI(host, 'PUT', 'state', { State: state.State, Revision: state.Revision });
       const page = await openEditor(context, host);
-      assert.equal(await alertLine(page).textContent(), 'Горячая клавиша занята');
+      await page.locator('#warnings .warning-text', { hasText: 'Горячая клавиша занята' }).waitFor();
+      assert.deepEqual(await page.locator('#warnings .warning-text').allTextContents(), ['Горячая клавиша занята']);
 
       await page.getByRole('button', { name: 'Создать копию профиля' }).click();
       const naming = page.getByRole('dialog', { name: 'Новый профиль' });

@@ -20,7 +20,9 @@ export async function startHost(options = {}) {
   const dataDir = mkdtempSync(join(tmpdir(), 'veltrane-editor-'));
   const args = [dataDir];
   if (options.displays) args.push('--displays', JSON.stringify(options.displays));
-  if (options.warning) args.push('--warning', options.warning);
+  // The program's warnings: one text or a list; settingsWarnings are mended on the settings page.
+  for (const text of [options.warning || []].flat()) args.push('--warning', text);
+  for (const text of options.settingsWarnings || []) args.push('--settings-warning', text);
   const child = spawn(HOST, args, { stdio: ['pipe', 'pipe', 'inherit'] });
   const exited = new Promise((done) => child.on('exit', (code) => done(code ?? -1)));
   const lines = createInterface({ input: child.stdout });
@@ -101,7 +103,7 @@ export async function storedActive(page, host) {
 
 /** Opens the page "Настройки". @param {import('playwright-core').Page} page */
 export async function openSettings(page) {
-  await page.getByRole('button', { name: 'Настройки' }).click();
+  await page.getByRole('button', { name: 'Настройки', exact: true }).click();
   await page.locator('#keys dd').first().waitFor();
 }
 
@@ -192,4 +194,18 @@ export async function putProfiles(host, profiles, active) {
   state.State.Profiles = profiles;
   state.State.Active = active;
   return callAPI(host, 'PUT', 'state', { State: state.State, Revision: state.Revision });
+}
+
+/** Runs a body with the host's stand-ins set through its environment (VELTRANE_HOST_*). @param {Object<string, string>} values @param {() => Promise<void>} body */
+export async function withHostEnv(values, body) {
+  const saved = Object.fromEntries(Object.keys(values).map((name) => [name, process.env[name]]));
+  Object.assign(process.env, values);
+  try {
+    await body();
+  } finally {
+    for (const [name, value] of Object.entries(saved)) {
+      if (value === undefined) delete process.env[name];
+      else process.env[name] = value;
+    }
+  }
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the editor's unit and browser tests. Builds nothing: point VELTRANE_HOST at a built
-# veltrane_host (default build/native/tests/server/veltrane_host) and run `npm ci` first.
+# veltrane_host (default build/native/tests/server/veltrane_host) and VELTRANE_LINUX_PROGRAM at
+# a built veltrane (default build/native/linux/veltrane), and run `npm ci` first.
 set -eu
 cd "$(dirname "$0")/../.."
 : "${VELTRANE_HOST:=build/native/tests/server/veltrane_host}"

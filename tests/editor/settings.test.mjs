@@ -4,7 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, openEditor, openSettings, runEditor, callAPI, startHost, settled } from './harness.mjs';
+import { launch, openEditor, openSettings, runEditor, callAPI, startHost, settled, withHostEnv } from './harness.mjs';
 
 import { combination, keyName, programName } from '../../editor/hotkeys.js';
 
@@ -15,7 +15,7 @@ after(async () => { await browser?.close(); });
 
 const settingsFile = (host) => JSON.parse(readFileSync(join(host.dataDir, 'Veltrane', 'settings.json'), 'utf8'));
 const keysCard = (page) => page.locator('#keys');
-const alertLine = (page) => page.locator('#alert');
+const warningLines = (page) => page.locator('#warnings .warning-line');
 
 /** Waits until an async condition holds, for up to five seconds. @param {() => Promise<boolean>} condition */
 async function until(condition) {
@@ -24,20 +24,6 @@ async function until(condition) {
     await new Promise((done) => setTimeout(done, 50));
   }
   assert.fail('the condition never held');
-}
-
-/** Runs a body with the host's stand-ins set through its environment. */
-async function withHostEnv(values, body) {
-  const saved = Object.fromEntries(Object.keys(values).map((name) => [name, process.env[name]]));
-  Object.assign(process.env, values);
-  try {
-    await body();
-  } finally {
-    for (const [name, value] of Object.entries(saved)) {
-      if (value === undefined) delete process.env[name];
-      else process.env[name] = value;
-    }
-  }
 }
 
 describe('key presses become combinations as the program names them', () => {
@@ -136,7 +122,7 @@ describe('the hotkeys card', () => {
       await openSettings(page);
       await page.getByRole('button', { name: 'Изменить: Показать или скрыть' }).click();
       await page.keyboard.press('Control+Alt+KeyK');
-      await alertLine(page).filter({ hasText: 'Ctrl+Alt+K занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
+      await warningLines(page).filter({ hasText: 'Ctrl+Alt+K занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
       assert.deepEqual(await keysCard(page).locator('dd').first().locator('kbd').allTextContents(), ['Ctrl', 'Alt', 'F8']);
       assert.equal(settingsFile(host).Toggle, 'Ctrl+Alt+F8');
       assert.equal(await keysCard(page).getByText('сейчас не действует').count(), 0);
@@ -147,7 +133,7 @@ describe('the hotkeys card', () => {
     await withHostEnv({ VELTRANE_HOST_TAKEN: 'Ctrl+Alt+F9' }, () => runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
       await openSettings(page);
-      await alertLine(page).filter({ hasText: 'Ctrl+Alt+F9 занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
+      await warningLines(page).filter({ hasText: 'Ctrl+Alt+F9 занята. Используйте кнопку редактора.' }).waitFor({ timeout: 5000 });
       const rows = keysCard(page).locator('dd');
       await rows.nth(1).getByText('сейчас не действует').waitFor();
       assert.equal(await rows.first().getByText('сейчас не действует').count(), 0);
@@ -201,7 +187,8 @@ describe('the hotkeys card', () => {
   });
 
   test('with both factory combinations refused at start, each action can still be changed on its own', async () => {
-    const env = { VELTRANE_HOST_LINUX: '1', VELTRANE_HOST_TAKEN: 'Ctrl+Alt+F8 Ctrl+Alt+F9' };
+    // Another program holds the Linux factory pair when this one starts.
+    const env = { VELTRANE_HOST_LINUX: '1', VELTRANE_HOST_TAKEN: 'Ctrl+Shift+F8 Ctrl+Shift+F9' };
     await withHostEnv(env, () => runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
       await openSettings(page);
@@ -210,20 +197,20 @@ describe('the hotkeys card', () => {
       await rows.nth(1).getByText('сейчас не действует').waitFor();
 
       await page.getByRole('button', { name: 'Изменить: Показать или скрыть' }).click();
-      await page.keyboard.press('Control+Shift+F8');
-      await rows.first().locator('kbd', { hasText: 'Shift' }).waitFor();
-      assert.deepEqual(await rows.first().locator('kbd').allTextContents(), ['Ctrl', 'Shift', 'F8']);
+      await page.keyboard.press('Control+Alt+KeyK');
+      await rows.first().locator('kbd', { hasText: 'K' }).waitFor();
+      assert.deepEqual(await rows.first().locator('kbd').allTextContents(), ['Ctrl', 'Alt', 'K']);
       assert.equal(await rows.first().getByText('сейчас не действует').count(), 0);
       await rows.nth(1).getByText('сейчас не действует').waitFor();
-      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Shift+F8', 'Ctrl+Alt+F9']);
+      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Alt+K', 'Ctrl+Shift+F9']);
       const answer = await callAPI(host, 'GET', 'settings');
-      assert.deepEqual(answer.Hotkeys, { Toggle: 'Ctrl+Shift+F8', Beacon: '' });
+      assert.deepEqual(answer.Hotkeys, { Toggle: 'Ctrl+Alt+K', Beacon: '' });
 
       await page.getByRole('button', { name: 'Изменить: Подсветить на 5 секунд' }).click();
-      await page.keyboard.press('Control+Shift+F9');
-      await rows.nth(1).locator('kbd', { hasText: 'Shift' }).waitFor();
+      await page.keyboard.press('Control+Alt+KeyJ');
+      await rows.nth(1).locator('kbd', { hasText: 'J' }).waitFor();
       await until(async () => (await keysCard(page).getByText('сейчас не действует').count()) === 0);
-      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Shift+F8', 'Ctrl+Shift+F9']);
+      assert.deepEqual([settingsFile(host).Toggle, settingsFile(host).Beacon], ['Ctrl+Alt+K', 'Ctrl+Alt+J']);
     }));
   });
 });
@@ -320,8 +307,8 @@ describe('the settings page', () => {
       assert.equal(await page.getByText(text).count(), 0);
       await aiming.selectOption('hide');
       await card.getByText(text, { exact: true }).waitFor({ timeout: 5000 });
-      await alertLine(page).filter({ hasText: text }).waitFor({ timeout: 5000 });
-      assert.equal((await alertLine(page).textContent()).split(text).length, 2, 'named more than once');
+      await warningLines(page).filter({ hasText: text }).waitFor({ timeout: 5000 });
+      assert.equal((await page.locator('#warnings').textContent()).split(text).length, 2, 'named more than once');
       assert.equal((await callAPI(host, 'GET', 'state')).Warning, text);
       await aiming.selectOption('');
       await page.waitForFunction((t) => !document.querySelector('#settings').textContent.includes(t), text);

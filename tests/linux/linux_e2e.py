@@ -38,7 +38,7 @@ NO_COMPOSITOR = ("Композитор не запущен: прицел пок�
                  "рабочего стола или запустите композитор (например, picom или xcompmgr).")
 STARTING = "Редактор уже запускается."
 TAKEN = " занята. Используйте кнопку редактора."
-KEPT = " на Linux переключает консоли, и Велтрейн не получит это сочетание. Выберите другое в разделе «Настройки»."
+KEPT = " на Linux переключает консоли, и Велтрейн не получит это сочетание."
 TRAY_MISSING = "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз."
 NO_RUNTIME = ("veltrane: Не заданы переменные XDG_RUNTIME_DIR и HOME (или пути в них не абсолютные): негде открыть "
               "канал для второго запуска.\n")
@@ -746,20 +746,49 @@ def read_json(path):
 
 def hotkeys_run(world, checks):
     world.pattern_below()
-    program = Veltrane(world)
-    program.wait_editor()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
     settings_file = os.path.join(world.data, "veltrane", "settings.json")
     frame = {}
+    fresh = Veltrane(world)
+    fresh.wait_editor()
+
+    def factory_holds():
+        # Ctrl+Alt+F1..F12 switch consoles under X: a fresh start takes combinations X delivers.
+        answer = fresh.settings()
+        assert answer["Hotkeys"] == {"Toggle": "Ctrl+Shift+F8", "Beacon": "Ctrl+Shift+F9"}, answer["Hotkeys"]
+        assert (answer["Settings"]["Toggle"], answer["Settings"]["Beacon"]) == ("Ctrl+Shift+F8", "Ctrl+Shift+F9")
+        # This world has no tray watcher; that line aside, nothing is warned about.
+        state = fresh.state()
+        assert [w for w in state["Warnings"] if w["Text"] != TRAY_MISSING] == [], state["Warnings"]
+        assert not os.path.exists(settings_file), "a fresh start wrote settings.json"
+        frame["value"] = fresh.frame()
+        crosshair_at(world, frame["value"], cx, cy)
+        world.xdotool("key", "ctrl+shift+F8")
+        nothing_at(world, frame["value"], cx, cy)
+        world.xdotool("key", "ctrl+shift+F8")
+        crosshair_at(world, frame["value"], cx, cy)
+    checks.check("a fresh start holds the Linux factory pair, warns of nothing, and the toggle works", factory_holds)
+    assert fresh.stop() == 0
+
+    # A settings.json that Windows wrote with its factory pair.
+    os.makedirs(os.path.dirname(settings_file), exist_ok=True)
+    with open(settings_file, "w", encoding="utf-8") as f:
+        f.write('{"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"","AimButton":"right","Rules":[]}\n')
+    program = Veltrane(world)
+    program.wait_editor()
 
     def factory_refused():
-        # Ctrl+Alt+F1..F12 switch consoles on the default X keymap: the server holds them.
+        # The server holds Ctrl+Alt+F8 and F9: each is named on its own line of the warning block.
         factory = "Ctrl+Alt+F8" + KEPT + " " + "Ctrl+Alt+F9" + KEPT
         assert wait_for(lambda: factory in program.state()["Warning"], 5), program.state()["Warning"]
+        lines = [w for w in program.state()["Warnings"] if KEPT in w["Text"]]
+        assert lines == [{"Text": "Ctrl+Alt+F8" + KEPT, "Place": "settings"},
+                         {"Text": "Ctrl+Alt+F9" + KEPT, "Place": "settings"}], lines
         answer = program.settings()
         assert answer["Hotkeys"] == {"Toggle": "", "Beacon": ""}, answer["Hotkeys"]
         assert (answer["Settings"]["Toggle"], answer["Settings"]["Beacon"]) == ("Ctrl+Alt+F8", "Ctrl+Alt+F9")
-    checks.check("at start the factory pair is refused: the warning says both switch consoles", factory_refused)
+    checks.check("Windows' factory pair from a file is refused: the warning block names each on its line",
+                 factory_refused)
 
     def toggle_alone():
         # The highlight's refused combination, which the player did not touch, must not undo this one.

@@ -95,11 +95,11 @@ TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         {"toggle changed, free", "Ctrl+Shift+F8", "Ctrl+Alt+F9", {}, {"Ctrl+Shift+F8", ""},
          "Ctrl+Shift+F8", "Ctrl+Alt+F9", f9},
         {"toggle changed, refused", "Ctrl+Shift+F8", "Ctrl+Alt+F9", {kSF8}, {"", ""},
-         "Ctrl+Shift+F8", "Ctrl+Alt+F9", sf8 + " " + f9},
+         "Ctrl+Shift+F8", "Ctrl+Alt+F9", sf8 + "\n" + f9},
         {"beacon changed, free", "Ctrl+Alt+F8", "Ctrl+Shift+F9", {}, {"", "Ctrl+Shift+F9"},
          "Ctrl+Alt+F8", "Ctrl+Shift+F9", f8},
         {"beacon changed, refused", "Ctrl+Alt+F8", "Ctrl+Shift+F9", {kSF9}, {"", ""},
-         "Ctrl+Alt+F8", "Ctrl+Shift+F9", f8 + " " + sf9},
+         "Ctrl+Alt+F8", "Ctrl+Shift+F9", f8 + "\n" + sf9},
         {"both changed, both free", "Ctrl+Shift+F8", "Ctrl+Shift+F9", {}, {"Ctrl+Shift+F8", "Ctrl+Shift+F9"},
          "Ctrl+Shift+F8", "Ctrl+Shift+F9", ""},
         {"both changed, toggle refused", "Ctrl+Shift+F8", "Ctrl+Shift+F9", {kSF8}, {"", "Ctrl+Shift+F9"},
@@ -107,7 +107,7 @@ TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         {"both changed, beacon refused", "Ctrl+Shift+F8", "Ctrl+Shift+F9", {kSF9}, {"Ctrl+Shift+F8", ""},
          "Ctrl+Shift+F8", "Ctrl+Shift+F9", sf9},
         {"both changed, both refused", "Ctrl+Shift+F8", "Ctrl+Shift+F9", {kSF8, kSF9}, {"", ""},
-         "Ctrl+Shift+F8", "Ctrl+Shift+F9", sf8 + " " + sf9},
+         "Ctrl+Shift+F8", "Ctrl+Shift+F9", sf8 + "\n" + sf9},
     };
     for (const Row& row : rows) {
         testing::FakeHotkeys system;
@@ -116,13 +116,13 @@ TEST(HotkeySlots, FromAStartThatHoldsNothingEveryWriteKeepsWhatHolds) {
         const Settings stored;  // the factory pair
         const HotkeyMove start = moveHotkeys(system, {}, settingsHotkeys(stored));
         ASSERT_EQ(start.held, HotkeySlots{}) << row.name;
-        ASSERT_EQ(start.warning, f8 + " " + f9) << row.name;
+        ASSERT_EQ(start.warning, f8 + "\n" + f9) << row.name;
 
         Settings next = stored;
         hotkeyText(next, Action::Toggle) = row.toggle;
         hotkeyText(next, Action::Beacon) = row.beacon;
         const HotkeyMove moved = moveHotkeys(system, start.held, settingsHotkeys(next));
-        keepHeldHotkeys(next, stored, moved.held);
+        keepHeldHotkeys(next, stored, moved.held, "Windows");
         EXPECT_EQ(hotkeyNames(moved.held), row.held) << row.name;
         EXPECT_EQ(system.ours, moved.held) << row.name;
         EXPECT_EQ(hotkeyText(next, Action::Toggle), row.storedToggle) << row.name;
@@ -153,16 +153,28 @@ TEST(HotkeySlots, AWriteStoresWhatHolds) {
         Settings next;
         hotkeyText(next, Action::Toggle) = row.toggle;
         hotkeyText(next, Action::Beacon) = row.beacon;
-        keepHeldHotkeys(next, stored, row.held);
+        keepHeldHotkeys(next, stored, row.held, "Windows");
         EXPECT_EQ(hotkeyText(next, Action::Toggle), row.storedToggle) << row.name;
         EXPECT_EQ(hotkeyText(next, Action::Beacon), row.storedBeacon) << row.name;
+    }
+    // Where the one asked for and the one stored are both the other's, the factory one of the
+    // program's system is stored: on Linux never the console switch Windows starts with.
+    for (const auto& [system, toggle] : {std::pair{"Windows", "Ctrl+Alt+F8"}, std::pair{"Linux", "Ctrl+Shift+F8"}}) {
+        Settings stored;
+        hotkeyText(stored, Action::Toggle) = "Ctrl+Alt+K";
+        hotkeyText(stored, Action::Beacon) = "Ctrl+Shift+J";
+        Settings next = stored;
+        hotkeyText(next, Action::Beacon) = "Ctrl+Alt+K";
+        keepHeldHotkeys(next, stored, {std::nullopt, kK}, system);
+        EXPECT_EQ(hotkeyText(next, Action::Toggle), toggle) << system;
+        EXPECT_EQ(hotkeyText(next, Action::Beacon), "Ctrl+Alt+K") << system;
     }
     // An action without a factory combination that the write clears holds none and stores "",
     // not the combination it had before.
     Settings stored;
     hotkeyText(stored, Action::NextProfile) = "Ctrl+Alt+N";
     Settings cleared;
-    keepHeldHotkeys(cleared, stored, {kF8, kF9, std::nullopt});
+    keepHeldHotkeys(cleared, stored, {kF8, kF9, std::nullopt}, "Windows");
     EXPECT_EQ(hotkeyText(cleared, Action::NextProfile), "");
 }
 
@@ -170,6 +182,9 @@ TEST(HotkeySlots, WarningNamesEachRefusedCombination) {
     EXPECT_EQ(refusedWarning({}), "");
     EXPECT_EQ(refusedWarning({kK}), "Ctrl+Alt+K занята. Используйте кнопку редактора.");
     EXPECT_EQ(refusedWarning({kK, kJ}),
+              "Ctrl+Alt+K занята. Используйте кнопку редактора.\nCtrl+Shift+J занята. Используйте кнопку редактора.");
+    // The older answers' one line.
+    EXPECT_EQ(oneLine(refusedWarning({kK, kJ})),
               "Ctrl+Alt+K занята. Используйте кнопку редактора. Ctrl+Shift+J занята. Используйте кнопку редактора.");
     const HotkeyTexts names{"", "Ctrl+Alt+F9", ""};
     EXPECT_EQ(hotkeyNames({std::nullopt, kF9}), names);

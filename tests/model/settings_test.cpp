@@ -299,10 +299,43 @@ TEST(GameRules, NamesStayUniqueButOldDuplicatesStillSave) {
 
 TEST(SettingsFile, MissingFileGivesDefaultsSilently) {
     TempDir dir;
-    const SettingsRead read = readSettings(dir / "Veltrane" / "settings.json");
+    const SettingsRead read = readSettings(dir / "Veltrane" / "settings.json", "Windows");
     EXPECT_EQ(read.settings, Settings{});
     EXPECT_EQ(read.warning, "");
     EXPECT_FALSE(fs::exists(dir / "Veltrane"));
+}
+
+// Ctrl+Alt+F1…F12 switch consoles under X, so a fresh Linux start gets combinations that X
+// delivers; what a file holds is kept on either system, so a file that Linux wrote holds
+// combinations that work on Windows too, and an absent key takes the reading system's.
+TEST(SettingsFile, FactoryCombinationsFollowTheSystemAndAFileKeepsItsOwn) {
+    const struct {
+        const char* what;
+        const char* file;  // nullptr: no file
+        const char* system;
+        const char* toggle;
+        const char* beacon;
+    } cases[] = {
+        {"a fresh Windows start", nullptr, "Windows", "Ctrl+Alt+F8", "Ctrl+Alt+F9"},
+        {"a fresh Linux start", nullptr, "Linux", "Ctrl+Shift+F8", "Ctrl+Shift+F9"},
+        {"Linux's file read on Windows", R"({"Version":1,"Toggle":"Ctrl+Shift+F8","Beacon":"Ctrl+Shift+F9"})", "Windows",
+         "Ctrl+Shift+F8", "Ctrl+Shift+F9"},
+        {"Windows' file read on Linux", R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9"})", "Linux",
+         "Ctrl+Alt+F8", "Ctrl+Alt+F9"},
+        {"absent keys on Linux", R"({"Version":1,"Aim":"hide"})", "Linux", "Ctrl+Shift+F8", "Ctrl+Shift+F9"},
+        {"absent keys on Windows", R"({"Version":1,"Beacon":"Ctrl+Shift+F9"})", "Windows", "Ctrl+Alt+F8", "Ctrl+Shift+F9"},
+        {"a damaged file on Linux", R"({"Version":1,"Toggle":"F8"})", "Linux", "Ctrl+Shift+F8", "Ctrl+Shift+F9"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path path = dir / "settings.json";
+        if (c.file) spit(path, c.file);
+        const SettingsRead read = readSettings(path, c.system);
+        EXPECT_EQ(hotkeyText(read.settings, Action::Toggle), c.toggle) << c.what;
+        EXPECT_EQ(hotkeyText(read.settings, Action::Beacon), c.beacon) << c.what;
+        EXPECT_EQ(hotkeyText(read.settings, Action::NextProfile), "") << c.what;
+        EXPECT_TRUE(valid(read.settings)) << c.what;
+    }
 }
 
 TEST(SettingsFile, SavedFileIsOneLineThatReadsBack) {
@@ -318,7 +351,7 @@ TEST(SettingsFile, SavedFileIsOneLineThatReadsBack) {
               R"({"Program":"R\u0026D.exe","Profile":"x"},{"Program":"old.exe","Profile":"Удалённый","Broken":true}]})"
               "\n");
     EXPECT_EQ(TempDir::list(path.parent_path()), std::vector<std::string>{"settings.json"});
-    const SettingsRead back = readSettings(path);
+    const SettingsRead back = readSettings(path, "Windows");
     EXPECT_EQ(back.warning, "");
     EXPECT_EQ(back.settings, s);
     // The next profile's key appears once it has a combination, and reads back.
@@ -326,7 +359,7 @@ TEST(SettingsFile, SavedFileIsOneLineThatReadsBack) {
     ASSERT_FALSE(saveSettings(path, s));
     EXPECT_NE(slurp(path).find(R"("Beacon":"Ctrl+Alt+F9","NextProfile":"Ctrl+Alt+N","Aim")"), std::string::npos)
         << slurp(path);
-    EXPECT_EQ(readSettings(path).settings, s);
+    EXPECT_EQ(readSettings(path, "Windows").settings, s);
 }
 
 TEST(SettingsFile, ButtonMappingIsWrittenOnlyWhenPhysicalAndOlderFilesReadAsLogical) {
@@ -335,7 +368,7 @@ TEST(SettingsFile, ButtonMappingIsWrittenOnlyWhenPhysicalAndOlderFilesReadAsLogi
     // A file from before the choice existed: the swap is followed, as it always was.
     fs::create_directories(path.parent_path());
     spit(path, R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"right","Rules":[]})");
-    SettingsRead older = readSettings(path);
+    SettingsRead older = readSettings(path, "Windows");
     EXPECT_EQ(older.warning, "");
     EXPECT_EQ(older.settings.Aim, "hide");  // the file was read
     EXPECT_EQ(older.settings.AimButtonMapping, "logical");
@@ -350,14 +383,14 @@ TEST(SettingsFile, ButtonMappingIsWrittenOnlyWhenPhysicalAndOlderFilesReadAsLogi
               R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"right",)"
               R"("AimButtonMapping":"physical","Rules":[]})"
               "\n");
-    EXPECT_EQ(readSettings(path).settings.AimButtonMapping, "physical");
+    EXPECT_EQ(readSettings(path, "Windows").settings.AimButtonMapping, "physical");
 }
 
 TEST(SettingsFile, ReadingIsLenient) {
     TempDir dir;
     const fs::path path = dir / "settings.json";
     spit(path, R"({"version":1,"AIM":"show","Extra":[1,{"a":2}],"rules":[{"program":"g.exe","PROFILE":"p","x":1}]})");
-    const SettingsRead read = readSettings(path);
+    const SettingsRead read = readSettings(path, "Windows");
     ASSERT_EQ(read.warning, "");
     Settings expected;
     expected.Aim = "show";
@@ -386,7 +419,7 @@ TEST(SettingsFile, UnusableFilesGiveDefaultsAWarningAndStayUntouched) {
         TempDir dir;
         const fs::path path = dir / "settings.json";
         spit(path, c.bytes);
-        const SettingsRead read = readSettings(path);
+        const SettingsRead read = readSettings(path, "Windows");
         EXPECT_EQ(read.settings, Settings{});
         const std::string named = std::string(c.start) + pathToUtf8(path);
         EXPECT_EQ(read.warning.rfind(named, 0), 0u) << read.warning;
@@ -409,7 +442,7 @@ TEST(SettingsFile, AnUnusableRuleLosesOnlyItself) {
         R"({"Program":"/usr/bin/cs2","Profile":"A"},{"Program":"game.exe","Profile":""},)"
         R"({"Program":"game.exe","Profile":"B"}]})";
     spit(path, bytes);
-    const SettingsRead read = readSettings(path);
+    const SettingsRead read = readSettings(path, "Windows");
     Settings expected;
     hotkeyText(expected, Action::Toggle) = "Ctrl+Q";
     expected.Aim = "hide";
@@ -424,7 +457,7 @@ TEST(SettingsFile, AnUnusableRuleLosesOnlyItself) {
     std::string many = R"({"Version":1,"Rules":[)";
     for (int i = 0; i < 66; ++i) many += std::string(i ? "," : "") + R"({"Program":"g)" + std::to_string(i) + R"(","Profile":"A"})";
     spit(path, many + "]}");
-    const SettingsRead capped = readSettings(path);
+    const SettingsRead capped = readSettings(path, "Windows");
     ASSERT_EQ(capped.settings.Rules.size(), 64u);
     EXPECT_EQ(capped.settings.Rules.back().Program, "g63");
     EXPECT_NE(capped.warning.find("(пропущено: 2)"), std::string::npos) << capped.warning;
@@ -435,13 +468,13 @@ TEST(SettingsFile, DeeplyNestedFileGivesDefaultsAndAWarning) {
     const fs::path path = dir / "settings.json";
     const std::string bytes = testing::nestedObjectOfSize("Rules", 1 << 20, R"("Version":1)");
     spit(path, bytes);
-    const SettingsRead read = readSettings(path);
+    const SettingsRead read = readSettings(path, "Windows");
     EXPECT_EQ(read.settings, Settings{});
     EXPECT_EQ(read.warning, "Файл настроек " + pathToUtf8(path) +
                                 " повреждён. Горячие клавиши, прицеливание и профили для игр взяты по умолчанию, "
                                 "файл не изменён; первое изменение этих настроек в редакторе заменит его.");
     EXPECT_EQ(slurp(path), bytes);
-    EXPECT_FALSE(parseSettingsWrite(testing::nestedObject("Settings", 200000, R"("Revision":0)")));
+    EXPECT_FALSE(parseSettingsWrite(testing::nestedObject("Settings", 200000, R"("Revision":0)"), "Windows"));
     EXPECT_FALSE(parseAutostartWrite(testing::nestedObject("x", 60000, R"("On":true)")));
 }
 
@@ -449,7 +482,7 @@ TEST(SettingsFile, UnreadableFileGivesDefaultsWithTheSystemText) {
     TempDir dir;
     const fs::path path = dir / "settings.json";
     fs::create_directory(path);  // a folder of that name
-    const SettingsRead read = readSettings(path);
+    const SettingsRead read = readSettings(path, "Windows");
     EXPECT_EQ(read.settings, Settings{});
     EXPECT_EQ(read.warning.rfind("Не удалось прочитать файл настроек " + pathToUtf8(path) + ": ", 0), 0u)
         << read.warning;
@@ -471,14 +504,14 @@ TEST(SettingsFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST(SettingsFile, WriteBodyReadsSettingsAndRevision) {
-    const auto body = parseSettingsWrite(R"({"revision":3,"settings":{"Version":1,"Beacon":"Alt+B"}} trailing)");
+    const auto body = parseSettingsWrite(R"({"revision":3,"settings":{"Version":1,"Beacon":"Alt+B"}} trailing)", "Windows");
     ASSERT_TRUE(body);
     EXPECT_EQ(body.value.revision, 3);
     EXPECT_EQ(hotkeyText(body.value.settings, Action::Beacon), "Alt+B");
     EXPECT_EQ(hotkeyText(body.value.settings, Action::Toggle), "Ctrl+Alt+F8");
-    EXPECT_FALSE(valid(parseSettingsWrite(R"({"Revision":0})").value.settings));  // no settings, no version
-    EXPECT_FALSE(parseSettingsWrite(R"({"Revision":"0"})"));
-    EXPECT_FALSE(parseSettingsWrite("[1"));
+    EXPECT_FALSE(valid(parseSettingsWrite(R"({"Revision":0})", "Windows").value.settings));  // no settings, no version
+    EXPECT_FALSE(parseSettingsWrite(R"({"Revision":"0"})", "Windows"));
+    EXPECT_FALSE(parseSettingsWrite("[1", "Windows"));
 }
 
 }  // namespace

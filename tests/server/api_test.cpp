@@ -28,33 +28,36 @@ TEST(ApiState, FreshServiceReadsRevisionZeroAndNoWarning) {
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(*reply->header("Content-Type"), "application/json");
     EXPECT_EQ(*reply->header("Cache-Control"), "no-store");
-    EXPECT_EQ(reply->body, "{\"Displays\":null,\"Revision\":0,\"State\":" + toJSON(defaults()) + ",\"Warning\":\"\"}\n");
+    EXPECT_EQ(reply->body, "{\"Displays\":null,\"Revision\":0,\"State\":" + toJSON(defaults()) + ",\"Warning\":\"\",\"Warnings\":[]}\n");
 }
 
 TEST(ApiState, DisplaysAndJoinedTrimmedWarning) {
     ServiceFixture service;
     Display primary{"\\\\.\\DISPLAY1", 1920, 1080, true, 0, 0};
     Display second{"\\\\.\\DISPLAY2", 1280, 1024, false, -1280, 0};
+    // The older field joins the messages on one line; the list has one each with its page.
     struct {
-        std::string warnings, drawError, expected;
+        std::vector<Notice> notices;
+        std::string drawError, expected, list;
     } const cases[] = {
-        {"", "", ""},
-        {"start <up>", "", "start \\u003cup\\u003e"},
-        {"", "  draw failed\n", "draw failed"},
-        {"a", "b", "a b"},
+        {{}, "", "", "[]"},
+        {{{"start <up>", ""}}, "", "start \\u003cup\\u003e", R"([{"Text":"start \u003cup\u003e","Place":""}])"},
+        {{}, "  draw failed\n", "draw failed", R"([{"Text":"draw failed","Place":"screen"}])"},
+        {{{"a", ""}}, "b", "a b", R"([{"Text":"a","Place":""},{"Text":"b","Place":"screen"}])"},
+        {{{"a", "settings"}, {"a", ""}}, "a", "a", R"([{"Text":"a","Place":"settings"}])"},
     };
     for (const auto& c : cases) {
         {
             std::lock_guard lock(service.app.mu);
             service.app.displays = {primary, second};
-            service.app.warnings = c.warnings;
+            service.app.notices = c.notices;
             service.app.drawError = c.drawError;
         }
         auto reply = service.api("GET", "/api/state");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->body, "{\"Displays\":[" + toJSON(primary) + "," + toJSON(second) +
                                    "],\"Revision\":0,\"State\":" + toJSON(defaults()) + ",\"Warning\":\"" +
-                                   c.expected + "\"}\n");
+                                   c.expected + "\",\"Warnings\":" + c.list + "}\n");
     }
 }
 

@@ -1,5 +1,5 @@
 // A stand-in for the program's shell around the editor service, for the browser tests:
-//   veltrane_host <data-folder> [--displays '<JSON array of Display>'] [--warning '<text>']
+//   veltrane_host <data-folder> [--displays '<JSON array of Display>'] [--warning '<text>']... [--settings-warning '<text>']...
 // The state file is <data-folder>/Veltrane/profiles.json. Prints the editor address as the
 // first line and serves until standard input closes, SIGTERM or SIGINT arrive, or the
 // editor asks to exit.
@@ -7,10 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -54,7 +56,7 @@ bool parseDisplays(const std::string& text, std::vector<veltrane::Display>& out)
 }
 
 int usage() {
-    std::cerr << "usage: veltrane_host <data-folder> [--displays '<JSON array>'] [--warning '<text>']\n";
+    std::cerr << "usage: veltrane_host <data-folder> [--displays '<JSON array>'] [--warning '<text>']... [--settings-warning '<text>']...\n";
     return 2;
 }
 
@@ -73,8 +75,10 @@ int main(int argc, char** argv) {
                 std::cerr << "--displays: not a JSON array of displays\n";
                 return 2;
             }
-        } else if (option == "--warning") {
-            app.warnings = argv[i + 1];
+        } else if (option == "--warning") {  // may repeat: one message each
+            app.notices.push_back({argv[i + 1], ""});
+        } else if (option == "--settings-warning") {  // one whose place is the settings page
+            app.notices.push_back({argv[i + 1], "settings"});
         } else {
             return usage();
         }
@@ -86,14 +90,26 @@ int main(int argc, char** argv) {
     }
     app.state = std::move(state.value);
     app.player.path = app.path.parent_path() / "settings.json";
-    veltrane::SettingsRead settings = veltrane::readSettings(app.player.path);
+    app.player.host = veltrane::testing::testPlayerHost();
+    veltrane::SettingsRead settings = veltrane::readSettings(app.player.path, app.player.host.system);
     app.player.value = std::move(settings.settings);
     app.player.fileWarning = std::move(settings.warning);
-    app.player.host = veltrane::testing::testPlayerHost();
     veltrane::testing::applyTestSettings(app.player);
-    app.send = [&app](const std::string& name) {
+    // A foreground program a test names (VELTRANE_HOST_FOREGROUND): the rules pick what the
+    // screen shows, as the desktop program's look does. Run at start and from send, which the
+    // service calls with App::mu held.
+    const auto lookAtForeground = [&app] {
+        const char* program = std::getenv("VELTRANE_HOST_FOREGROUND");
+        if (!program) return;
+        const std::optional<std::size_t> index = veltrane::ruleProfile(app.player.value.Rules, program, app.state.Profiles);
+        app.player.screenProfile = index ? static_cast<std::int64_t>(*index) : -1;
+        app.player.screenProgram = index ? program : "";
+    };
+    lookAtForeground();
+    app.send = [&app, lookAtForeground](const std::string& name) {
         if (name == "exit") end();
         if (name == "settings") veltrane::testing::applyTestSettings(app.player);
+        if (name == "settings" || name == "refresh") lookAtForeground();
     };
 
     std::signal(SIGTERM, onSignal);

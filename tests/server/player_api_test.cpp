@@ -177,11 +177,26 @@ TEST(ApiSettings, SuccessfulWriteClearsTheFileAndHotkeyWarnings) {
         std::lock_guard lock(service.app.mu);
         service.app.player.fileWarning = "Файл настроек X повреждён.";
         service.app.player.hotkeyWarning = "Ctrl+Shift+K занята. Используйте кнопку редактора.";
-        service.app.warnings = "tray";
+        service.app.notices = {{"tray", ""}};
     }
     EXPECT_NE(service.api("GET", "/api/state")->body.find(
                   "\"Warning\":\"Ctrl+Shift+K занята. Используйте кнопку редактора. Файл настроек X повреждён. tray\""),
               std::string::npos);
+    EXPECT_NE(service.api("GET", "/api/state")->body.find(
+                  R"("Warnings":[{"Text":"Ctrl+Shift+K занята. Используйте кнопку редактора.","Place":"settings"},)"
+                  R"({"Text":"Файл настроек X повреждён.","Place":"settings"},{"Text":"tray","Place":""}])"),
+              std::string::npos);
+    {
+        // Two refused combinations are two lines of the block, and one line of the older field.
+        std::lock_guard lock(service.app.mu);
+        service.app.player.hotkeyWarning = "Ctrl+Shift+K занята. Используйте кнопку редактора.\nCtrl+Shift+J занята. Используйте кнопку редактора.";
+    }
+    const std::string two = service.api("GET", "/api/state")->body;
+    EXPECT_NE(two.find(R"("Warning":"Ctrl+Shift+K занята. Используйте кнопку редактора. Ctrl+Shift+J занята. Используйте кнопку редактора. )"),
+              std::string::npos) << two;
+    EXPECT_NE(two.find(R"("Warnings":[{"Text":"Ctrl+Shift+K занята. Используйте кнопку редактора.","Place":"settings"},)"
+                       R"({"Text":"Ctrl+Shift+J занята. Используйте кнопку редактора.","Place":"settings"},)"),
+              std::string::npos) << two;
     ASSERT_EQ(service.api("PUT", "/api/settings", settingsWrite(Settings{}, 0))->status, 200);
     EXPECT_NE(service.api("GET", "/api/state")->body.find("\"Warning\":\"tray\""), std::string::npos);
 }
@@ -197,14 +212,16 @@ TEST(ApiSettings, AimingThatCannotSeeTheButtonIsToldOnTheCardAndOnceOnTheWarning
         std::lock_guard lock(service.app.mu);
         service.app.player.aimBlocked = true;
         service.app.player.hotkeyWarning = "Ctrl+Shift+K занята. Используйте кнопку редактора.";
-        service.app.warnings = "tray";
+        service.app.notices = {{"tray", ""}};
     }
     const std::string settings = service.api("GET", "/api/settings")->body;
     EXPECT_NE(settings.find(",\"AimWarning\":\"" + text + "\"}\n"), std::string::npos) << settings;
     const std::string state = service.api("GET", "/api/state")->body;
     const std::string line = "\"Warning\":\"Ctrl+Shift+K занята. Используйте кнопку редактора. " + text + " tray\"";
     EXPECT_NE(state.find(line), std::string::npos) << state;
-    EXPECT_EQ(state.find(text), state.rfind(text));
+    // Once in the older field and once in the list.
+    EXPECT_EQ(state.find(text, state.find(text) + 1), state.rfind(text));
+    EXPECT_NE(state.find(R"({"Text":")" + text + R"(","Place":"settings"})"), std::string::npos) << state;
     {
         std::lock_guard lock(service.app.mu);
         service.app.player.aimBlocked = false;

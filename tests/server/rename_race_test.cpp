@@ -52,7 +52,7 @@ std::optional<StateWrite> readState(ServiceFixture& service) {
 std::optional<SettingsWrite> readSettings(ServiceFixture& service) {
     auto reply = service.api("GET", "/api/settings");
     if (!reply || reply->status != 200) return std::nullopt;
-    auto parsed = parseSettingsWrite(reply->body);
+    auto parsed = parseSettingsWrite(reply->body, "Windows");
     if (!parsed) return std::nullopt;
     return std::move(parsed.value);
 }
