@@ -163,6 +163,8 @@ void Desktop::openEditor() {
     setWarning(Warning::Browser, {});
 }
 
+void Desktop::browserFailed(const std::string& details) { failed(Warning::Browser, texts::kBrowserFailed, details); }
+
 void Desktop::handedOver(std::string_view word) {
     if (const std::optional<Action> action = actionNamed(word)) run(*action);
     else openEditor();

@@ -47,6 +47,9 @@ public:
     // action's word), carried out; false for a word that is not the program's.
     bool message(std::string_view word);
     void openEditor();
+    // The browser the editor was opened in did not start after all (the system's starter said
+    // so once it ended); `details` are its words.
+    void browserFailed(const std::string& details);
     // A second start handed over: "open", or an action's word from its command line (run it).
     void handedOver(std::string_view word);
     // The combination of a hotkey slot was pressed.

@@ -37,12 +37,14 @@ export function refusedKeys(keys, refused) {
 
 /**
  * A typed program's file name; '' when it is none, 'long' when it is longer than the program takes
- * (counted in UTF-16 units, as the program and Windows count it).
- * @param {string} text @param {number} longest @returns {string}
+ * (counted in UTF-16 units, as the program and Windows count it). Windows programs end in .exe;
+ * on Linux a native game's name has none (cs2), and Windows games under Proton keep theirs.
+ * @param {string} text @param {number} longest @param {boolean} [linux] @returns {string}
  */
-export function programName(text, longest) {
+export function programName(text, longest, linux = false) {
   const name = text.trim().split(/[\\/]/).pop() || '';
-  if (!(name.length > 4 && /\.exe$/i.test(name) && !/[:*?"<>|]/.test(name))) return '';
+  if (/[:*?"<>|\u0000-\u001f]/.test(name) || name === '.' || name === '..' || !name) return '';
+  if (!linux && !(name.length > 4 && /\.exe$/i.test(name))) return '';
   return name.length <= longest ? name : 'long';
 }
 

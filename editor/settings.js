@@ -207,7 +207,7 @@ export function setupSettings() {
       runningRow.append(running, refresh);
       const typedLabel = el('label', 'choice');
       const input = el('input');
-      input.placeholder = 'game.exe';
+      input.placeholder = player.System === 'Linux' ? 'cs2' : 'game.exe';
       input.value = typed;
       input.dataset.key = 'program';
       input.setAttribute('aria-describedby', 'games-error');
@@ -226,13 +226,14 @@ export function setupSettings() {
       const profile = choice('Профиль', names.map((n) => [n, n]), selected().Name, () => {});
       const add = btn('Добавить правило', 'primary', () => {
         const limits = /** @type {import('./limits-store.js').Limits} */ (programLimits());
-        const program = programName(input.value || pick.value, limits.ProgramLength);
+        const linux = playerSettings().System === 'Linux';
+        const program = programName(input.value || pick.value, limits.ProgramLength, linux);
         const fail = (/** @type {string} */ text) => {
           errors.games = text;
           $('games-error').textContent = text;
           input.focus();
         };
-        if (!program) return fail(T.badProgram);
+        if (!program) return fail(linux ? T.badProgramLinux : T.badProgram);
         if (program === 'long') return fail(T.longProgram(limits.ProgramLength));
         const existing = ruleFor(playerSettings().Settings.Rules, program);
         if (existing) return fail(T.sameProgram(existing.Program, existing.Profile));

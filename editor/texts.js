@@ -90,6 +90,7 @@ export const T = {
   broken: ' · профиль удалён',
   firstOfNames: ' · профилей с этим названием несколько: берётся первый',
   badProgram: 'Укажите имя файла программы, например game.exe.',
+  badProgramLinux: 'Укажите имя файла программы, например cs2 или game.exe.',
   longProgram: (/** @type {number} */ n) => 'Имя файла программы слишком длинное: можно до ' + n + ' знаков.',
   tooManyRules: (/** @type {number} */ n) => 'Можно задать до ' + n + ' правил.',
   sameProgram: (/** @type {string} */ program, /** @type {string} */ profile) =>

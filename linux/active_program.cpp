@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,21 @@ namespace veltrane {
 namespace {
 
 constexpr std::array<std::string_view, 4> kWineLoaders{"wine", "wine64", "wine-preloader", "wine64-preloader"};
+
+// What Steam starts a game through, each ending its own arguments with "--" and the command it
+// runs: the launch reaper, the launch wrapper and the Steam Linux Runtime's entry point and
+// container tools. A process of one of them stands for the game after the last "--".
+constexpr std::array<std::string_view, 6> kSteamWrappers{"reaper", "steam-launch-wrapper", "_v2-entry-point",
+                                                         "pressure-vessel-wrap", "pressure-vessel-adverb", "srt-bwrap"};
+
+bool steamWrapper(std::string_view exe, const std::vector<std::string>& commandLine) {
+    const auto named = [](std::string_view name) {
+        return std::find(kSteamWrappers.begin(), kSteamWrappers.end(), name) != kSteamWrappers.end();
+    };
+    // A wrapper that is a script runs as "sh /path/_v2-entry-point …".
+    return named(exe) || (!commandLine.empty() && named(programFromPath(commandLine[0]))) ||
+           (commandLine.size() > 1 && named(programFromPath(commandLine[1])));
+}
 
 bool endsWithExe(std::string_view name) {
     if (name.size() <= 4) return false;
@@ -58,7 +74,41 @@ std::vector<unsigned long> longProperty(::Display* display, ::Window window, con
     return std::vector<unsigned long>(items, items + count);
 }
 
+// The pid of the process that made the window, as the X server knows its local client (X-Resource
+// 1.2). A Flatpak or other sandboxed client writes its own namespace's pid into _NET_WM_PID,
+// which here names nothing or another process; the server's is the real one. None for a
+// remote client or a server without the extension.
+std::optional<long> clientPid(::Display* display, ::Window window) {
+    // The extension's presence is kept by Xlib after the first ask; a server older than 1.2
+    // answers the request below with an error, which the trap takes.
+    int event = 0, error = 0;
+    if (!XResQueryExtension(display, &event, &error)) return std::nullopt;
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    x11::XErrorTrap trap(display);
+    const int status = XResQueryClientIds(display, 1, &spec, &count, &values);
+    std::optional<long> pid;
+    if (trap.sync().empty() && status == Success)
+        for (long i = 0; i < count; ++i)
+            if (const pid_t found = XResGetClientPid(&values[i]); found > 0) pid = found;
+    if (values) XResClientIdsDestroy(count, values);
+    return pid;
+}
+
+bool windowExists(::Display* display, ::Window window) {
+    XWindowAttributes attributes{};
+    x11::XErrorTrap trap(display);
+    const int status = XGetWindowAttributes(display, window, &attributes);
+    return trap.sync().empty() && status != 0;
+}
+
+// The window's process: the server's client pid, else what the window says (_NET_WM_PID).
 std::optional<long> windowPid(::Display* display, ::Window window) {
+    // The server finds a client by the bits of the id alone, so a window that is gone would
+    // still name the client that made it.
+    if (!windowExists(display, window)) return std::nullopt;
+    if (const std::optional<long> pid = clientPid(display, window)) return pid;
     const std::vector<unsigned long> pid = longProperty(display, window, "_NET_WM_PID", XA_CARDINAL);
     if (pid.empty() || pid[0] == 0) return std::nullopt;
     return static_cast<long>(pid[0]);
@@ -71,7 +121,16 @@ std::string programOfProcess(std::string_view exeTarget, const std::vector<std::
     constexpr std::string_view kDeleted = " (deleted)";
     if (exeTarget.ends_with(kDeleted)) exeTarget.remove_suffix(kDeleted.size());
     const std::string exe = programFromPath(exeTarget);
-    const bool wine = std::find(kWineLoaders.begin(), kWineLoaders.end(), exe) != kWineLoaders.end();
+    if (steamWrapper(exe, commandLine)) {
+        const auto last = std::find(commandLine.rbegin(), commandLine.rend(), "--");
+        if (last != commandLine.rbegin() && last != commandLine.rend()) {
+            const std::vector<std::string> game(last.base(), commandLine.end());
+            return programOfProcess(game[0], game);
+        }
+    }
+    // Proton is a Python script that runs Wine on its .exe argument: "python3 …/proton run game.exe".
+    const bool proton = commandLine.size() > 1 && programFromPath(commandLine[1]) == "proton";
+    const bool wine = proton || std::find(kWineLoaders.begin(), kWineLoaders.end(), exe) != kWineLoaders.end();
     if (!commandLine.empty() && endsWithExe(commandLine[0]) && (wine || windowsPath(commandLine[0])))
         return programFromPath(commandLine[0]);
     if (wine) {

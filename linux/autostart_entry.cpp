@@ -71,8 +71,10 @@ EntryKeys readKeys(std::string_view text) {
         const std::size_t equals = line.find('=');
         if (!inEntry || equals == std::string_view::npos) continue;
         const std::string_view key = trim(line.substr(0, equals));
-        const std::string value = unescapeValue(trim(line.substr(equals + 1)));
-        if (key == "Exec") keys.exec = value;
+        const std::string_view raw = trim(line.substr(equals + 1));
+        const std::string value = unescapeValue(raw);
+        // Exec stays as written: execProgram undoes its escapes, once.
+        if (key == "Exec") keys.exec = std::string(raw);
         else if (key == "Hidden" && value == "true") keys.switchedOff = true;
         else if (key == "X-GNOME-Autostart-enabled" && value == "false") keys.switchedOff = true;
     }

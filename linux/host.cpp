@@ -13,8 +13,12 @@
 #include "linux/autostart_entry.h"
 #include "linux/browser.h"
 #include "linux/editor_forward.h"
+#include "linux/private_folder.h"
+#include "linux/snap_browser.h"
+#include "model/files.h"
 #include "linux/program.h"
 #include "linux/x_hotkeys.h"
+#include "linux/x_lost_connection.h"
 #include "render/raster.h"
 #include "linux/x11.h"
 
@@ -46,6 +50,7 @@ std::string aimWord(int button, bool held) { return (held ? "aim-held:" : "aim-f
 std::vector<std::string> listedPrograms() {
     ::Display* display = XOpenDisplay(nullptr);
     if (!display) return {};
+    surviveLostConnection(display);
     std::vector<std::string> names = clientPrograms(display);
     XCloseDisplay(display);
     return programList(std::move(names));
@@ -128,9 +133,38 @@ bool LinuxHost::showFailure(const std::string& text, const std::string& details)
     return false;
 }
 
+std::filesystem::path LinuxHost::pagePlace() {
+    const std::optional<std::string> snap = snapOfDesktopEntry(htmlHandler());
+    if (!snap || program_.paths.home.empty()) return program_.paths.forward;
+    // The snap makes its folder on its first run; a browser that never ran has none, and the
+    // page stays where it is (it then gets an access-denied page, as before).
+    const std::filesystem::path folder = snapPageFolder(program_.paths.home, *snap);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.parent_path(), error)) return program_.paths.forward;
+    if (makePrivateFolder(folder)) return program_.paths.forward;
+    snapPage_ = folder / "editor.html";
+    return *snapPage_;
+}
+
+void LinuxHost::removeSnapPage() {
+    if (snapPage_) static_cast<void>(removeFile(*snapPage_));
+}
+
 Status LinuxHost::openBrowser(const std::string& url) {
-    if (Status failed = writeForwardPage(program_.paths.forward, url)) return failed;
-    return openInBrowser(program_.paths.forward);
+    const std::filesystem::path page = pagePlace();
+    if (Status failed = writeForwardPage(page, url)) return failed;
+    collectChildren();
+    Result<pid_t> opener = openInBrowser(page);
+    if (!opener) return opener.error;
+    opener_ = opener.value;
+    return {};
+}
+
+void LinuxHost::collectChildren() {
+    const std::optional<int> status = collectEndedChildren(opener_);
+    if (!status) return;
+    opener_ = 0;
+    if (std::string failure = openerFailure(*status); !failure.empty()) program_.desktop.browserFailed(failure);
 }
 
 void LinuxHost::exit() { program_.running = false; }

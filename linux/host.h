@@ -3,10 +3,13 @@
 // the renderer, key grabs on the root window, the aiming poller, the active window's program,
 // the action queue and the main loop's deadlines, the forwarding page and the browser.
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 #include "desktop/host.h"
 #include "linux/aim_poller.h"
@@ -50,12 +53,21 @@ public:
     bool aimReport(std::string_view word);
     // Lets the key grabs go and stops the poller, before the display closes.
     void release();
+    // Removes the forwarding page written for a snap browser, at exit.
+    void removeSnapPage();
+    // Collects the ended children; an xdg-open that could start no browser goes on the warning line.
+    void collectChildren();
 
 private:
+    // Where the forwarding page goes for the browser that opens HTML files.
+    std::filesystem::path pagePlace();
+
     Program& program_;
+    std::optional<std::filesystem::path> snapPage_;  // a page written for a snap browser
     std::unique_ptr<RefreshOutput> output_;
     std::unique_ptr<XHotkeyRegistry> grabs_;
     XButtonPoller aim_;
+    pid_t opener_ = 0;   // the last xdg-open started, until it ended
     int aimButton_ = 0;  // the button polled (aimButtonNumber); 0 while polling is off
     std::optional<Clock::time_point> liveDeadline_;
     std::optional<Clock::time_point> nextLook_;

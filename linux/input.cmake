@@ -4,6 +4,9 @@ find_package(X11 REQUIRED)
 if(NOT TARGET X11::Xi)
   message(FATAL_ERROR "libXi (XInput 2) is missing: install libxi-dev")
 endif()
+if(NOT TARGET X11::XRes)
+  message(FATAL_ERROR "libXRes (X-Resource) is missing: install libxres-dev")
+endif()
 
 # The aiming button is asked through XCB on a connection of its own (aim_buttons.h says why).
 find_package(PkgConfig REQUIRED)
@@ -11,6 +14,7 @@ pkg_check_modules(XCB_XINPUT REQUIRED IMPORTED_TARGET xcb xcb-xinput)
 
 add_library(veltrane_linux_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/x_error_trap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x_lost_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_symbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x_keymap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x_hotkeys.cpp
@@ -20,4 +24,4 @@ add_library(veltrane_linux_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/autostart_entry.cpp
 )
 target_compile_options(veltrane_linux_input PRIVATE -Wall -Wextra)
-target_link_libraries(veltrane_linux_input PUBLIC veltrane_desktop veltrane_core X11::X11 X11::Xi PkgConfig::XCB_XINPUT)
+target_link_libraries(veltrane_linux_input PUBLIC veltrane_desktop veltrane_core X11::X11 X11::Xi X11::XRes PkgConfig::XCB_XINPUT)

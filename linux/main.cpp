@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@
 #include "linux/texts.h"
 #include "linux/tray_hook.h"
 #include "linux/unique_fd.h"
+#include "linux/usage.h"
+#include "linux/x_lost_connection.h"
 #include "desktop/start_up.h"
 #include "model/files.h"
 #include "server/serve.h"
@@ -81,7 +85,7 @@ void handleXEvent(XEvent& event, int randrEvent, int fixesEvent) {
 }
 
 void tick(Program& p) {
-    collectEndedChildren();
+    p.host.collectChildren();
     // A monitor set or removed with xrandr --setmonitor sends no RandR event (checked with
     // Xvfb), so the list is read again here; a change of outputs also arrives as an event.
     readMonitors();
@@ -94,14 +98,14 @@ void loop(Program& p, int listener, int signals, int randrEvent, int fixesEvent)
     using Clock = std::chrono::steady_clock;
     auto nextTick = Clock::now() + kTickPeriod;
     const int xFd = ConnectionNumber(p.x);
-    while (p.running) {
-        while (p.running && XPending(p.x) > 0) {
+    while (p.running && !p.xLost) {
+        while (p.running && !p.xLost && XPending(p.x) > 0) {
             XEvent event{};
             XNextEvent(p.x, &event);
             guarded([&] { handleXEvent(event, randrEvent, fixesEvent); });
         }
         XFlush(p.x);
-        if (!p.running) break;
+        if (!p.running || p.xLost) break;
         auto deadline = nextTick;
         if (const auto due = p.host.deadline()) deadline = std::min(deadline, *due);
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -111,7 +115,10 @@ void loop(Program& p, int listener, int signals, int randrEvent, int fixesEvent)
             std::fprintf(stderr, "veltrane: poll: %s\n", systemErrorText(errno).c_str());
             break;
         }
-        if (fds[0].revents & (POLLERR | POLLHUP)) break;  // the X server went away
+        if (p.xLost || (fds[0].revents & (POLLERR | POLLHUP))) {  // the X server went away
+            p.xLost = true;
+            break;
+        }
         if (fds[3].revents & POLLIN) break;               // SIGTERM or SIGINT: the clean-ups run
         if (fds[1].revents & POLLIN)
             for (const std::string& action : p.actions.take()) guarded([&] { runAction(action); });
@@ -131,6 +138,10 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     Program& p = program();
     App& app = p.app;
     const std::vector<std::string> arguments(argv, argv + argc);
+    if (helpAsked(arguments)) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
     const bool autostarted = startedByRun(arguments);
     // A start with an action (a desktop shortcut's "veltrane --toggle") hands it to the running
     // copy, or runs it once started, without opening the editor.
@@ -139,18 +150,29 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     Result<LinuxPaths> paths = linuxPaths([](const char* name) { return std::getenv(name); });
     if (!paths) return fail(paths.error->text);
     p.paths = std::move(paths.value);
+    if (p.paths.runtimeFallback) {
+        std::error_code error;
+        std::filesystem::create_directories(p.paths.runtime.parent_path(), error);
+        if (error) return fail(pathToUtf8(p.paths.runtime.parent_path()) + ": " + systemErrorText(error.value()));
+    }
     if (const Status failed = makePrivateFolder(p.paths.runtime)) return fail(failed->text);
 
-    Result<Instance> instance = claimInstance(p.paths.lock, p.paths.socket);
-    if (!instance) return fail(instance.error->text);
-    if (instance.value.alreadyRunning) {
+    Result<Instance> claimed = claimInstance(p.paths.lock, p.paths.socket);
+    if (!claimed) return fail(claimed.error->text);
+    if (claimed.value.alreadyRunning) {
         if (autostarted) return 0;
         const Status handed = handOver(p.paths.socket, action ? actionRow(*action).word : "open");
         return handed ? fail(std::string(texts::kStarting) + " " + handed->text) : 0;
     }
-    // The socket's name goes with this copy; the lock is let go when the process ends.
+    // The lock and the listener go last, after every other clean-up: a copy started meanwhile
+    // would otherwise make its socket and page and see this copy's clean-up remove them.
+    auto instance = std::make_shared<Instance>(std::move(claimed.value));
+    cleanups.push([instance] { *instance = Instance{}; });
     cleanups.push([&p] { ::unlink(p.paths.socket.c_str()); });
-    cleanups.push([&p] { static_cast<void>(removeFile(p.paths.forward)); });
+    cleanups.push([&p] {
+        static_cast<void>(removeFile(p.paths.forward));
+        p.host.removeSnapPage();
+    });
 
     // The end signals arrive through a descriptor the loop waits on. They are blocked before
     // any thread starts, so every thread inherits the mask and none takes them instead.
@@ -176,6 +198,7 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
         p.x = nullptr;
     });
     XSetErrorHandler(xError);
+    surviveLostConnection(p.x, &p.xLost);
     p.screen = DefaultScreen(p.x);
     Result<std::unique_ptr<Overlay>> overlay = Overlay::create(p.x);
     if (!overlay) return fail(overlay.error->text);
@@ -209,8 +232,8 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     XFlush(p.x);
     if (action) guarded([&p, &action] { p.desktop.run(*action); });
     else if (!autostarted) guarded([&p] { p.desktop.openEditor(); });
-    loop(p, instance.value.listener.get(), signals.get(), randrEvent, fixesEvent);
-    return 0;
+    loop(p, instance->listener.get(), signals.get(), randrEvent, fixesEvent);
+    return p.xLost ? fail(texts::kXLost) : 0;
 }
 
 }  // namespace

@@ -27,7 +27,13 @@ Result<std::unique_ptr<Overlay>> Overlay::create(_XDisplay* display) {
     attributes.background_pixel = 0;  // transparent black until the first frame
     overlay->window_ = XCreateWindow(display, root, 0, 0, 1, 1, 0, 32, InputOutput, wanted.visual,
                                      CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixel, &attributes);
-    XStoreName(display, overlay->window_, "Велтрейн");
+    // WM_NAME is Latin-1 by the ICCCM, so it carries the Latin name; the Russian one goes in
+    // _NET_WM_NAME, which is UTF-8.
+    XStoreName(display, overlay->window_, "Veltrane");
+    static constexpr char kName[] = "Велтрейн";
+    XChangeProperty(display, overlay->window_, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(kName), sizeof kName - 1);
     XClassHint hint{const_cast<char*>("veltrane"), const_cast<char*>("Veltrane")};
     XSetClassHint(display, overlay->window_, &hint);
     // No input shape at all: the pointer passes through to whatever lies below.
@@ -90,22 +96,37 @@ void Overlay::showOnTop() {
     XFlush(display_);
 }
 
+namespace {
+
+bool overlaps(const XWindowAttributes& a, const XWindowAttributes& b) {
+    const int aRight = a.x + a.width + 2 * a.border_width, aBottom = a.y + a.height + 2 * a.border_width;
+    const int bRight = b.x + b.width + 2 * b.border_width, bBottom = b.y + b.height + 2 * b.border_width;
+    return a.x < bRight && b.x < aRight && a.y < bBottom && b.y < aBottom;
+}
+
+}  // namespace
+
 bool Overlay::covered() const {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
-    // Bottom to top: anything mapped after this window lies above it.
+    // Bottom to top: a window after this one lies above it. Only one that shows pixels where
+    // the crosshair is covers it: an InputOnly window or another overlay beside it does not,
+    // and raising over those would start a raise fight with their owners.
+    XWindowAttributes self{};
+    const bool placed = XGetWindowAttributes(display_, window_, &self);
     bool above = false;
     bool seen = false;
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < count && placed; ++i) {
         if (children[i] == window_) {
             seen = true;
             continue;
         }
         if (!seen) continue;
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.c_class == InputOutput && overlaps(attributes, self)) {
             above = true;
             break;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Where the Linux program keeps its files: the player's data under $XDG_DATA_HOME/veltrane (in
 // the forms the Windows program writes, so they can be carried across), and what lives only
-// while it runs under $XDG_RUNTIME_DIR/veltrane, a folder of this user's alone.
+// while it runs under $XDG_RUNTIME_DIR/veltrane (without it, $XDG_CACHE_HOME/veltrane/runtime),
+// a folder of this user's alone.
 #include <filesystem>
 #include <functional>
 
@@ -10,10 +11,12 @@
 namespace veltrane {
 
 struct LinuxPaths {
+    std::filesystem::path home;      // $HOME; empty when it is not set (or not absolute)
     std::filesystem::path data;      // $XDG_DATA_HOME/veltrane, default ~/.local/share/veltrane
     std::filesystem::path state;     // data/profiles.json
     std::filesystem::path settings;  // data/settings.json
-    std::filesystem::path runtime;   // $XDG_RUNTIME_DIR/veltrane
+    std::filesystem::path runtime;   // $XDG_RUNTIME_DIR/veltrane, or ~/.cache/veltrane/runtime
+    bool runtimeFallback = false;    // runtime is under the cache: its parent may need making
     std::filesystem::path socket;    // runtime/instance.sock: a second start hands over here
     std::filesystem::path lock;      // runtime/instance.lock: held by the running copy
     std::filesystem::path forward;   // runtime/editor.html: takes the browser to the editor

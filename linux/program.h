@@ -2,6 +2,7 @@
 // The process-wide values of the Linux program: the one App, the desktop program over it and
 // what the main thread keeps beside them. Everything here except `app` (under its own lock) and
 // `actions` (posted to from any thread) is touched by the main thread only.
+#include <atomic>
 #include <memory>
 
 #include "desktop/desktop.h"
@@ -23,6 +24,7 @@ struct Program {
     std::unique_ptr<Overlay> overlay;
     ActionQueue actions;
     bool running = true;
+    std::atomic<bool> xLost = false;  // the X connection broke: the loop ends, X calls do nothing
     LinuxHost host{*this};
     Desktop desktop{app, host};
 };

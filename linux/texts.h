@@ -7,9 +7,11 @@ namespace veltrane::texts {
 
 inline constexpr char kNoHome[] = "Не задана переменная HOME: негде хранить профили.";
 inline constexpr char kNoRuntimeDir[] =
-    "Не задана переменная XDG_RUNTIME_DIR (или путь в ней не абсолютный): негде открыть канал для второго запуска.";
+    "Не заданы переменные XDG_RUNTIME_DIR и HOME (или пути в них не абсолютные): негде открыть канал для второго "
+    "запуска.";
 inline constexpr char kForeignFolder[] = "Папка принадлежит другому пользователю: ";
 inline constexpr char kNoDisplay[] = "Не удалось подключиться к X-серверу (DISPLAY): ";
+inline constexpr char kXLost[] = "Связь с X-сервером потеряна: Велтрейн завершает работу.";
 inline constexpr char kNoArgbVisual[] = "X-сервер не предлагает 32-битный визуал ARGB: прицел не может быть прозрачным.";
 inline constexpr char kNoXFixes[] = "X-сервер без расширения XFixes: окно прицела перехватывало бы щелчки.";
 inline constexpr char kNoCompositor[] =

@@ -8,8 +8,8 @@
 namespace veltrane {
 
 // The first display whose ID is monitor, byte for byte; else the last primary display; else
-// the first display (a list without a primary); else, for no display at all, one whose
-// fields are all zero.
+// (a list without a primary) the first at the origin (0, 0), else the first display; else, for
+// no display at all, one whose fields are all zero.
 Display chosenDisplay(const std::vector<Display>& displays, const std::string& monitor);
 
 }  // namespace veltrane

@@ -38,9 +38,14 @@ HotkeyTexts factoryHotkeyTexts() {
 }
 
 bool validProgram(const std::string& program) {
-    if (program.size() <= 4 || utf16Length(program) > kMaxProgramUnits) return false;
-    if (program.find_first_of("\\/:*?\"<>|") != std::string::npos) return false;
-    return sameFileName(program.substr(program.size() - 4), ".exe");
+    if (program.empty() || program == "." || program == ".." || utf16Length(program) > kMaxProgramUnits) return false;
+    if (std::any_of(program.begin(), program.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return false;
+    return program.find_first_of("\\/:*?\"<>|") == std::string::npos;
+}
+
+bool validRule(const GameRule& rule) {
+    return validProgram(rule.Program) && !rule.Profile.empty() && rule.Profile.size() <= 4 * 40;
 }
 
 bool valid(const Settings& s) {
@@ -48,9 +53,7 @@ bool valid(const Settings& s) {
     if (!validHotkeys(s.Hotkeys)) return false;
     if (!oneOf(s.Aim, {"", "hide", "show"}) || !oneOf(s.AimButton, {"right", "middle", "x1", "x2"})) return false;
     if (s.Rules.size() > kMaxRules) return false;
-    return std::all_of(s.Rules.begin(), s.Rules.end(), [](const GameRule& rule) {
-        return validProgram(rule.Program) && !rule.Profile.empty() && rule.Profile.size() <= 4 * 40;
-    });
+    return std::all_of(s.Rules.begin(), s.Rules.end(), validRule);
 }
 
 std::optional<std::size_t> ruleProfile(const std::vector<GameRule>& rules, const std::string& program,

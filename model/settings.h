@@ -15,7 +15,7 @@ namespace veltrane {
 
 // "While Program is in the foreground, show the profile named Profile."
 struct GameRule {
-    std::string Program;  // an executable's file name, such as "game.exe"
+    std::string Program;  // an executable's file name, such as "game.exe" or "cs2"
     std::string Profile;  // a profile's Name; a rule follows its profile through a rename
     // Set when the rule's profile was deleted, or when a later profile took that name: the
     // rule then stays broken rather than pointing at a profile the player never chose.
@@ -53,12 +53,17 @@ inline const std::string& hotkeyText(const Settings& settings, Action action) {
 
 // True when every field holds an accepted value: every hotkey parses (or is "" where its action
 // has no factory combination) and no two are the same, the aim
-// words are known, at most 64 rules, each naming an "*.exe" file name and a profile name.
+// words are known, at most 64 rules, each valid (validRule).
 bool valid(const Settings& settings);
 
-// An executable's file name without folders: not empty, at most 260 UTF-16 units, ends in ".exe"
-// in any letter case, no \ / : * ? " < > |.
+// An executable's file name without folders, as either system names one ("game.exe" on
+// Windows, "cs2" on Linux: one file serves both, and a rule of the other system's never
+// matches): not empty, not "." or "..", at most 260 UTF-16 units, no control character and
+// none of \ / : * ? " < > |.
 bool validProgram(const std::string& program);
+
+// A rule that names a valid program and a profile name of 1 to 160 bytes.
+bool validRule(const GameRule& rule);
 
 // The index of the profile that the rules choose for the foreground program: the first rule
 // for that program that is not broken and whose profile exists; its first profile of that

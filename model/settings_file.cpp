@@ -1,5 +1,7 @@
 #include "model/settings_file.h"
 
+#include <string>
+
 #include "model/files.h"
 #include "model/json.h"
 #include "model/json_writer.h"
@@ -14,6 +16,9 @@ using json_reader::read;  // one overload set with the record readers below
 constexpr char kDamaged[] = "Файл настроек %s повреждён";
 constexpr char kNewer[] = "Файл настроек %s записан более новой версией Велтрейна";
 constexpr char kUnreadable[] = "Не удалось прочитать файл настроек %s: ";
+constexpr char kRulesLeftOut[] =
+    "В файле настроек %s есть правила, которые Велтрейн не может применить (пропущено: %n). Остальные настройки "
+    "прочитаны, файл не изменён; первое изменение настроек в редакторе запишет его без этих правил.";
 constexpr char kDefaultsUsed[] =
     ". Горячие клавиши, прицеливание и профили для игр взяты по умолчанию, файл не изменён; "
     "первое изменение этих настроек в редакторе заменит его.";
@@ -129,8 +134,17 @@ SettingsRead readSettings(const std::filesystem::path& path) {
     }
     Result<Settings> parsed = parseSettings(bytes.value);
     if (parsed && parsed.value.Version > kSettingsVersion) return {Settings{}, withPath(kNewer, path) + kDefaultsUsed};
-    if (!parsed || !valid(parsed.value)) return {Settings{}, withPath(kDamaged, path) + kDefaultsUsed};
-    return {std::move(parsed.value), {}};
+    if (!parsed) return {Settings{}, withPath(kDamaged, path) + kDefaultsUsed};
+    if (valid(parsed.value)) return {std::move(parsed.value), {}};
+    // A rule that cannot be used costs only itself, not the hotkeys and the other rules.
+    Settings usable = std::move(parsed.value);
+    const std::size_t before = usable.Rules.size();
+    std::erase_if(usable.Rules, [](const GameRule& rule) { return !validRule(rule); });
+    if (usable.Rules.size() > kMaxRules) usable.Rules.resize(kMaxRules);
+    if (!valid(usable)) return {Settings{}, withPath(kDamaged, path) + kDefaultsUsed};
+    std::string pattern = kRulesLeftOut;  // the count first: a path may hold "%n"
+    pattern.replace(pattern.find("%n"), 2, std::to_string(before - usable.Rules.size()));
+    return {std::move(usable), withPath(pattern, path)};
 }
 
 Status saveSettings(const std::filesystem::path& path, const Settings& settings) {

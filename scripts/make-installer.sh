@@ -4,20 +4,10 @@
 # writes OUTDIR/Veltrane-Setup-VERSION.exe and puts its line into OUTDIR/SHA256SUMS, replacing
 # an older line for the same file and keeping the others.
 set -euo pipefail
-if [ $# -ne 3 ]; then
-  echo "usage: $0 EXE VERSION OUTDIR" >&2
-  exit 64
-fi
-exe=$(realpath "$1")
-version=$2
-outdir=$3
 source=$(cd "$(dirname "$0")/.." && pwd)
-if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
-  echo "make-installer: the version must be three numbers, not '$version'" >&2
-  exit 1
-fi
-mkdir -p "$outdir"
-outdir=$(realpath "$outdir")
+. "$source/scripts/release/package-args.sh"
+package_args make-installer "$@"
+exe=$program
 name="Veltrane-Setup-$version.exe"
 # Written beside the target and renamed, so a failed build leaves no half installer behind.
 partial="$outdir/.$name.partial"
@@ -27,9 +17,5 @@ makensis -V2 -INPUTCHARSET UTF8 \
   "$source/installer/veltrane.nsi" >&2
 mv -f "$partial" "$outdir/$name"
 
-sums="$outdir/SHA256SUMS"
-line=$(cd "$outdir" && sha256sum "$name")
-touch "$sums"
-{ grep -v "  $name\$" "$sums" || true; echo "$line"; } > "$sums.tmp"
-mv -f "$sums.tmp" "$sums"
+record_sum "$outdir" "$name"
 echo "$outdir/$name"

@@ -3,7 +3,8 @@
 # version information, plus the widget's sources, package manifest, logo files and Windows
 # build workflow for a Windows SDK build, and SHA256SUMS, in dist/Veltrane-<version>.zip
 # (packed by scripts/release/pack.py, which the tests run too); and the installer of the same
-# Veltrane.exe, dist/Veltrane-Setup-<version>.exe. dist/SHA256SUMS lists both.
+# Veltrane.exe, dist/Veltrane-Setup-<version>.exe; and the Linux program's Debian package,
+# dist/veltrane_<version>_<arch>.deb (scripts/make-deb.sh). dist/SHA256SUMS lists all three.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >/dev/null
@@ -25,3 +26,9 @@ echo "$zip ($(stat -c %s "$zip") bytes; Veltrane.exe: $(stat -c %s "$stripped/Ve
 ( cd dist && sha256sum "$(basename "$zip")" ) > dist/SHA256SUMS
 installer=$(scripts/make-installer.sh "$stripped/Veltrane.exe" "$version" dist)
 echo "dist/$(basename "$installer") ($(stat -c %s "$installer") bytes)"
+
+# The Linux program, built natively in a folder of its own, as a Debian package.
+cmake -S . -B build/release-linux -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANE_TESTS=OFF -DVELTRANE_BENCH=OFF >/dev/null
+cmake --build build/release-linux --target veltrane -j"${VELTRANE_JOBS:-2}"
+deb=$(scripts/make-deb.sh build/release-linux/linux/veltrane "$version" dist)
+echo "dist/$(basename "$deb") ($(stat -c %s "$deb") bytes)"

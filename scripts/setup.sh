@@ -17,6 +17,7 @@ PACKAGES=(
   chromium python3 nsis wrk
   libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
   xcompmgr picom dbus-daemon libglib2.0-bin
+  dpkg-dev desktop-file-utils libxres-dev
 )
 
 missing=()

@@ -431,6 +431,15 @@ TEST(DesktopProgram, AFailedOpeningOfTheEditorKeepsTheSystemsWordsApart) {
     p.host.browserError.reset();
     p.desktop.openEditor();
     EXPECT_EQ(p.warnings(), "");
+    // Started, but the starter ended saying no browser came up: the same words, its own apart;
+    // the next opening that starts clears them.
+    p.host.take();
+    p.desktop.browserFailed("xdg-open завершился с кодом 3.");
+    EXPECT_EQ(p.host.take(), (std::vector<std::string>{
+                                 "failure Не удалось открыть браузер по умолчанию. | xdg-open завершился с кодом 3."}));
+    EXPECT_EQ(p.warnings(), "Не удалось открыть браузер по умолчанию.");
+    p.desktop.openEditor();
+    EXPECT_EQ(p.warnings(), "");
 }
 
 TEST(DesktopProgram, AChangedMonitorListIsDrawnOnOnceSomethingShows) {

@@ -86,6 +86,14 @@ describe('key presses become combinations as the program names them', () => {
     ];
     for (const [typed, expected] of cases) assert.equal(programName(typed, 260), expected, typed.slice(0, 20));
   });
+  test('programName on Linux keeps a native game\'s name without .exe, and a Windows game\'s', () => {
+    const cases = [
+      ['cs2', 'cs2'], [' dota2 ', 'dota2'], ['/home/p/.steam/steamapps/common/cs2/cs2', 'cs2'], ['game.exe', 'game.exe'],
+      ['.', ''], ['..', ''], ['', ''], ['a/', ''], ['a?b', ''], ['a\tb', ''], ['a'.repeat(260), 'a'.repeat(260)],
+      ['a'.repeat(261), 'long'],
+    ];
+    for (const [typed, expected] of cases) assert.equal(programName(typed, 260, true), expected, typed.slice(0, 20));
+  });
 });
 
 describe('the hotkeys card', () => {

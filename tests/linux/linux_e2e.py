@@ -9,7 +9,7 @@ browser would) and looks at the screen through root-window captures.
 
     linux_e2e.py --exe build/native/linux/veltrane --stand-in build/native/tests/linux/x_stand_in
                  --watcher build/native/tests/linux/tray/tray_watcher
-                 [--only main,monitors,handover,compositor,failed-start,hotkeys,aim,live,rules,tray,autostart]
+                 [--only main,monitors,handover,compositor,failed-start,hotkeys,aim,live,rules,tray,autostart,robust]
                  [--keep]
 
 The tray is looked at with gdbus (libglib2.0-bin) against tray_watcher, a StatusNotifierWatcher
@@ -40,8 +40,9 @@ STARTING = "Редактор уже запускается."
 TAKEN = " занята. Используйте кнопку редактора."
 KEPT = " на Linux переключает консоли, и Велтрейн не получит это сочетание. Выберите другое в разделе «Настройки»."
 TRAY_MISSING = "Значок в области уведомлений недоступен. Чтобы открыть редактор, запустите veltrane ещё раз."
-NO_RUNTIME = ("veltrane: Не задана переменная XDG_RUNTIME_DIR (или путь в ней не абсолютный): негде открыть канал "
-              "для второго запуска.\n")
+NO_RUNTIME = ("veltrane: Не заданы переменные XDG_RUNTIME_DIR и HOME (или пути в них не абсолютные): негде открыть "
+              "канал для второго запуска.\n")
+X_LOST = "Связь с X-сервером потеряна: Велтрейн завершает работу.\n"
 HIGHLIGHT = (0xFF, 0xC6, 0x55)  # the highlight ring's amber, opaque from radius 38 to 42
 # What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer print.
 SANITIZER_REPORT = re.compile(r"==\d+==(ERROR|WARNING)|runtime error:|^SUMMARY: \w*Sanitizer", re.M)
@@ -138,10 +139,20 @@ class World:
         self.bin = os.path.join(self.root, "bin")
         os.makedirs(self.bin)
         self.opened = os.path.join(self.root, "opened.txt")
+        self.opener_fds = os.path.join(self.root, "opener-fds.txt")
         # Each line: when it was asked (seconds since the epoch, as time.time()), then what.
         with open(os.path.join(self.bin, "xdg-open"), "w") as f:
-            f.write('#!/bin/sh\nprintf "%s %s\\n" "$(date +%s.%N)" "$*" >> "' + self.opened + '"\n')
+            f.write('#!/bin/sh\nprintf "%s %s\\n" "$(date +%s.%N)" "$*" >> "' + self.opened + '"\n'
+                    # What it inherited, one line per run: the targets of its descriptors.
+                    'for fd in /proc/$$/fd/*; do printf "%s " "$(readlink "$fd")"; done >> "' + self.opener_fds + '"\n'
+                    'echo >> "' + self.opener_fds + '"\n'
+                    'exit "${OPEN_STATUS:-0}"\n')
         os.chmod(os.path.join(self.bin, "xdg-open"), 0o755)
+        # Which desktop entry opens HTML files: none unless a check says (HTML_HANDLER).
+        with open(os.path.join(self.bin, "xdg-mime"), "w") as f:
+            f.write('#!/bin/sh\n[ "$*" = "query default text/html" ] && [ -n "$HTML_HANDLER" ] && echo "$HTML_HANDLER"\n'
+                    'exit 0\n')
+        os.chmod(os.path.join(self.bin, "xdg-mime"), 0o755)
         self.env = {
             "PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.root,
@@ -274,13 +285,13 @@ class World:
 class Veltrane(EditorAPI):
     """One run of the program and its editor API."""
 
-    def __init__(self, world, *arguments):
+    def __init__(self, world, *arguments, env=None):
         self.world = world
         self.arguments = ["veltrane", *arguments]
         self.opened_before = len(world.opened_lines())
         self.started = time.monotonic()
         self.started_at = time.time()
-        self.process = subprocess.Popen([world.args.exe, *arguments], env=world.env, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([world.args.exe, *arguments], env=env or world.env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
         world.processes.append(self.process)
         world.programs.append(self)
@@ -538,12 +549,186 @@ def compositor_run(world, checks):
 
 def failed_start_run(world, checks):
     def no_runtime():
+        # su and sudo -u leave no XDG_RUNTIME_DIR: a private folder under the cache serves.
         env = dict(world.env)
         del env["XDG_RUNTIME_DIR"]
+        folder = os.path.join(world.root, ".cache", "veltrane", "runtime")
+        program = Veltrane(world, env=env)
+        assert wait_for(lambda: len(world.opened_lines()) > program.opened_before, 10, 0.02), \
+            f"the editor was never opened (exit {program.process.poll()})"
+        assert world.opened_lines()[-1] == os.path.join(folder, "editor.html"), world.opened_lines()
+        assert stat.S_IMODE(os.lstat(folder).st_mode) == 0o700, oct(os.lstat(folder).st_mode)
+        assert stat.S_ISSOCK(os.lstat(os.path.join(folder, "instance.sock")).st_mode)
+        assert program.stop() == 0
+        assert not os.path.exists(os.path.join(folder, "instance.sock"))
+    checks.check("without XDG_RUNTIME_DIR the program runs from a 0700 folder under the cache", no_runtime)
+
+    def no_folder_at_all():
+        env = dict(world.env)
+        del env["XDG_RUNTIME_DIR"]
+        del env["HOME"]
         result = subprocess.run([world.args.exe], env=env, capture_output=True, text=True, timeout=10)
         assert result.returncode == 1, result
         assert (result.stdout, result.stderr) == ("", NO_RUNTIME), result
-    checks.check("without XDG_RUNTIME_DIR the start fails with 1 and says why", no_runtime)
+    checks.check("with neither XDG_RUNTIME_DIR nor HOME the start fails with 1 and says why", no_folder_at_all)
+
+
+def robust_run(world, checks):
+    """The ends of a run: what the next copy finds, what the browser inherits, a lost X server;
+    the overlay's names and its raise check."""
+    world.pattern_below()
+    folder = os.path.join(world.runtime, "veltrane")
+    socket_path, page = os.path.join(folder, "instance.sock"), os.path.join(folder, "editor.html")
+    cx, cy = SCREEN_W // 2, SCREEN_H // 2
+
+    def inherited_nothing():
+        program = Veltrane(world)
+        program.wait_editor()
+        assert program.stop() == 0
+        with open(world.opener_fds) as f:
+            last = f.read().splitlines()[-1].split()
+        assert len(last) >= 3, last  # the standard three at least: the stand-in did write them
+        assert not [target for target in last if target.startswith("socket:")], last
+    checks.check("xdg-open inherits no socket of the program (the editor's port closes with it)",
+                 inherited_nothing)
+
+    def lock_last():
+        import fcntl
+        import socket as sockets
+        program = Veltrane(world)
+        program.wait_editor()
+        assert os.path.exists(socket_path) and os.path.exists(page)
+        with open(os.path.join(folder, "instance.lock"), "a") as lock:
+            program.process.send_signal(signal.SIGTERM)
+            taken = False
+            deadline = time.monotonic() + 10
+            while not taken and time.monotonic() < deadline:
+                try:
+                    fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                    taken = True
+                except BlockingIOError:
+                    pass
+            assert taken, "the lock was never let go"
+            # What a copy that takes the lock now finds, and what it makes must stay.
+            left = [name for name in (socket_path, page) if os.path.exists(name)]
+            assert not left, f"the lock was free while the old copy still had {left}"
+            listener = sockets.socket(sockets.AF_UNIX)
+            listener.bind(socket_path)
+            with open(page, "w") as f:
+                f.write("the next copy's page")
+            assert program.process.wait(timeout=10) == 0
+            assert os.path.exists(socket_path) and os.path.exists(page), "the old copy removed the next one's files"
+            listener.close()
+            os.remove(socket_path)
+            os.remove(page)
+    checks.check("the lock is let go after the clean-ups: the next copy's socket and page stay", lock_last)
+
+    def opener_failed():
+        env = dict(world.env, OPEN_STATUS="3")
+        program = Veltrane(world, env=env)
+        program.wait_editor()
+        failed = "Не удалось открыть браузер по умолчанию."
+        shown = wait_for(lambda: failed in program.state()["Warning"], 5)
+        warning = program.state()["Warning"]
+        assert program.stop() == 0
+        assert shown, warning
+        out, err = program.written()
+        assert (out, err) == ("", "veltrane: " + failed + " xdg-open завершился с кодом 3.\n"), (out, err)
+        world.programs.remove(program)  # its output is the one checked here
+    checks.check("an xdg-open that ends with a failure puts the browser's failure on the warning line",
+                 opener_failed)
+
+    def names():
+        program = Veltrane(world)
+        program.wait_editor()
+        assert wait_for(lambda: world.overlay() and world.overlay()[4] == 1, 5), "no overlay"
+        window = world.xdotool("search", "--classname", "^veltrane$").split()
+        seen = subprocess.run(["xprop", "-id", window[0], "WM_NAME", "_NET_WM_NAME"], env=world.env,
+                              capture_output=True, text=True, timeout=10).stdout.splitlines() if window else []
+        program.stop()
+        assert len(window) == 1, window
+        assert seen == ['WM_NAME(STRING) = "Veltrane"', '_NET_WM_NAME(UTF8_STRING) = "Велтрейн"'], seen
+    checks.check("the overlay's WM_NAME is Latin-1 and its _NET_WM_NAME the Russian name in UTF-8", names)
+
+    def no_raise_fight():
+        program = Veltrane(world)
+        program.wait_editor()
+        frame = program.frame()
+        crosshair_at(world, frame, cx, cy)
+        lines = []
+
+        def mapped(*place):
+            line = subprocess.Popen([world.args.stand_in, "window", *map(str, place)], env=world.env,
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            world.processes.append(line)
+            assert line.stdout.readline().strip() == "ready"
+            lines.append(line)
+            return line
+        # Another overlay over the crosshair is passed (the tick runs) ...
+        over = mapped(cx - 50, cy - 50, 100, 100)
+        assert wait_for(lambda: world.overlay() and world.overlay()[5], 3, 0.05), world.overlay()
+        over.stdin.close()
+        over.wait(timeout=5)
+        # ... one beside it and an InputOnly one over it are not: three ticks later they stay above.
+        mapped(0, 0, 64, 64)
+        mapped(cx - 50, cy - 50, 100, 100, "input-only")
+        try:
+            time.sleep(1.6)
+            assert world.overlay() and not world.overlay()[5], "the overlay was raised over windows that hide nothing"
+            mapped(cx - 50, cy - 50, 100, 100)
+            assert wait_for(lambda: world.overlay() and world.overlay()[5], 3, 0.05), world.overlay()
+        finally:
+            for line in lines:
+                if line.poll() is None:
+                    line.stdin.close()
+                    line.wait(timeout=5)
+            program.stop()
+    checks.check("the raise check passes only windows that show over the crosshair", no_raise_fight)
+
+    def snap_browser():
+        # Ubuntu's snap Firefox opens HTML files; it has run once, so its folder is there.
+        common = os.path.join(world.root, "snap", "firefox", "common")
+        os.makedirs(common)
+        placed = os.path.join(common, "veltrane", "editor.html")
+        env = dict(world.env, HTML_HANDLER="firefox_firefox.desktop")
+        program = Veltrane(world, env=env)
+        try:
+            assert wait_for(lambda: len(world.opened_lines()) > program.opened_before, 10, 0.02), "no editor opened"
+            assert world.opened_lines()[-1] == placed, world.opened_lines()
+            assert stat.S_IMODE(os.lstat(os.path.dirname(placed)).st_mode) == 0o700
+            assert stat.S_IMODE(os.lstat(placed).st_mode) == 0o600
+            with open(placed) as f:
+                assert re.search(r'location\.replace\("http://127\.0\.0\.1:\d+/#[A-Za-z0-9_-]+"\)', f.read())
+        finally:
+            assert program.stop() == 0
+        assert not os.path.exists(placed), "the snap browser's page outlived the program"
+        # A snap that never ran has no folder: the page stays in the runtime folder.
+        unrun = Veltrane(world, env=dict(world.env, HTML_HANDLER="chromium_chromium.desktop"))
+        try:
+            unrun.wait_editor()
+        finally:
+            assert unrun.stop() == 0
+        shutil.rmtree(os.path.join(world.root, "snap"))
+    checks.check("for a snap browser the page goes in a 0700 folder of the snap's own; none there: the runtime's",
+                 snap_browser)
+
+    def x_lost():
+        display = world._start_xvfb()
+        server = world.processes[-1]
+        env = dict(world.env, DISPLAY=display)
+        program = Veltrane(world, env=env)
+        program.wait_editor()
+        server.terminate()
+        server.wait(timeout=10)
+        try:
+            assert program.process.wait(timeout=10) == 1
+        finally:
+            program.stop()
+        out, err = program.written()
+        assert (out, err) == ("", "veltrane: " + X_LOST), (out, err)
+        assert not os.path.exists(socket_path) and not os.path.exists(page), "the clean-ups did not run"
+        world.programs.remove(program)  # its output is the one checked here
+    checks.check("a lost X server ends the program with 1 through its clean-ups, in its own words", x_lost)
 
 
 def read_json(path):
@@ -698,9 +883,6 @@ def rules_run(world, checks):
     program = Veltrane(world)
     program.wait_editor()
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
-    # A Windows game as Wine shows it: its argv[0] is the Windows path of the .exe.
-    game = subprocess.Popen(["C:\\Games\\game.exe", "60"], executable="/bin/sleep")
-    world.processes.append(game)
     client = None
     frames = {}
 
@@ -716,7 +898,11 @@ def rules_run(world, checks):
         assert frames["first"] != frames["second"], "the two profiles look alike"
         program.put_settings(lambda s: s.update(Rules=[{"Program": "game.exe", "Profile": "Вектор"}]))
         crosshair_at(world, frames["first"], cx, cy)
-        client = subprocess.Popen([world.args.stand_in, "client", str(game.pid)], env=world.env,
+        # A Windows game as Wine shows it: its argv[0] is the Windows path of the .exe. Its
+        # _NET_WM_PID names another process (this test's), as a sandboxed client's does: the
+        # program goes by the X server's own record of the window's client.
+        client = subprocess.Popen(["C:\\Games\\game.exe", "client", str(os.getpid())],
+                                  executable=world.args.stand_in, env=world.env,
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         world.processes.append(client)
         assert client.stdout.readline().strip() == "ready"
@@ -724,8 +910,8 @@ def rules_run(world, checks):
         screen = program.settings()["Screen"]
         assert screen == {"Profile": 1, "Program": "game.exe"}, screen
         assert program.state()["State"]["Active"] == 0
-    checks.check("the active window's program (argv[0] C:\\Games\\game.exe) brings its rule's profile",
-                 switched)
+    checks.check("the active window's program (argv[0] C:\\Games\\game.exe, a foreign _NET_WM_PID) brings "
+                 "its rule's profile", switched)
 
     def programs():
         import json
@@ -751,11 +937,24 @@ def rules_run(world, checks):
         program.put_settings(lambda s: s.update(Rules=[]))
         crosshair_at(world, frames["first"], cx, cy)
     checks.check("without the rule the active game shows the stored profile", rule_removed)
-    if client:
+    def native_rule():
+        # A native game is named by its executable's file name, without .exe.
+        program.put_settings(lambda s: s.update(Rules=[{"Program": "x_stand_in", "Profile": "Вектор"}]))
+        crosshair_at(world, frames["first"], cx, cy)
         client.stdin.close()
         client.wait(timeout=5)
-    game.kill()
-    game.wait()
+        native = subprocess.Popen([world.args.stand_in, "client", "0"], env=world.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True)
+        world.processes.append(native)
+        assert native.stdout.readline().strip() == "ready"
+        crosshair_at(world, frames["second"], cx, cy)
+        assert program.settings()["Screen"] == {"Profile": 1, "Program": "x_stand_in"}, program.settings()["Screen"]
+        native.stdin.close()
+        native.wait(timeout=5)
+    checks.check("a native game's rule (x_stand_in, no .exe) brings its profile", native_rule)
+    if client and client.poll() is None:
+        client.stdin.close()
+        client.wait(timeout=5)
     assert program.stop() == 0
 
 
@@ -977,14 +1176,14 @@ def main():
     parser.add_argument("--watcher", required=True)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: main, monitors, handover, compositor, "
-                                       "failed-start, hotkeys, aim, live, rules, tray, autostart")
+                                       "failed-start, hotkeys, aim, live, rules, tray, autostart, robust")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
     args.watcher = os.path.abspath(args.watcher)
     scenarios = [("main", main_run), ("handover", handover_run), ("compositor", compositor_run),
                  ("failed-start", failed_start_run), ("hotkeys", hotkeys_run), ("aim", aim_run), ("live", live_run),
-                 ("rules", rules_run), ("tray", tray_run), ("autostart", autostart_run),
+                 ("rules", rules_run), ("tray", tray_run), ("autostart", autostart_run), ("robust", robust_run),
                  ("monitors", monitors_run)]
     world = World(args)
     checks = Checks()

@@ -32,10 +32,21 @@ TEST(LinuxPaths, FromTheEnvironment) {
         {{{"XDG_RUNTIME_DIR", "/r"}}, nullptr, nullptr, "Не задана переменная HOME: негде хранить профили."},
         {{{"HOME", "relative"}, {"XDG_RUNTIME_DIR", "/r"}}, nullptr, nullptr,
          "Не задана переменная HOME: негде хранить профили."},
-        {{{"HOME", "/home/p"}}, nullptr, nullptr,
-         "Не задана переменная XDG_RUNTIME_DIR (или путь в ней не абсолютный): негде открыть канал для второго запуска."},
-        {{{"HOME", "/home/p"}, {"XDG_RUNTIME_DIR", "run"}}, nullptr, nullptr,
-         "Не задана переменная XDG_RUNTIME_DIR (или путь в ней не абсолютный): негде открыть канал для второго запуска."},
+        // Without XDG_RUNTIME_DIR (su, sudo -u): a folder under the cache.
+        {{{"HOME", "/home/p"}}, "/home/p/.local/share/veltrane", "/home/p/.cache/veltrane/runtime", nullptr},
+        {{{"HOME", "/home/p"}, {"XDG_RUNTIME_DIR", "run"}}, "/home/p/.local/share/veltrane",
+         "/home/p/.cache/veltrane/runtime", nullptr},
+        {{{"HOME", "/home/p"}, {"XDG_CACHE_HOME", "/c"}}, "/home/p/.local/share/veltrane", "/c/veltrane/runtime",
+         nullptr},
+        {{{"HOME", "/home/p"}, {"XDG_CACHE_HOME", "c"}}, "/home/p/.local/share/veltrane",
+         "/home/p/.cache/veltrane/runtime", nullptr},
+        {{{"XDG_DATA_HOME", "/data"}, {"XDG_CACHE_HOME", "/c"}}, "/data/veltrane", "/c/veltrane/runtime", nullptr},
+        {{{"XDG_DATA_HOME", "/data"}}, nullptr, nullptr,
+         "Не заданы переменные XDG_RUNTIME_DIR и HOME (или пути в них не абсолютные): негде открыть канал для второго "
+         "запуска."},
+        {{{"XDG_DATA_HOME", "/data"}, {"XDG_RUNTIME_DIR", "run"}, {"HOME", "home"}}, nullptr, nullptr,
+         "Не заданы переменные XDG_RUNTIME_DIR и HOME (или пути в них не абсолютные): негде открыть канал для второго "
+         "запуска."},
     };
     for (const Case& c : cases) {
         const Result<LinuxPaths> paths = linuxPaths([&](const char* name) -> const char* {
@@ -52,9 +63,26 @@ TEST(LinuxPaths, FromTheEnvironment) {
         EXPECT_EQ(paths.value.state, std::string(c.data) + "/profiles.json");
         EXPECT_EQ(paths.value.settings, std::string(c.data) + "/settings.json");
         EXPECT_EQ(paths.value.runtime, c.runtime);
+        EXPECT_EQ(paths.value.runtimeFallback, std::string(c.runtime).find("/veltrane/runtime") != std::string::npos);
         EXPECT_EQ(paths.value.socket, std::string(c.runtime) + "/instance.sock");
         EXPECT_EQ(paths.value.lock, std::string(c.runtime) + "/instance.lock");
         EXPECT_EQ(paths.value.forward, std::string(c.runtime) + "/editor.html");
+    }
+}
+
+// The home, where a snap browser's own folder is: only an absolute HOME counts.
+TEST(LinuxPaths, TheHome) {
+    const struct {
+        const char* home;  // null: unset
+        const char* expected;
+    } cases[] = {{"/home/p", "/home/p"}, {"home/p", ""}, {"", ""}, {nullptr, ""}};
+    for (const auto& c : cases) {
+        const Result<LinuxPaths> paths = linuxPaths([&](const char* name) -> const char* {
+            if (std::string(name) == "HOME") return c.home;
+            return std::string(name) == "XDG_DATA_HOME" || std::string(name) == "XDG_RUNTIME_DIR" ? "/d" : nullptr;
+        });
+        ASSERT_TRUE(paths) << paths.error->text;
+        EXPECT_EQ(paths.value.home, c.expected) << (c.home ? c.home : "(unset)");
     }
 }
 

@@ -15,6 +15,10 @@
 //                                      manager would; prints "ready". Each input line "clear"
 //                                      sets no active window, "activate" this one again (each
 //                                      answered "done"); the window goes when the input closes
+//   x_stand_in window <x> <y> <w> <h> [input-only]
+//                                      an override-redirect window of that place and size mapped
+//                                      on top (grey, or InputOnly), as another overlay would;
+//                                      prints "ready" and keeps it until its input closes
 // Xlib only; the pattern's colours are the test's: PATTERN_RGB, and STRIPE_RGB on every
 // 64th column band of 8 pixels.
 #include <X11/Xatom.h>
@@ -126,6 +130,17 @@ int overlay(Display* display) {
     return 0;
 }
 
+// Says "ready" once the server has done what was asked, and keeps it so until the input closes.
+int readyUntilInputCloses(Display* display) {
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
+    return 0;
+}
+
 int grabKey(Display* display, const std::string& modifiers, const char* keyName) {
     unsigned mask = 0;
     for (std::size_t start = 0; start <= modifiers.size();) {
@@ -142,13 +157,7 @@ int grabKey(Display* display, const std::string& modifiers, const char* keyName)
     const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
     if (code == 0) return 2;
     XGrabKey(display, code, mask, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
-    XSync(display, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    char line[64];
-    while (std::fgets(line, sizeof line, stdin)) {
-    }
-    return 0;
+    return readyUntilInputCloses(display);
 }
 
 void setWindowList(Display* display, const char* name, const Window* windows, int count) {
@@ -182,6 +191,19 @@ int client(Display* display, long pid) {
     return 0;
 }
 
+int window(Display* display, char** place, bool inputOnly) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x808080;
+    const unsigned long mask = inputOnly ? CWOverrideRedirect : CWOverrideRedirect | CWBackPixel;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), std::atoi(place[0]), std::atoi(place[1]),
+                                        static_cast<unsigned>(std::atoi(place[2])),
+                                        static_cast<unsigned>(std::atoi(place[3])), 0, inputOnly ? 0 : CopyFromParent,
+                                        inputOnly ? InputOnly : InputOutput, CopyFromParent, mask, &attributes);
+    XMapRaised(display, window);
+    return readyUntilInputCloses(display);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,10 +219,11 @@ int main(int argc, char** argv) {
     else if (mode == "overlay") result = overlay(display);
     else if (mode == "grab-key" && argc > 3) result = grabKey(display, argv[2], argv[3]);
     else if (mode == "client" && argc > 2) result = client(display, std::atol(argv[2]));
+    else if (mode == "window" && argc > 5) result = window(display, argv + 2, argc > 6 && std::string(argv[6]) == "input-only");
     else
         std::fprintf(stderr,
                      "usage: x_stand_in pattern <clicks-file> | monitors | overlay | grab-key <mods> <key> | "
-                     "client <pid>\n");
+                     "client <pid> | window <x> <y> <w> <h> [input-only]\n");
     XCloseDisplay(display);
     return result;
 }

@@ -106,8 +106,12 @@ TEST(Settings, ValidityAtTheEdges) {
         {"left button", [](Settings& s) { s.AimButton = "left"; }},
         {"65 rules", [](Settings& s) { s.Rules.assign(65, {"a.exe", "x"}); }},
         {"program with a folder", [](Settings& s) { s.Rules = {{"C:\\games\\a.exe", "x"}}; }},
-        {"program without .exe", [](Settings& s) { s.Rules = {{"game", "x"}}; }},
-        {"program only .exe", [](Settings& s) { s.Rules = {{".exe", "x"}}; }},
+        {"program with a Linux folder", [](Settings& s) { s.Rules = {{"/usr/games/cs2", "x"}}; }},
+        {"empty program", [](Settings& s) { s.Rules = {{"", "x"}}; }},
+        {"program \".\"", [](Settings& s) { s.Rules = {{".", "x"}}; }},
+        {"program \"..\"", [](Settings& s) { s.Rules = {{"..", "x"}}; }},
+        {"program with a line break", [](Settings& s) { s.Rules = {{"cs2\n", "x"}}; }},
+        {"program with a colon", [](Settings& s) { s.Rules = {{"a:b", "x"}}; }},
         {"program of 261 units", [](Settings& s) { s.Rules = {{std::string(257, 'a') + ".exe", "x"}}; }},
         {"Cyrillic program of 261 units", [](Settings& s) { s.Rules = {{repeat("я", 257) + ".exe", "x"}}; }},
         {"program of 259 units and one beyond 16 bits", [](Settings& s) { s.Rules = {{repeat("я", 255) + "\U0001F3AE.exe", "x"}}; }},
@@ -126,6 +130,12 @@ TEST(Settings, ValidityAtTheEdges) {
     edge.Rules[1].Program = repeat("я", 256) + ".exe";  // 516 bytes, 260 units
     edge.Rules[2].Program = repeat("я", 254) + "\U0001F3AE.exe";  // 260 units
     EXPECT_TRUE(valid(edge));
+    Settings native;  // Linux games' names, which one file carries for both systems
+    native.Rules = {{"cs2", "x"}, {"dota2", "x"}, {"hl2_linux", "x"}, {".exe", "x"}, {"a", "x"},
+                    {std::string(260, 'a'), "x"}};
+    EXPECT_TRUE(valid(native));
+    native.Rules.push_back({std::string(261, 'a'), "x"});
+    EXPECT_FALSE(valid(native));
     Settings next;
     hotkeyText(next, Action::NextProfile) = "Ctrl+Alt+N";
     EXPECT_TRUE(valid(next)) << "an action without a factory combination may have one";
@@ -361,6 +371,37 @@ TEST(SettingsFile, UnusableFilesGiveDefaultsAWarningAndStayUntouched) {
         EXPECT_EQ(slurp(path), c.bytes);
         EXPECT_EQ(TempDir::list(dir.path()), std::vector<std::string>{"settings.json"});
     }
+}
+
+// A rule no system could use (a folder in its program, no profile) or one beyond the 64th costs
+// only itself: the hotkeys, aiming and the other rules are read.
+TEST(SettingsFile, AnUnusableRuleLosesOnlyItself) {
+    TempDir dir;
+    const fs::path path = dir / "settings.json";
+    const std::string bytes =
+        R"({"Version":1,"Toggle":"Ctrl+Q","Aim":"hide","Rules":[{"Program":"cs2","Profile":"A"},)"
+        R"({"Program":"/usr/bin/cs2","Profile":"A"},{"Program":"game.exe","Profile":""},)"
+        R"({"Program":"game.exe","Profile":"B"}]})";
+    spit(path, bytes);
+    const SettingsRead read = readSettings(path);
+    Settings expected;
+    hotkeyText(expected, Action::Toggle) = "Ctrl+Q";
+    expected.Aim = "hide";
+    expected.Rules = {{"cs2", "A"}, {"game.exe", "B"}};
+    EXPECT_EQ(read.settings, expected);
+    EXPECT_EQ(read.warning, "В файле настроек " + pathToUtf8(path) +
+                                " есть правила, которые Велтрейн не может применить (пропущено: 2). Остальные "
+                                "настройки прочитаны, файл не изменён; первое изменение настроек в редакторе "
+                                "запишет его без этих правил.");
+    EXPECT_EQ(slurp(path), bytes);
+
+    std::string many = R"({"Version":1,"Rules":[)";
+    for (int i = 0; i < 66; ++i) many += std::string(i ? "," : "") + R"({"Program":"g)" + std::to_string(i) + R"(","Profile":"A"})";
+    spit(path, many + "]}");
+    const SettingsRead capped = readSettings(path);
+    ASSERT_EQ(capped.settings.Rules.size(), 64u);
+    EXPECT_EQ(capped.settings.Rules.back().Program, "g63");
+    EXPECT_NE(capped.warning.find("(пропущено: 2)"), std::string::npos) << capped.warning;
 }
 
 TEST(SettingsFile, DeeplyNestedFileGivesDefaultsAndAWarning) {

@@ -33,6 +33,24 @@ TEST(ProgramOfProcess, NativeAndWindowsPrograms) {
         // A native program whose argument merely ends in .exe is itself.
         {"/usr/bin/foo", {"foo", "C:\\x\\bar.exe"}, "foo"},
         {"/usr/bin/foo", {"bar.exe"}, "foo"},
+        // Steam's launchers stand for the game after their last "--"; Proton's script for the .exe.
+        {"/home/p/.steam/steam/ubuntu12_32/reaper",
+         {"/home/p/.steam/steam/ubuntu12_32/reaper", "SteamLaunch", "AppId=570", "--",
+          "/home/p/.steam/steam/ubuntu12_32/steam-launch-wrapper", "--",
+          "/home/p/.steam/steam/steamapps/common/dota 2 beta/game/bin/linuxsteamrt64/dota2", "-steam"},
+         "dota2"},
+        {"/usr/bin/bash",
+         {"/bin/sh", "/home/p/.steam/steam/steamapps/common/SteamLinuxRuntime_sniper/_v2-entry-point",
+          "--verb=waitforexitandrun", "--", "/home/p/games/cs2/game/cs2.sh", "-steam"},
+         "cs2.sh"},
+        {"/home/p/.steam/steam/ubuntu12_32/reaper",
+         {"reaper", "SteamLaunch", "AppId=1245620", "--", "/usr/bin/python3",
+          "/home/p/.steam/steam/steamapps/common/Proton 8.0/proton", "waitforexitandrun",
+          "Z:\\home\\p\\games\\ELDEN RING\\eldenring.exe"},
+         "eldenring.exe"},
+        // A launcher with nothing after its "--", or none at all: itself.
+        {"/home/p/.steam/steam/ubuntu12_32/reaper", {"reaper", "SteamLaunch", "--"}, "reaper"},
+        {"/home/p/.steam/steam/ubuntu12_32/reaper", {"reaper", "SteamLaunch"}, "reaper"},
         // /proc/<pid>/exe unreadable (another user's process): the command line's name.
         {"", {"/opt/game/bin/game", "-a"}, "game"},
         {"", {}, ""},

@@ -104,6 +104,20 @@ TEST(AutostartEntry, WritesReadsAndRemoves) {
     EXPECT_FALSE(writeAutostartEntry(entry, exe, false));
 }
 
+// The written file read back: the value's escapes and the quoting's are undone once each, so a
+// path that needs both (a backslash, a quote) still names this program.
+TEST(AutostartEntry, EscapedPathsReadBackAsThisProgram) {
+    TempDir dir;
+    const std::filesystem::path entry = dir / "veltrane.desktop";
+    for (const char* exe : {"/home/p/back\\slash/veltrane", "/home/p/a\"b/veltrane", "/home/p/$x/`y`/veltrane",
+                            "/home/p/100%/veltrane", "/home/p/tab\there/veltrane", "/home/p/end\\/veltrane"}) {
+        ASSERT_FALSE(writeAutostartEntry(entry, exe, true)) << exe;
+        const AutostartStatus status = readAutostartEntry(entry, exe);
+        EXPECT_TRUE(status.on) << exe;
+        EXPECT_EQ(status.other, "") << exe;
+    }
+}
+
 TEST(AutostartEntry, DesktopSwitchesReadAsOff) {
     TempDir dir;
     const std::filesystem::path entry = dir / "veltrane.desktop";
