@@ -1,11 +1,20 @@
-// Crosshair codes: a code of each game made into a profile (decode and map), and a
-// profile made into a CS2 code.
+// Crosshair codes: a code of each game made into a profile (decode and map), a profile
+// made into a CS2, a Valorant and a Veltrane code, a Veltrane code read back through the
+// import, and Overwatch 2's values made into a profile. The Veltrane entries also report the
+// code's length in signs over the 29 presets (counters "signs_min" and "signs_max").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "codes/cs2_export.h"
 #include "codes/import.h"
+#include "codes/overwatch.h"
+#include "codes/valorant_export.h"
+#include "codes/veltrane_code.h"
+#include "model/presets.h"
 
 namespace {
 
@@ -35,8 +44,65 @@ void BM_ExportCs2(benchmark::State& state) {
     }
 }
 
+void BM_ExportValorant(benchmark::State& state) {
+    veltrane::Profile profile = importCode("0;P;c;5;h;0;m;1;0l;4;0o;2;0a;1;0f;0;1b;0", 1440).value.profile;
+    for (auto _ : state) {
+        auto exported = exportValorant(profile, 1440);
+        benchmark::DoNotOptimize(exported);
+    }
+}
+
+std::vector<std::string> presetCodes() {
+    std::vector<std::string> codes;
+    for (const veltrane::Preset& preset : veltrane::builtins()) codes.push_back(encodeVeltrane(preset.Profile).value);
+    return codes;
+}
+
+void countSigns(benchmark::State& state, const std::vector<std::string>& codes) {
+    auto [shortest, longest] = std::minmax_element(codes.begin(), codes.end(),
+                                                   [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    state.counters["signs_min"] = static_cast<double>(shortest->size());
+    state.counters["signs_max"] = static_cast<double>(longest->size());
+}
+
+// Every preset made into its code, one preset per iteration.
+void BM_EncodeVeltrane(benchmark::State& state) {
+    const std::vector<veltrane::Preset> presets = veltrane::builtins();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto code = encodeVeltrane(presets[i++ % presets.size()].Profile);
+        benchmark::DoNotOptimize(code);
+    }
+    countSigns(state, presetCodes());
+}
+
+// Every preset's code through the import field, as a player pastes it.
+void BM_ImportVeltrane(benchmark::State& state) {
+    const std::vector<std::string> codes = presetCodes();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto imported = importCode(codes[i++ % codes.size()], 1440);
+        benchmark::DoNotOptimize(imported);
+        if (!imported) state.SkipWithError("the code was refused");
+    }
+    countSigns(state, codes);
+}
+
+void BM_OverwatchValues(benchmark::State& state) {
+    OverwatchReticle values;
+    values.dotOpacity = 100;
+    for (auto _ : state) {
+        auto imported = overwatchProfile(values, 1440);
+        benchmark::DoNotOptimize(imported);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ExportValorant);
+BENCHMARK(BM_EncodeVeltrane);
+BENCHMARK(BM_ImportVeltrane);
+BENCHMARK(BM_OverwatchValues);
 BENCHMARK(BM_ImportCs2);
 BENCHMARK(BM_ImportCsgo);
 BENCHMARK(BM_ImportValorant);

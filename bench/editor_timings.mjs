@@ -74,7 +74,13 @@ async function reliefRedraw(page) {
  * Time from a slider's input event to the new preview on screen: the stage picture's address
  * changes and the frame that shows it has been painted (a task queued from that frame's
  * animation callback runs after its paint), and, for comparison with earlier figures, the start
- * of the frame after that one. Changes are 600 ms apart so that each stands alone.
+ * of the frame after that one; also which frame after the input showed it (1: the first).
+ *
+ * Where in the frame the input comes decides how long it waits for the next frame, whatever the
+ * page does: a pause of 600 ms is 36 frames at 60 Hz, so earlier figures had every input just
+ * after a frame began, the longest wait there is. Each change here starts at its own phase, a
+ * whole number of 2 ms steps (0–14 ms) after a frame began, held by a busy wait; the table gives
+ * the inputs at a frame's start apart and all phases together. Changes are 600 ms apart.
  */
 async function inputToPreview(page, changes) {
   await page.getByRole('tab', { name: 'Лучи' }).click();
@@ -82,16 +88,26 @@ async function inputToPreview(page, changes) {
   return page.evaluate(async (count) => {
     const slider = document.querySelector('input[type=range][aria-label^="Длина"]');
     const shot = document.querySelector('#shot');
-    const painted = [];
-    const next = [];
+    const runs = [];
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
     for (let i = 0; i < count; i++) {
+      const phase = (i % 8) * 2;
+      const began = await frame();
+      while (performance.now() < began + phase) { /* held to the phase */ }
+      const run = { step: phase, phase: performance.now() - began, painted: 0, next: 0, frame: 0 };
+      let frames = 0;
+      let counting = true;
+      const tick = () => { frames++; if (counting) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
       /** @type {number} */
       let start = 0;
       const shown = new Promise((resolve) => {
         const observer = new MutationObserver(() => {
           observer.disconnect();
           requestAnimationFrame(() => {
-            setTimeout(() => painted.push(performance.now() - start));
+            run.frame = frames; // the counter's callback of this frame ran first
+            counting = false;
+            setTimeout(() => { run.painted = performance.now() - start; });
             requestAnimationFrame(resolve);
           });
         });
@@ -101,10 +117,11 @@ async function inputToPreview(page, changes) {
       slider.value = String(10 + (i % 10) * 2 + (i % 2) * 0.5);
       slider.dispatchEvent(new Event('input', { bubbles: true }));
       await shown;
-      next.push(performance.now() - start);
+      run.next = performance.now() - start;
+      runs.push(run);
       await new Promise((resolve) => setTimeout(resolve, 600));
     }
-    return { painted, next };
+    return runs;
   }, changes);
 }
 
@@ -127,16 +144,20 @@ try {
   const { page, cold, warm } = await firstPreview(context, host, 8);
   await page.waitForTimeout(1500);
   const relief = await reliefRedraw(page);
-  const latency = await inputToPreview(page, 30);
+  const latency = await inputToPreview(page, 40);
+  const atStart = latency.filter((run) => run.step === 0);
+  const firstFrame = latency.filter((run) => run.frame === 1).length;
   const rows = [
     ['navigation → first preview, cold', cold.shown.toFixed(0), '', 1],
     row('navigation → first preview, warm', warm.map((run) => run.shown), 0),
     row(`relief redraw ${relief.size} (the stage at DPR 1)`, relief.runs, 1),
-    row('input change → new preview painted', latency.painted, 1),
-    row('input change → the frame after it begins', latency.next, 1),
+    row('input change → new preview painted, input at a frame\'s start', atStart.map((run) => run.painted), 1),
+    row('input change → new preview painted, inputs at 0–14 ms into a frame', latency.map((run) => run.painted), 1),
+    row('input change → the frame after it begins, all phases', latency.map((run) => run.next), 1),
   ];
   console.log('| measurement | median ms | p90 ms | runs |\n|---|---|---|---|');
   for (const r of rows) console.log(`| ${r.join(' | ')} |`);
+  console.log(`\nThe new preview was painted in the first frame after the input ${firstFrame} of ${latency.length} times.`);
   console.log('\nThe steps to the first preview, ms from navigation:\n');
   console.log('| step | cold | warm median |\n|---|---|---|');
   for (const [name, key] of STEPS) {

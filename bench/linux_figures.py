@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The Linux program's figures on a private Xvfb with xcompmgr (the World of
-tests/linux/linux_e2e.py), measured in one run:
+"""The Linux program's figures, side by side in one run on a private Xvfb with xcompmgr (the
+World of tests/linux/linux_e2e.py) and on headless sway with XWayland (the Desktop of
+tests/linux/compositors/desktops_e2e.py; run as root):
 
   start -> crosshair   from the spawn of veltrane to the first read of the screen centre that
                        no longer shows the stand-in game's pattern; the centre pixel is read
@@ -18,9 +19,14 @@ tests/linux/linux_e2e.py), measured in one run:
                        is in the table), and the compositor's repaint is inside the figure
   aiming CPU           utime + stime over --idle seconds with Aim "hide" on and nothing pressed
 
+XWayland gives no image of its root window (GetImage answers BadMatch) and sway's own capture
+(grim) takes tens of milliseconds, so on sway "on screen" and "gone" are the overlay window's
+map state as the X server has it (XGetWindowAttributes, polled the same way): the program's
+part of the figure, without the compositor's next frame.
+
     bench/linux_figures.py [--exe build/native/linux/veltrane]
                            [--stand-in build/native/tests/linux/x_stand_in] [--starts 10] [--idle 10]
-                           [--presses 30]
+                           [--presses 30] [--screens xvfb,sway]
 
 Standard library only. Prints a table.
 """
@@ -34,9 +40,49 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "linux"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "linux", "compositors"))
 sys.path.insert(0, HERE)
+from desktops_e2e import Desktop  # noqa: E402
 from linux_e2e import SCREEN_H, SCREEN_W, Veltrane, World, pattern_at  # noqa: E402
 from live_latency import PixelReader  # noqa: E402
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class MapStateReader(PixelReader):
+    """Stands in for the pixel reader where the root window gives no image: the centre "shows
+    the crosshair" while the program's overlay window is viewable."""
+
+    def __init__(self, world):
+        super().__init__(world.display)
+        self.world = world
+        self.window = None
+        self.x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XSetErrorHandler.restype = ctypes.c_void_p
+        self.handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        self.x11.XSetErrorHandler(self.handler)  # a window of a run that ended is no failure
+
+    def at(self, x, y):
+        if self.window is None:
+            found = self.world.xdotool("search", "--classname", "veltrane").split()
+            if not found:
+                return pattern_at(x, y)
+            self.window = int(found[0])
+        attributes = XWindowAttributes()
+        if not self.x11.XGetWindowAttributes(self.display, self.window, ctypes.byref(attributes)):
+            self.window = None
+            return pattern_at(x, y)
+        return (0, 0, 0) if attributes.map_state == 2 else pattern_at(x, y)  # IsViewable
 
 
 def cpu_seconds(pid):
@@ -136,66 +182,85 @@ def press_to_hidden(world, reader, presses, idle):
         program.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", default=os.path.join(HERE, "..", "build", "native", "linux", "veltrane"))
-    parser.add_argument("--stand-in", default=os.path.join(HERE, "..", "build", "native", "tests", "linux",
-                                                           "x_stand_in"))
-    parser.add_argument("--starts", type=int, default=10)
-    parser.add_argument("--idle", type=int, default=10)
-    parser.add_argument("--presses", type=int, default=30)
-    parser.add_argument("--keep", action="store_true")
-    args = parser.parse_args()
-    args.exe = os.path.abspath(args.exe)
-    args.stand_in = os.path.abspath(args.stand_in)
-    world = World(args)
+def measure(world, reader, args):
+    """The figures on one screen, as (name, value) rows."""
+    starts = [start_to_crosshair(world, reader) for _ in range(args.starts)]
+    read_cost = []
+    for _ in range(50):
+        began = time.monotonic()
+        reader.at(0, 0)
+        read_cost.append((time.monotonic() - began) * 1000)
+
+    program = Veltrane(world, "--autostart")
+    while reader.at(SCREEN_W // 2, SCREEN_H // 2) == pattern_at(SCREEN_W // 2, SCREEN_H // 2):
+        time.sleep(0.01)
+    time.sleep(1)  # start-up allocations settle
+    pid = program.process.pid
+    cpu_before = cpu_seconds(pid)
+    time.sleep(args.idle)
+    cpu = cpu_seconds(pid) - cpu_before
+    rss = resident_kib(pid)
+    program.stop()
+    time.sleep(0.5)  # the compositor repaints where the last run's window was
+
+    presses, aiming_cpu = press_to_hidden(world, reader, args.presses, args.idle)
+    return [
+        (f"start -> crosshair on screen, median of {len(starts)} (ms)", f"{statistics.median(starts):.0f}"),
+        (f"start -> crosshair on screen, worst of {len(starts)} (ms)", f"{max(starts):.0f}"),
+        ("one read of the centre (ms, median)", f"{statistics.median(read_cost):.2f}"),
+        ("idle resident memory (MiB)", f"{rss / 1024:.1f}"),
+        (f"idle CPU over {args.idle} s (ms)", f"{cpu * 1000:.0f}"),
+        (f"idle CPU over {args.idle} s (% of one core)", f"{cpu * 100 / args.idle:.2f}"),
+        (f"press -> hidden, p50 of {len(presses)} (ms)", f"{percentile(presses, 50):.1f}"),
+        (f"press -> hidden, p90 of {len(presses)} (ms)", f"{percentile(presses, 90):.1f}"),
+        (f"press -> hidden, worst of {len(presses)} (ms)", f"{max(presses):.1f}"),
+        (f"CPU over {args.idle} s with aiming on, nothing pressed (ms)", f"{aiming_cpu * 1000:.0f}"),
+        (f"CPU over {args.idle} s with aiming on, nothing pressed (% of one core)",
+         f"{aiming_cpu * 100 / args.idle:.2f}"),
+    ]
+
+
+def on_screen(args, name):
+    world = Desktop(args, "sway") if name == "sway" else World(args)
     reader = None
     try:
         world.start_game()
-        reader = PixelReader(world.display)
-        starts = [start_to_crosshair(world, reader) for _ in range(args.starts)]
-        read_cost = []
-        for _ in range(50):
-            began = time.monotonic()
-            reader.at(0, 0)
-            read_cost.append((time.monotonic() - began) * 1000)
-
-        program = Veltrane(world, "--autostart")
-        while reader.at(SCREEN_W // 2, SCREEN_H // 2) == pattern_at(SCREEN_W // 2, SCREEN_H // 2):
-            time.sleep(0.01)
-        time.sleep(1)  # start-up allocations settle
-        pid = program.process.pid
-        cpu_before = cpu_seconds(pid)
-        time.sleep(args.idle)
-        cpu = cpu_seconds(pid) - cpu_before
-        rss = resident_kib(pid)
-        program.stop()
-        time.sleep(0.5)  # the compositor repaints where the last run's window was
-
-        presses, aiming_cpu = press_to_hidden(world, reader, args.presses, args.idle)
-
-        rows = [
-            (f"start -> crosshair on screen, median of {len(starts)} (ms)", f"{statistics.median(starts):.0f}"),
-            (f"start -> crosshair on screen, worst of {len(starts)} (ms)", f"{max(starts):.0f}"),
-            ("one read of the centre pixel (ms, median)", f"{statistics.median(read_cost):.2f}"),
-            ("idle resident memory (MiB)", f"{rss / 1024:.1f}"),
-            (f"idle CPU over {args.idle} s (ms)", f"{cpu * 1000:.0f}"),
-            (f"idle CPU over {args.idle} s (% of one core)", f"{cpu * 100 / args.idle:.2f}"),
-            (f"press -> hidden, p50 of {len(presses)} (ms)", f"{percentile(presses, 50):.1f}"),
-            (f"press -> hidden, p90 of {len(presses)} (ms)", f"{percentile(presses, 90):.1f}"),
-            (f"press -> hidden, worst of {len(presses)} (ms)", f"{max(presses):.1f}"),
-            (f"CPU over {args.idle} s with aiming on, nothing pressed (ms)", f"{aiming_cpu * 1000:.0f}"),
-            (f"CPU over {args.idle} s with aiming on, nothing pressed (% of one core)",
-             f"{aiming_cpu * 100 / args.idle:.2f}"),
-        ]
-        width = max(len(name) for name, _ in rows)
-        print(f"{'figure'.ljust(width)}  value")
-        for name, value in rows:
-            print(f"{name.ljust(width)}  {value}")
+        reader = MapStateReader(world) if name == "sway" else PixelReader(world.display)
+        return measure(world, reader, args)
     finally:
         if reader:
             reader.close()
         world.close()
+
+
+def program_arguments(add=lambda parser: None):
+    """The programs' paths (the native build's by default) and --keep, with the bench's own
+    options that `add` puts in."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", default=os.path.join(HERE, "..", "build", "native", "linux", "veltrane"))
+    parser.add_argument("--stand-in", default=os.path.join(HERE, "..", "build", "native", "tests", "linux",
+                                                           "x_stand_in"))
+    parser.add_argument("--keep", action="store_true")
+    add(parser)
+    args = parser.parse_args()
+    args.exe = os.path.abspath(args.exe)
+    args.stand_in = os.path.abspath(args.stand_in)
+    return args
+
+
+def main():
+    def own(parser):
+        parser.add_argument("--starts", type=int, default=10)
+        parser.add_argument("--idle", type=int, default=10)
+        parser.add_argument("--presses", type=int, default=30)
+        parser.add_argument("--screens", default="xvfb,sway")
+    args = program_arguments(own)
+    screens = args.screens.split(",")
+    columns = [on_screen(args, name) for name in screens]
+    width = max(len(name) for name, _ in columns[0])
+    print(f"{'figure'.ljust(width)}  " + "  ".join(f"{name:>8}" for name in screens))
+    for i, (name, _) in enumerate(columns[0]):
+        print(f"{name.ljust(width)}  " + "  ".join(f"{column[i][1]:>8}" for column in columns))
 
 
 if __name__ == "__main__":

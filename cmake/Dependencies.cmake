@@ -21,7 +21,9 @@ else()
   find_package(ZLIB REQUIRED)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
   find_package(Threads REQUIRED)
-  target_link_libraries(veltrane_deps INTERFACE OpenSSL::Crypto Threads::Threads)
+  # libcrypto's headers only (in the compiler's own search path): images/sha256.cpp loads the
+  # library at the first hash.
+  target_link_libraries(veltrane_deps INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
   set(VELTRANE_ZLIB ZLIB::ZLIB)
 endif()
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "codes/limits.h"
+#include "codes/lost_list.h"
 #include "codes/texts.h"
 
 namespace veltrane::codes {
@@ -23,10 +24,6 @@ std::array<std::uint8_t, 4> rgba(const Color& color, std::uint8_t alpha) {
 
 // The same bytes, whatever the letter case of their digits.
 bool sameColor(const Color& a, const Color& b) { return a.rgb() == b.rgb(); }
-
-void addOnce(std::vector<std::string>& lost, std::string_view text) {
-    if (std::find(lost.begin(), lost.end(), text) == lost.end()) lost.emplace_back(text);
-}
 
 // A whole pixel count within [low, high]; a fraction is listed once.
 int whole(double value, int low, int high, std::vector<std::string>& lost) {
@@ -64,14 +61,7 @@ void setArms(const Profile& p, PixelCrosshair& v, std::vector<std::string>& lost
     v.length = whole(length, 0, 255, lost);
     v.thickness = whole(width, 1, kCs2MaxThickness, lost);
     v.gap = whole(gap, -kCs2MaxGap, kCs2MaxGap, lost);
-    switch (p.ArmForm) {
-    case ArmForm::Bar:
-        if (p.Rounded) lost.emplace_back(kLostRounded);
-        break;
-    case ArmForm::Triangle:
-        lost.emplace_back(kLostWedges);
-        break;
-    }
+    addArmFormLost(p, lost);
     if (p.Ring.On) lost.emplace_back(kLostRing);
 }
 

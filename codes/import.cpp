@@ -9,6 +9,7 @@
 #include "codes/pasted.h"
 #include "codes/texts.h"
 #include "codes/valorant_code.h"
+#include "codes/veltrane_code.h"
 
 namespace veltrane::codes {
 namespace {
@@ -42,6 +43,11 @@ Result<Imported> importCode(std::string_view text, int monitorHeight) {
     std::string code = pastedCode(text);
     if (code.empty()) return R::fail(std::string(kTextEmpty));
     if (monitorHeight <= 0) monitorHeight = kDefaultScreenHeight;
+    if (code.starts_with(kVeltranePrefix)) {
+        Result<Profile> own = decodeVeltrane(code);
+        if (!own) return fail(own);
+        return {Imported{std::move(own.value), {}}, {}};  // the code carries every field
+    }
     if (legacyShape(code)) {
         Result<LegacyCode> legacy = decodeLegacy(code);
         if (!legacy) return fail(legacy);

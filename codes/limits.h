@@ -41,6 +41,8 @@ inline constexpr int kLegacyV4MaxStyle = 8;
 inline constexpr double kCsgoUnitsPerScreen = 480;
 // Valorant's pixel sizes are for a 1080-line screen.
 inline constexpr double kValorantScreenHeight = 1080;
+// Overwatch 2's sizes, with "scale with resolution" on, are for a 1080-line screen.
+inline constexpr double kOverwatchScreenHeight = 1080;
 // The monitor height assumed when no monitor is known.
 inline constexpr int kDefaultScreenHeight = 1080;
 

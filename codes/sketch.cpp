@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "codes/lost_list.h"
 #include "codes/texts.h"
 #include "model/profile_limits.h"
 
@@ -24,10 +25,6 @@ std::string px(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g px", std::round(value * 100) / 100);
     return text;
-}
-
-void addOnce(std::vector<std::string>& lost, std::string text) {
-    if (std::find(lost.begin(), lost.end(), text) == lost.end()) lost.push_back(std::move(text));
 }
 
 // value within [low, high]; a value brought in is listed in lost, once however many

@@ -9,15 +9,17 @@ namespace veltrane::codes {
 inline constexpr std::string_view kTextEmpty = "Вставьте код прицела";
 inline constexpr std::string_view kTextTooLong = "Код прицела длиннее 1024 знаков";
 inline constexpr std::string_view kTextUnknownShape =
-    "Это не код прицела: код CS2 начинается с «CS», код CS:GO — с «CSGO-», код Valorant — с «0;»";
+    "Это не код прицела: код CS2 начинается с «CS», код CS:GO — с «CSGO-», код Valorant — с «0;», "
+    "код Veltrane — с «VLT-»";
 inline constexpr std::string_view kTextCs2Shape = "Код CS2 — это «CS» и ещё 44 буквы или цифры";
 inline constexpr std::string_view kTextLegacyShape =
     "Код CS:GO должен иметь вид CSGO-xxxxx-xxxxx-xxxxx-xxxxx-xxxxx";
 // The refusals of a code whose format was recognised name it where "{}" stands (see
-// refusal.h): "CS2", "CS:GO" or "Valorant".
+// range_error.h): "CS2", "CS:GO", "Valorant" or "Veltrane".
 inline constexpr std::string_view kFormatCs2 = "CS2";
 inline constexpr std::string_view kFormatCsgo = "CS:GO";
 inline constexpr std::string_view kFormatValorant = "Valorant";
+inline constexpr std::string_view kFormatVeltrane = "Veltrane";
 inline constexpr std::string_view kTextBadCharacter = "В коде {} есть знак, которого не бывает в кодах CS";
 inline constexpr std::string_view kTextTooLarge = "Код {} повреждён: записанное в нём число слишком велико";
 inline constexpr std::string_view kTextChecksum = "Код {} повреждён: не сходится контрольная сумма";
@@ -29,6 +31,21 @@ inline constexpr std::string_view kTextValorantNotNumber = "В коде Valorant
 inline constexpr std::string_view kTextValorantOutlinesOnly =
     "Этот код Valorant рисует одну обводку без линий и точки (их непрозрачность 0): "
     "полые линии Veltrane нарисовать не может, а профиль без них был бы пустым";
+inline constexpr std::string_view kTextVeltraneShape =
+    "Код {} повреждён или обрезан: после «VLT-» в нём только латинские буквы, цифры, «-» и «_», без пробелов";
+inline constexpr std::string_view kTextVeltraneCut = "Код {} обрезан: скопируйте его целиком";
+inline constexpr std::string_view kTextVeltraneVersion = "Код Veltrane версии ";
+inline constexpr std::string_view kTextVeltraneUpdate =
+    " сделан другой версией программы: эта читает коды версии 1. Обновите Veltrane";
+inline constexpr std::string_view kTextVeltraneInvalid = "Код {} повреждён: записанный в нём профиль недопустим";
+
+inline constexpr std::string_view kTextOverwatchOutOfRange = "Значение Overwatch 2 вне допустимых пределов: ";
+inline constexpr std::string_view kTextOverwatchNothing =
+    "С этими значениями Overwatch 2 не рисует ничего: нет ни линий, ни круга, ни точки";
+
+// Why a profile has no Veltrane code.
+inline constexpr std::string_view kTextVeltraneImage =
+    "Прицел из картинки не помещается в код: картинку можно передать только файлом PNG";
 
 // Why a profile has no CS2 code.
 inline constexpr std::string_view kTextImageProfile = "Прицел из картинки нельзя передать кодом CS2";
@@ -55,9 +72,28 @@ inline constexpr std::string_view kLostInvisible =
     "Полностью прозрачный прицел показан с наименьшей прозрачностью, 1 %";
 inline constexpr std::string_view kLostHollow =
     "Обводка вокруг линий или точки с непрозрачностью 0 не переносится: полые линии не рисуются";
+inline constexpr std::string_view kLostOverwatchDefault =
+    "Тип «По умолчанию» — свой прицел у каждого героя: показан крест с этими значениями";
 inline constexpr std::string_view kLostClamped = "Размер больше предела Veltrane и уменьшен: ";
 inline constexpr std::string_view kLostRaised = "Размер меньше предела Veltrane и увеличен: ";
 inline constexpr std::string_view kLostWholePixel = "Размер округлён до целого пикселя больше чем на полпикселя: ";
+
+// Why a profile has no Valorant code.
+inline constexpr std::string_view kTextImageProfileValorant = "Прицел из картинки нельзя передать кодом Valorant";
+inline constexpr std::string_view kTextNothingForValorant =
+    "В прицеле нет ни линий, ни точки: коду Valorant нечего передать (колец в Valorant нет)";
+
+// What a Valorant code made from a profile cannot carry; the rest of its list is the CS2
+// code's texts that hold for both games.
+inline constexpr std::string_view kLostValorantArmSet =
+    "Набор линий не переносится: в Valorant линии парами, вверх и вниз, влево и вправо";
+inline constexpr std::string_view kLostValorantUnequal =
+    "Линии разной толщины, с разным зазором или разной длины с одной оси переданы одинаковыми";
+inline constexpr std::string_view kLostValorantDotColor =
+    "Свой цвет точки не переносится: в Valorant точка цвета линий";
+inline constexpr std::string_view kLostValorantOutlineColor =
+    "Цвет обводки не переносится: в Valorant обводка чёрная";
+inline constexpr std::string_view kLostValorantLimit = "Размер за пределами Valorant: ";
 
 // What a CS2 code made from a profile cannot carry.
 inline constexpr std::string_view kLostArmSet =

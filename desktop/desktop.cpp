@@ -44,16 +44,18 @@ void Desktop::publishHotkeys(const HotkeyMove& moved) {
 void Desktop::setAiming(const Settings& settings) {
     mode_ = veltrane::aimMode(settings.Aim);
     const std::string button = mode_ == AimMode::Off ? std::string() : settings.AimButton;
-    if (button == aimButton_) return;
+    const ButtonSide side = buttonSide(settings.AimButtonMapping);
+    if (button == aimButton_ && side == aimSide_) return;
     aimButton_ = button;
+    aimSide_ = side;
     held_ = false;
-    setWarning(Warning::Aim, host_.pollAim(aimButton_));
+    setWarning(Warning::Aim, host_.pollAim(aimButton_, aimSide_));
 }
 
 void Desktop::restartAim() {
     if (aimButton_.empty()) return;
     held_ = false;
-    setWarning(Warning::Aim, host_.pollAim(aimButton_));
+    setWarning(Warning::Aim, host_.pollAim(aimButton_, aimSide_));
     refresh();
 }
 
@@ -119,6 +121,7 @@ void Desktop::run(Action action) {
         case Action::Toggle: stored(action, true); break;
         case Action::Beacon: beacon(); break;
         case Action::NextProfile: stored(action, false); break;
+        case Action::PreviousProfile: stored(action, false); break;
     }
 }
 
@@ -240,7 +243,7 @@ void Desktop::publishWarnings() {
 void Desktop::stop() {
     static_cast<void>(moveHotkeys(host_.hotkeys(), hotkeys_, HotkeySlots{}));
     hotkeys_ = {};
-    static_cast<void>(host_.pollAim({}));
+    static_cast<void>(host_.pollAim({}, ButtonSide::Logical));
     aimButton_.clear();
     if (rules_) host_.watchPrograms(false);
     rules_ = false;

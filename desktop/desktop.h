@@ -113,6 +113,7 @@ private:
     HotkeySlots hotkeys_;
     AimMode mode_ = AimMode::Off;
     std::string aimButton_;  // the button polled, "" while aiming is off
+    ButtonSide aimSide_ = ButtonSide::Logical;
     bool held_ = false;
     bool drawn_ = false;  // a refresh ran
     bool rules_ = false;  // game rules exist: the active program is looked at

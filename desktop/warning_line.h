@@ -8,7 +8,8 @@
 namespace veltrane {
 
 enum class Warning {
-    Compositor,  // no compositing manager: the crosshair shows on a black square (X11)
+    Compositor,  // no compositing manager: the crosshair loses its soft edges (X11)
+    Session,     // a Wayland session delivers keys and buttons to an X client only in part
     Tray,        // no tray icon
     Browser,     // the editor could not be opened
     Aim,         // the aiming button cannot be read
@@ -26,7 +27,7 @@ public:
 
 private:
     static std::size_t index(Warning source) { return static_cast<std::size_t>(source); }
-    std::array<std::string, 6> parts_;
+    std::array<std::string, 7> parts_;
 };
 
 }  // namespace veltrane

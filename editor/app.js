@@ -1,10 +1,12 @@
 // The page's entry: starts the first read, then wires the frame (navigation, status line,
 // alert line, show/hide button) and each page and dialog. Pages talk only through the stores:
 // they send intents to their operations and draw from their notices.
+// The opening module comes first: the bundle evaluates modules in the order they are imported,
+// and its requests should leave before anything else of the page runs.
+import { firstState } from './opening.js';
 import { T } from './texts.js';
 import { $, placeIcons } from './dom.js';
 import { subscribe } from './topics.js';
-import { firstState } from './opening.js';
 import { sync, action, working, isStopped, isOffline, unsaved, POLL_PERIOD } from './profile-store.js';
 import { readPlayer, loadPrograms } from './player-store.js';
 import { loadLimits } from './limits-store.js';

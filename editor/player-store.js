@@ -65,10 +65,11 @@ export const setHotkey = (name, keys) => savePlayer((s) => { s[name] = keys; });
 /** Gives every action named in `keys` its combination at once. @param {Object<string, string>} keys @returns {Promise<Written>} */
 export const setHotkeys = (keys) => savePlayer((s) => { Object.assign(s, keys); });
 
-/** When the crosshair hides for aiming and with which button. @param {{Aim?:string, AimButton?:string}} patch @returns {Promise<Written>} */
+/** When the crosshair hides for aiming, with which button and on which side of the system's swap. @param {{Aim?:string, AimButton?:string, AimButtonMapping?:string}} patch @returns {Promise<Written>} */
 export const setAiming = (patch) => savePlayer((s) => {
   if (patch.Aim !== undefined) s.Aim = patch.Aim;
   if (patch.AimButton !== undefined) s.AimButton = patch.AimButton;
+  if (patch.AimButtonMapping !== undefined) s.AimButtonMapping = patch.AimButtonMapping;
 });
 
 /** Adds a game rule. @param {string} program @param {string} profile @returns {Promise<Written>} */

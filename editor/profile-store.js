@@ -147,9 +147,11 @@ function edited(repaint) {
   clearTimeout(store.timer);
   store.timer = setTimeout(persist, SAVE_DELAY);
   if (repaint) {
-    // The stage's preview request goes out first: the program answers requests in turn.
-    notify('profile');
+    // The live frame goes out first, before the views redraw: the screen is what a player
+    // watches while changing a control, and the program's network thread reads the frame
+    // before the preview that would otherwise come in front of it.
     live(store.S.Profiles[store.S.Active]);
+    notify('profile');
   }
 }
 

@@ -26,7 +26,8 @@ function drawScreen() {
     }
     box.append(mode);
     if (S.GameBar && gameBar) {
-      mode.append(el('p', 'hint-text', T.gameBarHint));
+      mode.append(el('p', 'hint-text', T.gameBarHint), el('p', 'hint-text', T.gameBarRestart),
+        el('p', 'hint-text', T.gameBarClicks));
     } else {
       mode.append(choice('Монитор прицела', monitorOptions(knownDisplays(), S.Monitor), S.Monitor, (v) => setOutput({ Monitor: v })));
       const offset = group('Смещение от центра экрана');

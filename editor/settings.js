@@ -148,7 +148,7 @@ export function setupSettings() {
     const box = $('aim');
     keepFocus(box, () => {
       box.replaceChildren();
-      const save = async (/** @type {{Aim?:string, AimButton?:string}} */ patch) => {
+      const save = async (/** @type {{Aim?:string, AimButton?:string, AimButtonMapping?:string}} */ patch) => {
         errors.aim = (await setAiming(patch)).failed;
         drawAim(playerSettings());
       };
@@ -158,9 +158,14 @@ export function setupSettings() {
         player.Settings.Aim, (v) => save({ Aim: v }));
       const button = choice('Кнопка мыши', [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
         player.Settings.AimButton, (v) => save({ AimButton: v }));
-      // Without hiding, no button counts: the choice waits, greyed, until a mode needs it.
+      // Files from before the choice hold none: the system's swap is followed, as it was then.
+      const side = choice(T.aimSide, T.aimSides, player.Settings.AimButtonMapping || 'logical',
+        (v) => save({ AimButtonMapping: v }));
+      // Without hiding, no button counts: the choices wait, greyed, until a mode needs them.
       button.querySelector('select').disabled = !player.Settings.Aim;
-      aim.append(mode, button, noteLine('aim-error', errors.aim ? T.notStored(errors.aim) : ''));
+      side.querySelector('select').disabled = !player.Settings.Aim;
+      aim.append(mode, button, side, el('p', 'field-hint', T.aimSideHint),
+        noteLine('aim-error', errors.aim ? T.notStored(errors.aim) : ''));
       if (player.AimWarning) aim.append(el('p', 'field-hint', player.AimWarning));
       box.append(aim);
     }, true);

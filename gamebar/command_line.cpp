@@ -32,6 +32,8 @@ void readFlags(const std::vector<std::string>& arguments, LaunchRequest& request
             request.host.displayMode = kDisplayModePinnedOnly;
         } else if (flag == "--opacity" && hasValue) {
             request.host.requestedOpacity = std::strtod(arguments[++i].c_str(), nullptr);
+        } else if (flag == "--click-through") {
+            request.host.clickThroughEnabled = true;
         } else if (flag == "--centering-fails") {
             request.host.centeringFails = true;
         }

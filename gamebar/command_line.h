@@ -21,6 +21,7 @@ struct WidgetHostSettings {
     std::int32_t displayMode = kDisplayModeForeground;
     double requestedOpacity = 1.0;
     bool centeringFails = false;
+    bool clickThroughEnabled = false;
 };
 
 struct LaunchRequest {

@@ -84,15 +84,17 @@ public:
     virtual void setVisibility(Visibility value) = 0;
 };
 
+// A panel or frame without a background is transparent to the pointer already; a
+// transparent brush would make its whole rectangle catch clicks.
 class Grid : public UIElement {
 public:
-    virtual void setBackground(std::shared_ptr<SolidColorBrush> brush) = 0;
+    virtual void setIsHitTestVisible(bool value) = 0;
     virtual void appendChild(std::shared_ptr<UIElement> child) = 0;
 };
 
 class Frame : public UIElement {
 public:
-    virtual void setBackground(std::shared_ptr<SolidColorBrush> brush) = 0;
+    virtual void setIsHitTestVisible(bool value) = 0;
     virtual void setContent(std::shared_ptr<UIElement> content) = 0;
 };
 
@@ -133,6 +135,9 @@ public:
     virtual std::int32_t gameBarDisplayMode() = 0;
     // The opacity Game Bar asks for, as the 0-1 fraction that an element's Opacity takes.
     virtual double requestedOpacity() = 0;
+    // Whether the player turned on Game Bar's click-through for pinned widgets, which sends
+    // every click over the widget window to the game beneath.
+    virtual bool clickThroughEnabled() = 0;
     // Starts CenterWindowAsync. The completion runs later on the UI thread with true for
     // success, false for an error result, a failure or a cancellation; never inside this call.
     // A request that cannot be made at all throws.

@@ -10,7 +10,6 @@ namespace veltrane::gamebar {
 
 namespace {
 
-constexpr Color kTransparent{0, 0, 0, 0};
 constexpr Color kHintColor{255, 240, 255, 242};
 constexpr Thickness kHintMargin{12, 0, 12, 8};
 
@@ -48,8 +47,11 @@ void WidgetView::start(const ActivationArgs& args) {
 void WidgetView::buildTree(Window& window, std::shared_ptr<Frame>& frame) {
     frame = ui_.createFrame();
     auto grid = ui_.createGrid();
-    frame->setBackground(ui_.createSolidColorBrush(kTransparent));
-    grid->setBackground(ui_.createSolidColorBrush(kTransparent));
+    // No element takes the pointer and none has a background, so the view catches no click
+    // in the widget's rectangle; whether Game Bar's own window passes them on is the player's
+    // click-through switch, which the hint names.
+    frame->setIsHitTestVisible(false);
+    grid->setIsHitTestVisible(false);
 
     image_->setHorizontalAlignment(HorizontalAlignment::Center);
     image_->setVerticalAlignment(VerticalAlignment::Center);
@@ -137,7 +139,7 @@ void WidgetView::updateView() {
     }
     bool foreground = widget_->gameBarDisplayMode() == kDisplayModeForeground;
     hint_->setVisibility(foreground ? Visibility::Visible : Visibility::Collapsed);
-    hint_->setText(std::string(hintText(hasFrame(), centered_)));
+    hint_->setText(hintLines(hasFrame(), centered_, widget_->clickThroughEnabled()));
     image_->setOpacity(widget_->requestedOpacity());
 }
 

@@ -9,8 +9,12 @@
 
 #include "model/files.h"
 #else
+#include <dlfcn.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
+
+#include <string>
 #endif
 
 namespace veltrane {
@@ -83,16 +87,69 @@ Result<Sha256Digest> sha256(std::string_view bytes) {
 
 #else
 
-Result<Sha256Digest> sha256(std::string_view bytes) {
-    Sha256Digest digest{};
-    unsigned int length = 0;
-    if (!EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) ||
-        length != digest.size()) {
-        char text[256] = "SHA-256 failed";
-        if (unsigned long code = ERR_get_error()) ERR_error_string_n(code, text, sizeof text);
-        return Result<Sha256Digest>::fail(text);
+namespace {
+
+// libcrypto is loaded at the first picture stored, as bcrypt.dll is on Windows: its load alone
+// makes 1.4 MiB of the idle program resident, and a player who imports nothing never needs it.
+// The headers give the functions' types; the library of the same major version gives them.
+class Crypto {
+public:
+    Crypto() : module_(dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL)) {
+        if (!module_) {
+            const char* why = dlerror();
+            missing_ = why ? why : kLibrary;
+            return;
+        }
+        digest_ = function<decltype(&EVP_Digest)>("EVP_Digest");
+        sha256_ = function<decltype(&EVP_sha256)>("EVP_sha256");
+        error_ = function<decltype(&ERR_get_error)>("ERR_get_error");
+        errorText_ = function<decltype(&ERR_error_string_n)>("ERR_error_string_n");
     }
-    return {digest, {}};
+    ~Crypto() {
+        if (module_) dlclose(module_);
+    }
+    Crypto(const Crypto&) = delete;
+    Crypto& operator=(const Crypto&) = delete;
+
+    Result<Sha256Digest> sha256(std::string_view bytes) const {
+        if (!missing_.empty()) return Result<Sha256Digest>::fail(missing_);
+        if (!digest_ || !sha256_ || !error_ || !errorText_)
+            return Result<Sha256Digest>::fail(std::string(kLibrary) + " has no SHA-256 functions");
+        Sha256Digest digest{};
+        unsigned int length = 0;
+        if (!digest_(bytes.data(), bytes.size(), digest.data(), &length, sha256_(), nullptr) || length != digest.size()) {
+            char text[256] = "SHA-256 failed";
+            if (unsigned long code = error_()) errorText_(code, text, sizeof text);
+            return Result<Sha256Digest>::fail(text);
+        }
+        return {digest, {}};
+    }
+
+private:
+#define VELTRANE_TEXT(x) #x
+#define VELTRANE_VERSION(x) VELTRANE_TEXT(x)
+    static constexpr const char* kLibrary = "libcrypto.so." VELTRANE_VERSION(OPENSSL_VERSION_MAJOR);
+#undef VELTRANE_VERSION
+#undef VELTRANE_TEXT
+
+    template <typename Function>
+    Function function(const char* name) const {
+        return reinterpret_cast<Function>(dlsym(module_, name));
+    }
+
+    void* module_;
+    std::string missing_;  // why libcrypto could not be loaded
+    decltype(&EVP_Digest) digest_ = nullptr;
+    decltype(&EVP_sha256) sha256_ = nullptr;
+    decltype(&ERR_get_error) error_ = nullptr;
+    decltype(&ERR_error_string_n) errorText_ = nullptr;
+};
+
+}  // namespace
+
+Result<Sha256Digest> sha256(std::string_view bytes) {
+    static const Crypto crypto;
+    return crypto.sha256(bytes);
 }
 
 #endif

@@ -1,5 +1,6 @@
 #pragma once
-// SHA-256 from the platform's crypto: OpenSSL natively, BCrypt on Windows.
+// SHA-256 from the platform's crypto: OpenSSL's libcrypto natively, BCrypt on Windows, each loaded at
+// the first hash.
 #include <array>
 #include <cstdint>
 #include <string>

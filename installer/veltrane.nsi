@@ -6,6 +6,13 @@
 ;   OUTFILE  where the installer goes
 ; Silent runs: /S, /D=folder (last, unquoted), /AUTOSTART=1 or /AUTOSTART=0 (without it the
 ; Run value stays as it is). Exit code 3: a running Велтрейн did not end; nothing was changed.
+; Exit code 4: neither the chosen folder nor a Veltrane folder in it may take the program (they
+; hold other files); nothing was changed.
+;
+; The program goes only into a folder of its own: the chosen one when it does not exist yet or
+; already holds a copy of Велтрейн, otherwise a "Veltrane" folder inside it. So no other
+; program's Uninstall.exe is overwritten, and the uninstaller's RMDir never meets a folder the
+; player had before.
 
 Unicode true
 Target amd64-unicode
@@ -38,6 +45,11 @@ ManifestDPIAware true
 ; under a second; this leaves room for a slow disk).
 !define CLOSE_WAIT_MS 10000
 !define EXIT_STILL_RUNNING 3
+!define EXIT_FOLDER_TAKEN 4
+!define PROGRAM_FOLDER "Veltrane"
+!ifndef PROCESS_QUERY_LIMITED_INFORMATION
+  !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+!endif
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -61,9 +73,11 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© ${PRODUCT}"
 !define MUI_ABORTWARNING
 
 Var WasRunning   ; 1 when a running copy was ended, so the new one is started afterwards
+Var ClosedExe    ; the program file of the copy that was ended ("" when it could not be read)
 Var Autostart    ; 1 on, 0 off, empty: leave the Run value as it is
 Var AutostartBox
 
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom AutostartPage AutostartPageLeave
 !insertmacro MUI_PAGE_INSTFILES
@@ -84,6 +98,9 @@ LangString AutostartNote ${LANG_RUSSIAN} "Это можно изменить п�
 LangString Closing ${LANG_RUSSIAN} "Закрываем работающий ${PRODUCT}…"
 LangString CloseByHand ${LANG_RUSSIAN} "${PRODUCT} всё ещё работает и не закрылся сам.$\r$\n$\r$\nЗакройте его: правый щелчок по значку в области уведомлений → «Выход». Затем нажмите «Повтор».$\r$\n$\r$\n«Отмена» прервёт работу, ничего не меняя."
 LangString StillRunning ${LANG_RUSSIAN} "${PRODUCT} всё ещё работает. Ничего не изменено."
+LangString FolderTaken ${LANG_RUSSIAN} "В папке «$INSTDIR» уже есть файлы других программ, и папка «$INSTDIR\${PROGRAM_FOLDER}» в ней тоже занята.$\r$\n$\r$\nВыберите пустую папку или папку, в которой уже установлен ${PRODUCT}."
+LangString FolderTakenSilent ${LANG_RUSSIAN} "Папка занята файлами других программ. Ничего не изменено."
+LangString NotReplaced ${LANG_RUSSIAN} "Не удалось заменить $INSTDIR\Veltrane.exe: файл занят другой программой. Установка прервана."
 LangString DeleteData ${LANG_RUSSIAN} "Удалить также ваши профили, настройки и картинки прицелов?$\r$\n$\r$\n${DATA_DIR}$\r$\n$\r$\nЕсли вы собираетесь установить ${PRODUCT} снова, нажмите «Нет»: всё сохранится."
 
 ; ---------------------------------------------------------------------------- shared pieces
@@ -159,15 +176,33 @@ Function ${UN}CloseVeltrane
   Push $1
   Push $2
   Push $3
+  Push $4
   StrCpy $WasRunning 0
+  StrCpy $ClosedExe ""
   again:
     FindWindow $0 "${WINDOW_CLASS}"
     StrCmp $0 0 done
-    StrCpy $WasRunning 1
-    DetailPrint "$(Closing)"
     StrCpy $1 0
     System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1) i'
-    System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r1) p .r2'
+    System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}|${PROCESS_QUERY_LIMITED_INFORMATION}, i 0, i r1) p .r2'
+    ${If} $2 == 0
+      System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r1) p .r2'
+    ${EndIf}
+    Call ${UN}ProcessFile
+    !if "${UN}" == "un."
+      ; A copy started from another folder keeps running: nothing of it is removed here.
+      ; (Paths compare without regard to letter case, as Windows does.)
+      ${If} $4 != ""
+      ${AndIf} $4 != "$INSTDIR\Veltrane.exe"
+        ${If} $2 != 0
+          System::Call 'kernel32::CloseHandle(p r2)'
+        ${EndIf}
+        Goto done
+      ${EndIf}
+    !endif
+    StrCpy $WasRunning 1
+    StrCpy $ClosedExe $4
+    DetailPrint "$(Closing)"
     System::Call 'user32::PostMessageW(p r0, i ${WM_CLOSE}, p 0, p 0) i'
     ${If} $2 != 0
       System::Call 'kernel32::WaitForSingleObject(p r2, i ${CLOSE_WAIT_MS}) i .r3'
@@ -188,10 +223,27 @@ Function ${UN}CloseVeltrane
     SetErrorLevel ${EXIT_STILL_RUNNING}
     Quit
   done:
+  Pop $4
   Pop $3
   Pop $2
   Pop $1
   Pop $0
+FunctionEnd
+
+; In: $2 a process handle or 0. Out: $4 its program file, "" when it cannot be read.
+Function ${UN}ProcessFile
+  Push $5
+  Push $6
+  StrCpy $4 ""
+  ${If} $2 != 0
+    StrCpy $5 ${NSIS_MAX_STRLEN}
+    System::Call 'kernel32::QueryFullProcessImageNameW(p r2, i 0, w .r4, *i r5r5) i .r6'
+    ${If} $6 == 0
+      StrCpy $4 ""
+    ${EndIf}
+  ${EndIf}
+  Pop $6
+  Pop $5
 FunctionEnd
 !macroend
 
@@ -259,6 +311,64 @@ Function ApplyAutostart
   ${EndIf}
 FunctionEnd
 
+; In: $R1 a folder. Out: $R0 1 when it may take the program: it does not exist yet, or it
+; holds a copy of Велтрейн (its program and uninstaller, or the folder the Apps entry names).
+Function FolderIsFree
+  Push $R2
+  StrCpy $R0 0
+  ${IfNot} ${FileExists} "$R1"
+  ${AndIfNot} ${FileExists} "$R1\*.*"
+    StrCpy $R0 1
+  ${ElseIf} ${FileExists} "$R1\Veltrane.exe"
+  ${AndIf} ${FileExists} "$R1\Uninstall.exe"
+    StrCpy $R0 1
+  ${Else}
+    ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R2 != ""
+    ${AndIf} $R2 == $R1
+      StrCpy $R0 1
+    ${EndIf}
+  ${EndIf}
+  Pop $R2
+FunctionEnd
+
+; Moves $INSTDIR to a folder of the program's own. Out: $R0 1 when there is one, 0 when the
+; chosen folder and its Veltrane folder both hold other files.
+Function ChooseOwnFolder
+  Push $R1
+  StrCpy $R1 $INSTDIR
+  Call FolderIsFree
+  ${If} $R0 != 1
+    StrCpy $R1 "$INSTDIR\${PROGRAM_FOLDER}"
+    Call FolderIsFree
+    ${If} $R0 == 1
+      StrCpy $INSTDIR $R1
+    ${EndIf}
+  ${EndIf}
+  Pop $R1
+FunctionEnd
+
+Function DirectoryPageLeave
+  Call ChooseOwnFolder
+  ${If} $R0 != 1
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderTaken)"
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; A failed install (a file that could not be written) leaves no player without the crosshair:
+; the copy it ended starts again, from what is in its place now.
+Function .onInstFailed
+  ${If} $WasRunning == 1
+    ${If} $ClosedExe != ""
+    ${AndIf} ${FileExists} "$ClosedExe"
+      Exec '"$ClosedExe"'
+    ${ElseIf} ${FileExists} "$INSTDIR\Veltrane.exe"
+      Exec '"$INSTDIR\Veltrane.exe"'
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Function FinishPageShow
   ; The installer already started the new version in place of the one it closed.
   ${If} $WasRunning == 1
@@ -268,9 +378,25 @@ FunctionEnd
 
 Section
   SetShellVarContext current
+  ; Again for /D= and silent runs, which pass no page.
+  Call ChooseOwnFolder
+  ${If} $R0 != 1
+    DetailPrint "$(FolderTakenSilent)"
+    IfSilent +2
+      MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderTaken)"
+    SetErrorLevel ${EXIT_FOLDER_TAKEN}
+    Quit
+  ${EndIf}
   Call CloseVeltrane
   SetOutPath "$INSTDIR"
+  ; A program file that cannot be replaced (another process holds it) stops the install: a
+  ; silent run would otherwise skip it and report success over the old program.
+  ClearErrors
   File "/oname=Veltrane.exe" "${EXE}"
+  ${If} ${Errors}
+    DetailPrint "$(NotReplaced)"
+    Abort "$(NotReplaced)"
+  ${EndIf}
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\Veltrane.exe" "" "$INSTDIR\Veltrane.exe" 0
 
@@ -283,7 +409,10 @@ Section
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/M=*.exe /S=0K /G=0" $0 $1 $2
+  ; Only this program's two files: the folder may hold the player's own.
+  ${GetSize} "$INSTDIR" "/M=Veltrane.exe /S=0K /G=0" $0 $1 $2
+  ${GetSize} "$INSTDIR" "/M=Uninstall.exe /S=0K /G=0" $3 $1 $2
+  IntOp $0 $0 + $3
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 
   Call ApplyAutostart

@@ -37,7 +37,9 @@ void checkCompositor() {
     Program& p = program();
     const Atom selection = XInternAtom(p.x, compositorSelection(p.screen).c_str(), False);
     const bool compositor = XGetSelectionOwner(p.x, selection) != 0;
-    p.desktop.setWarning(Warning::Compositor, compositor ? std::string() : std::string(texts::kNoCompositor));
+    if (const Status failed = p.overlay->setComposited(compositor)) p.desktop.setWarning(Warning::Compositor, failed->text);
+    else if (compositor) p.desktop.setWarning(Warning::Compositor, {});
+    else p.desktop.setWarning(Warning::Compositor, p.overlay->shapes() ? texts::kNoCompositor : texts::kNoCompositorNoShape);
 }
 
 void runAction(std::string_view action) {

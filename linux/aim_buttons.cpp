@@ -26,14 +26,6 @@ constexpr char kNoAnswer[] = "состояние кнопок мыши не пр
 
 void AimButtons::Disconnect::operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 
-std::optional<int> aimButtonNumber(std::string_view aimButton) {
-    if (aimButton == "right") return 3;
-    if (aimButton == "middle") return 2;
-    if (aimButton == "x1") return 8;
-    if (aimButton == "x2") return 9;
-    return std::nullopt;
-}
-
 Result<AimButtons> AimButtons::open(const char* displayName) {
     int screenNumber = 0;
     AimButtons buttons;

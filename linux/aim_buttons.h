@@ -14,15 +14,12 @@
 #include <optional>
 #include <string_view>
 
+#include "desktop/aim_button.h"
 #include "model/error.h"
 
 struct xcb_connection_t;
 
 namespace veltrane {
-
-// The logical button number of an AimButton name as settings.json stores it: "right" 3,
-// "middle" 2, "x1" 8, "x2" 9; none for another name.
-std::optional<int> aimButtonNumber(std::string_view aimButton);
 
 class AimButtons {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The selection a compositing manager owns for a screen (EWMH, "Compositing managers"):
-// without an owner, an ARGB window is drawn opaque and the crosshair sits on a black square.
+// without an owner, an ARGB window is drawn opaque, its transparent pixels black.
 #include <string>
 
 namespace veltrane {

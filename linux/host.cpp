@@ -13,6 +13,7 @@
 #include "linux/autostart_entry.h"
 #include "linux/browser.h"
 #include "linux/editor_forward.h"
+#include "linux/pointer_map.h"
 #include "linux/private_folder.h"
 #include "linux/snap_browser.h"
 #include "model/files.h"
@@ -76,8 +77,11 @@ HotkeyRegistry& LinuxHost::hotkeys() {
 
 // The poller runs on the player's button; its reports come back to the main loop as actions
 // that name their button, so one from a poller stopped since is not taken for the new one.
-std::string LinuxHost::pollAim(std::string_view button) {
-    const int number = button.empty() ? 0 : aimButtonNumber(button).value_or(0);
+std::string LinuxHost::pollAim(std::string_view button, ButtonSide side) {
+    const std::optional<int> named = aimButtonNumber(button);
+    // X reports logical buttons; the map tells which one a physical button acts as.
+    const int number =
+        named ? buttonToRead(*named, side, pointerButtonMap(program_.x), ButtonReport::Logical) : 0;
     aim_.stop();
     aimButton_ = number;
     if (number == 0) return {};

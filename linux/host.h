@@ -30,7 +30,7 @@ public:
 
     RefreshOutput& output() override { return *output_; }
     HotkeyRegistry& hotkeys() override;
-    std::string pollAim(std::string_view button) override;
+    std::string pollAim(std::string_view button, ButtonSide side) override;
     std::string activeProgram() override;
     bool post(std::string_view word) override;
     void watchPrograms(bool on) override;

@@ -19,6 +19,7 @@ add_library(veltrane_linux_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/x_keymap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x_hotkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aim_buttons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pointer_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aim_poller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/active_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autostart_entry.cpp

@@ -26,6 +26,7 @@
 #include "linux/compositor_name.h"
 #include "linux/private_folder.h"
 #include "linux/program.h"
+#include "linux/session_kind.h"
 #include "linux/single_instance.h"
 #include "linux/texts.h"
 #include "linux/tray_hook.h"
@@ -216,6 +217,8 @@ int run(int argc, char** argv, CleanupStack& cleanups) {
     app.send = [&p](const std::string& action) { p.host.post(action); };
     readMonitors();
     checkCompositor();
+    if (waylandSession([](const char* name) { return std::getenv(name); }))
+        p.desktop.setWarning(Warning::Session, texts::kWaylandSession);
     guarded([&p] { p.desktop.applySettings(); });
     p.desktop.trayShown(startTrayIcon());
     cleanups.push(stopTrayIcon);

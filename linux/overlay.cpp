@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "desktop/bounding_shape.h"
 #include "desktop/premultiply.h"
+#include "linux/gamescope.h"
 #include "linux/texts.h"
 #include "linux/x11.h"
 
@@ -18,43 +20,74 @@ Result<std::unique_ptr<Overlay>> Overlay::create(_XDisplay* display) {
     std::unique_ptr<Overlay> overlay(new Overlay());
     overlay->display_ = display;
     overlay->visual_ = wanted.visual;
+    int shapeEvent = 0, shapeError = 0;
+    overlay->shapes_ = XShapeQueryExtension(display, &shapeEvent, &shapeError);
     const Window root = RootWindow(display, screen);
     overlay->colormap_ = XCreateColormap(display, root, wanted.visual, AllocNone);
+    overlay->window_ = overlay->makeWindow(root, 1, 1);
+    if (gamescopeDisplay(display)) {
+        // gamescope stretches an overlay window to the whole output, so the window covers the
+        // screen (transparent) and the crosshair is a child of it, at its place on the screen.
+        overlay->cover_ = overlay->makeWindow(root, DisplayWidth(display, screen), DisplayHeight(display, screen));
+        markGamescopeOverlay(display, overlay->cover_);
+        XReparentWindow(display, overlay->window_, overlay->cover_, 0, 0);
+        XMapWindow(display, overlay->window_);
+    }
+    return {std::move(overlay), {}};
+}
+
+unsigned long Overlay::makeWindow(unsigned long parent, int width, int height) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = 1;
-    attributes.colormap = overlay->colormap_;
+    attributes.colormap = colormap_;
     attributes.border_pixel = 0;
     attributes.background_pixel = 0;  // transparent black until the first frame
-    overlay->window_ = XCreateWindow(display, root, 0, 0, 1, 1, 0, 32, InputOutput, wanted.visual,
-                                     CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    const Window window = XCreateWindow(display_, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                        32, InputOutput, static_cast<Visual*>(visual_),
+                                        CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixel, &attributes);
     // WM_NAME is Latin-1 by the ICCCM, so it carries the Latin name; the Russian one goes in
     // _NET_WM_NAME, which is UTF-8.
-    XStoreName(display, overlay->window_, "Veltrane");
+    XStoreName(display_, window, "Veltrane");
     static constexpr char kName[] = "Велтрейн";
-    XChangeProperty(display, overlay->window_, XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
+                    XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(kName), sizeof kName - 1);
     XClassHint hint{const_cast<char*>("veltrane"), const_cast<char*>("Veltrane")};
-    XSetClassHint(display, overlay->window_, &hint);
+    XSetClassHint(display_, window, &hint);
     // No input shape at all: the pointer passes through to whatever lies below.
-    const XserverRegion empty = XFixesCreateRegion(display, nullptr, 0);
-    XFixesSetWindowShapeRegion(display, overlay->window_, ShapeInput, 0, 0, empty);
-    XFixesDestroyRegion(display, empty);
-    return {std::move(overlay), {}};
+    const XserverRegion empty = XFixesCreateRegion(display_, nullptr, 0);
+    XFixesSetWindowShapeRegion(display_, window, ShapeInput, 0, 0, empty);
+    XFixesDestroyRegion(display_, empty);
+    return window;
 }
 
 Overlay::~Overlay() {
     if (!display_) return;
     if (pixmap_) XFreePixmap(display_, pixmap_);
     XDestroyWindow(display_, window_);
+    if (cover_) XDestroyWindow(display_, cover_);
     XFreeColormap(display_, colormap_);
     XFlush(display_);
 }
 
 Status Overlay::compose(const Image& frame, ScreenPoint centre) {
     if (frame.width <= 0 || frame.height <= 0) return Error{texts::kEmptyFrame};
+    frame_ = frame;
+    centre_ = centre;
+    return put();
+}
+
+Status Overlay::setComposited(bool composited) {
+    if (composited == composited_) return {};
+    composited_ = composited;
+    return frame_.width > 0 ? put() : Status{};
+}
+
+Status Overlay::put() {
+    const Image& frame = frame_;
     pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
-    premultiplyToBgra(frame, pixels_.data());
+    if (composited_ || !shapes_) premultiplyToBgra(frame, pixels_.data());
+    else opaqueToBgra(frame, pixels_.data());
     if (!pixmap_ || pixmapWidth_ != frame.width || pixmapHeight_ != frame.height) {
         if (pixmap_) XFreePixmap(display_, pixmap_);
         pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(frame.width),
@@ -75,23 +108,40 @@ Status Overlay::compose(const Image& frame, ScreenPoint centre) {
     XFreeGC(display_, gc);
     image->data = nullptr;  // the pixels belong to pixels_, not to XDestroyImage
     XDestroyImage(image);
-    const WindowOrigin origin = frameOrigin(centre, frame.width, frame.height);
+    const WindowOrigin origin = frameOrigin(centre_, frame.width, frame.height);
     XSetWindowBackgroundPixmap(display_, window_, pixmap_);
     XMoveResizeWindow(display_, window_, origin.x, origin.y, static_cast<unsigned>(frame.width),
                       static_cast<unsigned>(frame.height));
+    shape();
     XClearWindow(display_, window_);
     return {};
 }
 
+void Overlay::shape() {
+    if (!shapes_) return;
+    if (composited_) {
+        XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);  // the whole window again
+        return;
+    }
+    const std::vector<ShapeRect> cut = boundingShape(frame_);
+    std::vector<XRectangle> rectangles;
+    rectangles.reserve(cut.size());
+    for (const ShapeRect& r : cut)
+        rectangles.push_back({static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
+                              static_cast<unsigned short>(r.height)});
+    XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rectangles.data(), static_cast<int>(rectangles.size()),
+                            ShapeSet, YXBanded);
+}
+
 void Overlay::hide() {
     if (!shown_) return;
-    XUnmapWindow(display_, window_);
+    XUnmapWindow(display_, top());
     shown_ = false;
     XFlush(display_);
 }
 
 void Overlay::showOnTop() {
-    XMapRaised(display_, window_);
+    XMapRaised(display_, top());
     shown_ = true;
     XFlush(display_);
 }
@@ -119,7 +169,7 @@ bool Overlay::covered() const {
     bool above = false;
     bool seen = false;
     for (unsigned i = 0; i < count && placed; ++i) {
-        if (children[i] == window_) {
+        if (children[i] == top()) {
             seen = true;
             continue;
         }

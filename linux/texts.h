@@ -15,8 +15,19 @@ inline constexpr char kXLost[] = "Связь с X-сервером потеря�
 inline constexpr char kNoArgbVisual[] = "X-сервер не предлагает 32-битный визуал ARGB: прицел не может быть прозрачным.";
 inline constexpr char kNoXFixes[] = "X-сервер без расширения XFixes: окно прицела перехватывало бы щелчки.";
 inline constexpr char kNoCompositor[] =
+    "Композитор не запущен: прицел показан без полупрозрачных краёв. Включите композитинг в настройках рабочего "
+    "стола или запустите композитор (например, picom или xcompmgr).";
+// The same without the SHAPE extension, where the window cannot be cut to the crosshair.
+inline constexpr char kNoCompositorNoShape[] =
     "Композитор не запущен: прицел будет на чёрном квадрате. Включите композитинг в настройках рабочего стола "
     "или запустите композитор (например, picom или xcompmgr).";
+// In a Wayland session the compositor hands an X client key presses only while one of its
+// windows has the focus (GNOME) or only for combinations with Ctrl, Alt or Meta (KDE), and
+// pointer buttons only over X windows.
+inline constexpr char kWaylandSession[] =
+    "Сеанс Wayland: сочетания клавиш доходят до Велтрейна, только пока активно окно X11 (в KDE — сочетания с Ctrl, "
+    "Alt или Meta), а кнопку прицеливания он видит только над окнами X11. Назначьте сочетания в настройках "
+    "рабочего стола на команды veltrane --toggle, veltrane --beacon и veltrane --next-profile.";
 
 // A combination the X server keeps for itself (Ctrl+Alt+F1…F12 switch consoles on most
 // keymaps), followed by nothing: the combination's name comes first.

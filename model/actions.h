@@ -14,7 +14,7 @@
 
 namespace veltrane {
 
-enum class Action { Toggle, Beacon, NextProfile };
+enum class Action { Toggle, Beacon, NextProfile, PreviousProfile };
 
 struct ActionRow {
     Action action;
@@ -28,10 +28,12 @@ struct ActionRow {
     std::string_view editorLabel;       // the hotkeys card's line
 };
 
-inline constexpr std::array<ActionRow, 3> kActions{{
+inline constexpr std::array<ActionRow, 4> kActions{{
     {Action::Toggle, "toggle", "Toggle", kDefaultToggle, true, "Показать / скрыть прицел", "Показать или скрыть"},
     {Action::Beacon, "beacon", "Beacon", kDefaultBeacon, false, "Подсветить на 5 секунд", "Подсветить на 5 секунд"},
     {Action::NextProfile, "next-profile", "NextProfile", std::nullopt, true, "Следующий профиль", "Следующий профиль"},
+    {Action::PreviousProfile, "previous-profile", "PreviousProfile", std::nullopt, true, "Предыдущий профиль",
+     "Предыдущий профиль"},
 }};
 
 // One hotkey slot per action, in the table's order.

@@ -52,6 +52,7 @@ bool valid(const Settings& s) {
     if (s.Version != kSettingsVersion) return false;
     if (!validHotkeys(s.Hotkeys)) return false;
     if (!oneOf(s.Aim, {"", "hide", "show"}) || !oneOf(s.AimButton, {"right", "middle", "x1", "x2"})) return false;
+    if (!oneOf(s.AimButtonMapping, {"logical", "physical"})) return false;
     if (s.Rules.size() > kMaxRules) return false;
     return std::all_of(s.Rules.begin(), s.Rules.end(), validRule);
 }

@@ -35,6 +35,10 @@ struct Settings {
     HotkeyTexts Hotkeys = factoryHotkeyTexts();  // each action's combination, by slot
     std::string Aim;                     // "" (never hide), "hide" or "show" while the button is held
     std::string AimButton = "right";     // "right", "middle", "x1", "x2"
+    // "logical": the button as the system's left-handed swap makes it (a swapped mouse's
+    // "right" is its left-hand key); "physical": the key itself, as games that read raw input
+    // see it. Files without it read as "logical", as before; written only when "physical".
+    std::string AimButtonMapping = "logical";
     std::vector<GameRule> Rules;
     bool operator==(const Settings&) const = default;
 };

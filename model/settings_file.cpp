@@ -53,6 +53,7 @@ void read(const Json& j, Settings& s) {
         else if (const std::optional<std::size_t> slot = hotkeySlot(k)) read(v, s.Hotkeys[*slot]);
         else if (sameWord(k, "Aim")) read(v, s.Aim);
         else if (sameWord(k, "AimButton")) read(v, s.AimButton);
+        else if (sameWord(k, "AimButtonMapping")) read(v, s.AimButtonMapping);
         else if (sameWord(k, "Rules")) read(v, s.Rules);
     });
 }
@@ -91,9 +92,10 @@ void writeSettings(std::string& out, const Settings& s) {
     // form until the player gives one a combination.
     for (std::size_t slot = 0; slot < kActions.size(); ++slot)
         if (!s.Hotkeys[slot].empty() || kActions[slot].factory) writer.field(kActions[slot].key, s.Hotkeys[slot]);
-    writer.field("Aim", s.Aim)
-        .field("AimButton", s.AimButton)
-        .with("Rules", [&](std::string& o) {
+    writer.field("Aim", s.Aim).field("AimButton", s.AimButton);
+    // Absent in the ordinary case, so the file keeps the form older versions read.
+    if (s.AimButtonMapping != "logical") writer.field("AimButtonMapping", s.AimButtonMapping);
+    writer.with("Rules", [&](std::string& o) {
             writeArray(o, s.Rules, [](std::string& r, const GameRule& rule) {
                 ObjectWriter row(r);
                 row.field("Program", rule.Program).field("Profile", rule.Profile);

@@ -5,6 +5,8 @@
 # (packed by scripts/release/pack.py, which the tests run too); and the installer of the same
 # Veltrane.exe, dist/Veltrane-Setup-<version>.exe; and the Linux program's Debian package,
 # dist/veltrane_<version>_<arch>.deb (scripts/make-deb.sh). dist/SHA256SUMS lists all three.
+# With VELTRANE_SIGN_PFX (and VELTRANE_SIGN_PASSWORD_FILE or VELTRANE_SIGN_PASSWORD) in the
+# environment, Veltrane.exe and the installer are signed (scripts/sign.sh); without, neither is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >/dev/null
@@ -16,10 +18,14 @@ cmake --build build/release --target Veltrane -j"${VELTRANE_JOBS:-2}"
 
 mkdir -p dist
 zip="dist/Veltrane-$version.zip"
-python3 scripts/release/pack.py --exe build/release/shell/Veltrane.exe --version "$version" --out "$zip"
 stripped=$(mktemp -d)
 trap 'rm -rf "$stripped"' EXIT
 x86_64-w64-mingw32-strip -o "$stripped/Veltrane.exe" build/release/shell/Veltrane.exe
+# Signed once stripped: stripping afterwards would drop the signature.
+if [ -n "${VELTRANE_SIGN_PFX:-}" ]; then
+  scripts/sign.sh "$stripped/Veltrane.exe"
+fi
+python3 scripts/release/pack.py --exe "$stripped/Veltrane.exe" --stripped --version "$version" --out "$zip"
 echo "$zip ($(stat -c %s "$zip") bytes; Veltrane.exe: $(stat -c %s "$stripped/Veltrane.exe") bytes)"
 # The per-user installer of the same Veltrane.exe; make-installer.sh puts its line into
 # dist/SHA256SUMS and keeps the others, so the zip's line is written first.

@@ -14,10 +14,11 @@ PACKAGES=(
   libboost1.81-dev nlohmann-json3-dev libstb-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
-  chromium python3 nsis wrk
+  chromium python3 python3-yaml nsis osslsigncode wrk
   libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
-  xcompmgr picom dbus-daemon libglib2.0-bin
+  xcompmgr picom dbus-daemon libglib2.0-bin libxext-dev
   dpkg-dev desktop-file-utils libxres-dev
+  sway grim weston kwin-wayland mutter gamescope mesa-vulkan-drivers xwayland python3-dbus x11-xserver-utils
 )
 
 missing=()

@@ -26,7 +26,7 @@ timed() {
 }
 start=$(date +%s)
 timed setup scripts/setup.sh
-for suite in native asan tsan linux windows browser fuzz e2e; do
+for suite in native asan tsan linux compositors windows browser fuzz e2e; do
   script="scripts/test-$suite.sh"
   if [ ! -x "$script" ]; then
     echo "== $suite tests: $script is missing or not executable" >&2

@@ -147,8 +147,12 @@ public:
     Service& operator=(const Service&) = delete;
 
     Status listen();
-    void start(Site site);
+    // The network thread starts with begin(); until then connections wait in the listener's
+    // backlog. Both are called from the thread that calls stop().
+    void prepare(Site site) { site_ = std::move(site); }
+    void begin();
     void stop();
+    std::uintptr_t listener() { return static_cast<std::uintptr_t>(acceptor_.native_handle()); }
 
     App& app() { return app_; }
     const Site& site() const { return site_; }
@@ -174,6 +178,7 @@ private:
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
     std::list<Connection*> untrusted_;  // oldest first
     std::once_flag stopOnce_;
+    std::once_flag beginOnce_;
 
     WorkQueue quick_{kQuickThreads, kThreadIdleLife};
     WorkQueue imports_{kImportThreads, kThreadIdleLife};
@@ -468,10 +473,15 @@ Status Service::listen() {
     return std::nullopt;
 }
 
-void Service::start(Site site) {
-    site_ = std::move(site);
-    accept();
-    for (int i = 0; i < kNetworkThreads; ++i) network_.emplace_back([this] { runNetwork(); });
+void Service::begin() {
+    std::call_once(beginOnce_, [this] {
+        {
+            std::lock_guard lock(registryLock_);
+            if (stopping_) return;
+        }
+        accept();
+        for (int i = 0; i < kNetworkThreads; ++i) network_.emplace_back([this] { runNetwork(); });
+    });
 }
 
 // An exception out of a socket or timer handler (an allocation that fails) ends that
@@ -599,18 +609,25 @@ std::string noPortText(int code) {
            "затем запустите Велтрейн снова.";
 }
 
-Result<std::function<void()>> serve(App& app) {
+Result<Serving> serveOnDemand(App& app) {
     auto service = std::make_shared<Service>(app);
-    if (Status error = service->listen()) return Result<std::function<void()>>::fail(*error);
+    if (Status error = service->listen()) return Result<Serving>::fail(*error);
     Result<std::string> key = makeAccessKey();
     if (!key) {
         service->stop();
-        return Result<std::function<void()>>::fail(*key.error);
+        return Result<Serving>::fail(*key.error);
     }
     Site site = makeSite(service->port(), key.value);
     app.editorURL = site.origin + "/#" + key.value;
-    service->start(std::move(site));
-    return {[service] { service->stop(); }, {}};
+    service->prepare(std::move(site));
+    return {Serving{[service] { service->begin(); }, [service] { service->stop(); }, service->listener()}, {}};
+}
+
+Result<std::function<void()>> serve(App& app) {
+    Result<Serving> serving = serveOnDemand(app);
+    if (!serving) return Result<std::function<void()>>::fail(*serving.error);
+    serving.value.begin();
+    return {std::move(serving.value.stop), {}};
 }
 
 std::string answerBytes(App& app, const Site& site, std::string_view raw) {

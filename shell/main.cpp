@@ -12,6 +12,7 @@
 #include "server/serve.h"
 #include "shell/autostart.h"
 #include "shell/displays.h"
+#include "shell/editor_listener.h"
 #include "shell/fault.h"
 #include "shell/foreground.h"
 #include "shell/local_app_data.h"
@@ -116,9 +117,10 @@ int run(CleanupStack& cleanups) {
     s.desktop.trayShown(addTrayIcon(s.trayIcon));
     s.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 
-    Result<std::function<void()>> stopServer = serve(app);
-    if (!stopServer) return fail(stopServer.error->text);
-    cleanups.push(std::move(stopServer.value));
+    Result<Serving> serving = serveOnDemand(app);
+    if (!serving) return fail(serving.error->text);
+    cleanups.push(std::move(serving.value.stop));
+    startServiceOnFirstConnection(serving.value.listener, std::move(serving.value.begin));
 
     guarded(refresh);
     followForeground();

@@ -15,6 +15,7 @@ inline constexpr unsigned kOpenEditorMessage = 0x8004;
 inline constexpr unsigned kAimMessage = 0x8005;      // wParam: the aiming button is held
 inline constexpr unsigned kSettingsMessage = 0x8006;  // the player's settings changed
 inline constexpr unsigned kHotkeysMessage = 0x8007;   // a settings write waits for a hotkey move
+inline constexpr unsigned kListenerMessage = 0x8008;  // the editor's first connection waits
 inline constexpr unsigned kCloseMessage = 0x0010;  // WM_CLOSE
 
 inline constexpr unsigned kTimerId = 1;  // the look at the window in front, where no hook tells of it

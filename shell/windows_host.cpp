@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "desktop/aim_button.h"
 #include "desktop/player_logic.h"
 #include "model/files.h"
 #include "render/raster.h"
@@ -59,10 +60,12 @@ void WindowsHost::attach(HWND window) {
     elevated_ = selfElevated();
 }
 
-std::string WindowsHost::pollAim(std::string_view button) {
+std::string WindowsHost::pollAim(std::string_view button, ButtonSide side) {
     aimButton_ = std::string(button);
-    const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
-    const int key = button.empty() ? 0 : physicalButtonKey(aimButtonKey(button), swapped);
+    const std::optional<int> named = aimButtonNumber(button);
+    // GetAsyncKeyState reads physical buttons; SM_SWAPBUTTON says what the system made of them.
+    const std::span<const std::uint8_t> map = swapButtonMap(GetSystemMetrics(SM_SWAPBUTTON) != 0);
+    const int key = named ? buttonVirtualKey(buttonToRead(*named, side, map, ButtonReport::Physical)) : 0;
     if (key != aimKey_ || key == 0) {
         aimKey_ = key;
         if (key == 0) aim_.stop();

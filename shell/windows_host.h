@@ -26,7 +26,7 @@ public:
 
     RefreshOutput& output() override;
     HotkeyRegistry& hotkeys() override { return hotkeys_; }
-    std::string pollAim(std::string_view button) override;
+    std::string pollAim(std::string_view button, ButtonSide side) override;
     std::string activeProgram() override;
     bool post(std::string_view word) override;
     void watchPrograms(bool on) override;

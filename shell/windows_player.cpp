@@ -5,19 +5,15 @@
 
 namespace veltrane {
 
-int aimButtonKey(std::string_view word) {
-    if (word == "middle") return 0x04;  // VK_MBUTTON
-    if (word == "x1") return 0x05;      // VK_XBUTTON1
-    if (word == "x2") return 0x06;      // VK_XBUTTON2
-    return 0x02;                        // VK_RBUTTON
-}
-
-int physicalButtonKey(int key, bool swapped) {
-    constexpr int kLeft = 0x01, kRight = 0x02;  // VK_LBUTTON, VK_RBUTTON
-    if (!swapped) return key;
-    if (key == kRight) return kLeft;
-    if (key == kLeft) return kRight;
-    return key;
+int buttonVirtualKey(int button) {
+    switch (button) {
+    case 1: return 0x01;  // VK_LBUTTON
+    case 2: return 0x04;  // VK_MBUTTON
+    case 3: return 0x02;  // VK_RBUTTON
+    case 8: return 0x05;  // VK_XBUTTON1
+    case 9: return 0x06;  // VK_XBUTTON2
+    default: return 0;
+    }
 }
 
 std::string runValueData(std::string_view exePath) {

@@ -6,16 +6,12 @@
 
 namespace veltrane {
 
-// The virtual-key code of Settings.AimButton: VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2.
-int aimButtonKey(std::string_view word);
-
-// The key that GetAsyncKeyState must be asked for to read the logical button `key`.
-// GetAsyncKeyState "checks on the state of the physical mouse buttons, not on the logical mouse
-// buttons that the physical buttons are mapped to" (its reference, Remarks), and
-// GetSystemMetrics(SM_SWAPBUTTON) is nonzero when left and right are swapped: then the
-// player's right button is the physical left one (VK_RBUTTON ↔ VK_LBUTTON). Middle and side
-// buttons are never swapped.
-int physicalButtonKey(int key, bool swapped);
+// The virtual-key code that GetAsyncKeyState reads for a physical button numbered as
+// desktop/aim_button.h numbers them (1 VK_LBUTTON, 2 VK_MBUTTON, 3 VK_RBUTTON, 8 VK_XBUTTON1,
+// 9 VK_XBUTTON2); 0 for another number. GetAsyncKeyState "checks on the state of the physical
+// mouse buttons, not on the logical mouse buttons that the physical buttons are mapped to"
+// (its reference, Remarks), so the button given here is a physical one.
+int buttonVirtualKey(int button);
 
 // The data of the Run value for the program at exePath: the quoted path and the argument.
 std::string runValueData(std::string_view exePath);

@@ -4,6 +4,7 @@
 #include "desktop/player_logic.h"
 #include "shell/action_message.h"
 #include "shell/displays.h"
+#include "shell/editor_listener.h"
 #include "shell/fault.h"
 #include "shell/foreground.h"
 #include "shell/messages.h"
@@ -72,6 +73,7 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case kAimMessage: s.desktop.aimChanged(wParam != 0); return 0;
         case kSettingsMessage: s.desktop.applySettings(); return 0;
         case kHotkeysMessage: s.desktop.serveHotkeyMove(); return 0;
+        case kListenerMessage: listenerReady(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

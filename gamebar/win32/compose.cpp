@@ -37,16 +37,6 @@ Box place(Box slot, int width, int height, HorizontalAlignment horizontal, Verti
 
 std::uint8_t scaled(std::uint8_t value, double factor) { return static_cast<std::uint8_t>(std::lround(value * factor)); }
 
-void fill(Canvas& canvas, Box box, const BrushImpl* brush) {
-    if (!brush || brush->color.a == 0) return;
-    double alpha = brush->color.a / 255.0;
-    const std::uint8_t bgra[4] = {scaled(brush->color.b, alpha), scaled(brush->color.g, alpha), scaled(brush->color.r, alpha),
-                                  brush->color.a};
-    for (int y = std::max(box.top, 0); y < std::min(box.bottom, canvas.height); ++y)
-        for (int x = std::max(box.left, 0); x < std::min(box.right, canvas.width); ++x)
-            blend(canvas, (std::size_t(y) * canvas.width + x) * 4, bgra);
-}
-
 void drawImage(Canvas& canvas, const ImageImpl& image, Box slot, double scale) {
     const BitmapImpl* bitmap = image.source.get();
     if (!bitmap || bitmap->width == 0) return;
@@ -96,11 +86,9 @@ void draw(Canvas& canvas, const UIElement* element, Box slot, double scale) {
     if (!element) return;
     if (auto* frame = dynamic_cast<const FrameImpl*>(element)) {
         if (frame->visibility == Visibility::Collapsed) return;
-        fill(canvas, slot, frame->background.get());
         draw(canvas, frame->content.get(), slot, scale);
     } else if (auto* grid = dynamic_cast<const GridImpl*>(element)) {
         if (grid->visibility == Visibility::Collapsed) return;
-        fill(canvas, slot, grid->background.get());
         for (const auto& child : grid->children) draw(canvas, child.get(), slot, scale);
     } else if (auto* image = dynamic_cast<const ImageImpl*>(element)) {
         if (image->visibility == Visibility::Visible) drawImage(canvas, *image, slot, scale);
@@ -125,6 +113,22 @@ void fillOpaque(Canvas& canvas, Color color) {
         canvas.pixels[i + 2] = color.r;
         canvas.pixels[i + 3] = 255;
     }
+}
+
+bool takesPointer(const UIElement* element) {
+    if (auto* frame = dynamic_cast<const FrameImpl*>(element))
+        return frame->hitTestVisible && frame->visibility == Visibility::Visible && takesPointer(frame->content.get());
+    if (auto* grid = dynamic_cast<const GridImpl*>(element)) {
+        if (!grid->hitTestVisible || grid->visibility == Visibility::Collapsed) return false;
+        for (const auto& child : grid->children)
+            if (takesPointer(child.get())) return true;
+        return false;
+    }
+    if (auto* image = dynamic_cast<const ImageImpl*>(element))
+        return image->hitTestVisible && image->visibility == Visibility::Visible && image->source;
+    if (auto* text = dynamic_cast<const TextBlockImpl*>(element))
+        return text->visibility == Visibility::Visible && !text->text.empty();
+    return false;
 }
 
 void compose(Canvas& canvas, const UIElement* content, double scale) {

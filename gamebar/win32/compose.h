@@ -23,6 +23,11 @@ void compose(Canvas& canvas, const UIElement* content, double scale);
 // Source-over of one premultiplied colour (b, g, r, a) onto the canvas pixel at offset.
 void blend(Canvas& canvas, std::size_t offset, const std::uint8_t* bgra);
 
+// Whether some element of the tree would take a click, as XAML's hit testing decides: an
+// element that is not hit-test visible hides its whole subtree; a frame or grid without a
+// background takes none itself; a visible image with a picture and visible text do.
+bool takesPointer(const UIElement* content);
+
 // The theme's backdrop of a window that is not a transparent Game Bar widget.
 void fillOpaque(Canvas& canvas, Color color);
 

@@ -100,18 +100,18 @@ public:
 class GridImpl final : public Grid, public ElementBase {
 public:
     using ElementBase::ElementBase;
-    void setBackground(std::shared_ptr<SolidColorBrush> b) override { set(background, std::dynamic_pointer_cast<BrushImpl>(b)); }
+    void setIsHitTestVisible(bool v) override { set(hitTestVisible, v); }
     void appendChild(std::shared_ptr<UIElement> c) override;
-    std::shared_ptr<BrushImpl> background;
+    bool hitTestVisible = true;
     std::vector<std::shared_ptr<UIElement>> children;
 };
 
 class FrameImpl final : public Frame, public ElementBase {
 public:
     using ElementBase::ElementBase;
-    void setBackground(std::shared_ptr<SolidColorBrush> b) override { set(background, std::dynamic_pointer_cast<BrushImpl>(b)); }
+    void setIsHitTestVisible(bool v) override { set(hitTestVisible, v); }
     void setContent(std::shared_ptr<UIElement> c) override { set(content, std::move(c)); }
-    std::shared_ptr<BrushImpl> background;
+    bool hitTestVisible = true;
     std::shared_ptr<UIElement> content;
 };
 

@@ -12,6 +12,7 @@ public:
     WidgetImpl(WidgetHostSettings host, std::weak_ptr<WindowImpl> window) : host_(host), window_(std::move(window)) {}
     std::int32_t gameBarDisplayMode() override { return host_.displayMode; }
     double requestedOpacity() override { return host_.requestedOpacity; }
+    bool clickThroughEnabled() override { return host_.clickThroughEnabled; }
     void centerWindowAsync(std::function<void(bool)> completion) override {
         auto window = window_.lock();
         if (!window) throw PlatformError(kResultFail);

@@ -128,6 +128,7 @@ void WindowImpl::render() {
     if (canvas.width <= 0 || canvas.height <= 0) return;
     if (!transparent_) fillOpaque(canvas, kThemeBackground);
     compose(canvas, content_.get(), scale());
+    if (transparent_) passClicks(!takesPointer(content_.get()));
 
     LayeredDraw draw;
     if (!draw.memory) return;
@@ -142,6 +143,14 @@ void WindowImpl::render() {
     SIZE size{canvas.width, canvas.height};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     UpdateLayeredWindow(window_, draw.screen, nullptr, &size, draw.memory, &origin, 0, &blend, ULW_ALPHA);
+}
+
+// A layered window with WS_EX_TRANSPARENT lets every click fall through to the window
+// beneath, which is what a view that takes no pointer input gets in Game Bar.
+void WindowImpl::passClicks(bool pass) {
+    LONG_PTR style = GetWindowLongPtrW(window_, GWL_EXSTYLE);
+    LONG_PTR wanted = pass ? (style | WS_EX_TRANSPARENT) : (style & ~LONG_PTR(WS_EX_TRANSPARENT));
+    if (wanted != style) SetWindowLongPtrW(window_, GWL_EXSTYLE, wanted);
 }
 
 void WindowImpl::runClosedHandlers() {

@@ -41,6 +41,7 @@ private:
     void render();
     bool centerOnMonitor();
     void runClosedHandlers();
+    void passClicks(bool pass);
     void resize(double viewWidth, double viewHeight);
 
     std::shared_ptr<Scene> scene_;

@@ -108,7 +108,7 @@ private:
 class GridImpl final : public Grid, public XamlElement {
 public:
     xaml::UIElement element() const override { return grid_; }
-    void setBackground(std::shared_ptr<SolidColorBrush> b) override { translated([&] { grid_.Background(brushOf(b)); }); }
+    void setIsHitTestVisible(bool v) override { translated([&] { grid_.IsHitTestVisible(v); }); }
     void appendChild(std::shared_ptr<UIElement> c) override { translated([&] { grid_.Children().Append(elementOf(c)); }); }
 
 private:
@@ -118,7 +118,7 @@ private:
 class FrameImpl final : public Frame, public XamlElement {
 public:
     xaml::UIElement element() const override { return frame_; }
-    void setBackground(std::shared_ptr<SolidColorBrush> b) override { translated([&] { frame_.Background(brushOf(b)); }); }
+    void setIsHitTestVisible(bool v) override { translated([&] { frame_.IsHitTestVisible(v); }); }
     void setContent(std::shared_ptr<UIElement> c) override { translated([&] { frame_.Content(elementOf(c)); }); }
     controls::Frame frame() const { return frame_; }
 
@@ -197,6 +197,9 @@ public:
     // and would clamp every value above 1 to fully opaque.
     double requestedOpacity() override {
         return translated([&] { return widget_.RequestedOpacity() / 100.0; });
+    }
+    bool clickThroughEnabled() override {
+        return translated([&] { return widget_.ClickThroughEnabled(); });
     }
     void centerWindowAsync(std::function<void(bool)> completion) override {
         auto request = translated([&] { return widget_.CenterWindowAsync(); });

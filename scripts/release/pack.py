@@ -9,7 +9,8 @@ layout (.github/workflows/gamebar-widget.yml).
 Every file name is stored in UTF-8 with the zip's UTF-8 flag (general purpose bit 11): without
 it Windows' Explorer reads the names in the OEM code page and garbles the Russian one.
 
-Usage: pack.py --exe BUILT_EXE --version VERSION --out ZIP [--strip STRIP_PROGRAM]
+Usage: pack.py --exe BUILT_EXE --version VERSION --out ZIP [--strip STRIP_PROGRAM | --stripped]
+(--stripped: the exe is stripped already, and perhaps signed; it is copied as it is)
 """
 import argparse
 import hashlib
@@ -29,7 +30,10 @@ SKIPPED = {os.path.join("gamebar", "winrt", name) for name in ("packages", "x64"
 
 def stage(root, exe, strip):
     os.makedirs(root)
-    subprocess.run([strip, "-o", os.path.join(root, "Veltrane.exe"), exe], check=True)
+    if strip:
+        subprocess.run([strip, "-o", os.path.join(root, "Veltrane.exe"), exe], check=True)
+    else:
+        shutil.copyfile(exe, os.path.join(root, "Veltrane.exe"))
     shutil.copyfile(os.path.join(ROOT, "scripts", "release", "install-ru.txt"), os.path.join(root, "Как установить.txt"))
     widget = os.path.join(root, "Veltrane.GameBar")
     shutil.copytree(os.path.join(ROOT, "gamebar"), os.path.join(widget, "gamebar"),
@@ -85,7 +89,10 @@ def main(argv):
     parser.add_argument("--version", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--strip", default="x86_64-w64-mingw32-strip")
+    parser.add_argument("--stripped", action="store_true")
     args = parser.parse_args(argv)
+    if args.stripped:
+        args.strip = None
     top = f"Veltrane-{args.version}"
     with tempfile.TemporaryDirectory() as stage_dir:
         stage(os.path.join(stage_dir, top), args.exe, args.strip)

@@ -66,8 +66,9 @@ public:
 
     RefreshOutput& output() override { return output_; }
     HotkeyRegistry& hotkeys() override { return keys; }
-    std::string pollAim(std::string_view button) override {
-        log.push_back("aim " + std::string(button.empty() ? "off" : button));
+    std::string pollAim(std::string_view button, ButtonSide side) override {
+        log.push_back("aim " + std::string(button.empty() ? "off" : button) +
+                      (side == ButtonSide::Physical && !button.empty() ? " physical" : ""));
         return button.empty() ? std::string() : aimProblem;
     }
     std::string activeProgram() override { return active; }
@@ -139,6 +140,11 @@ Settings withAim(std::string aim, std::string button = "right") {
     return s;
 }
 
+Settings withMapping(Settings s, const char* mapping) {
+    s.AimButtonMapping = mapping;
+    return s;
+}
+
 Settings withRule() {
     Settings s;
     s.Rules = {{"game.exe", "Для игры", false}};
@@ -186,6 +192,10 @@ TEST(DesktopProgram, SettingsChangesMoveOnlyWhatChanged) {
         {withAim("hide"), {"aim right", "show"}},
         {withAim("hide", "middle"), {"aim middle", "show"}},
         {withAim("hide", "middle"), {"show"}},
+        // The side alone changed: the host is asked again, for the physical button.
+        {withMapping(withAim("hide", "middle"), "physical"), {"aim middle physical", "show"}},
+        {withMapping(withAim("hide", "middle"), "physical"), {"show"}},
+        {withAim("hide", "middle"), {"aim middle", "show"}},
         {withRule(), {"aim off", "watch", "show"}},
         {Settings{}, {"unwatch", "show"}},
     };
@@ -223,6 +233,14 @@ TEST(DesktopProgram, HotkeysRunTheirActions) {
         EXPECT_EQ(readState(p.app.path).value.Active, expected);
     }
     EXPECT_EQ(p.app.revision, revision + 5);
+    // The previous one likewise, and before the first comes the last.
+    for (const std::int64_t expected : {4, 3, 2, 1, 0, 4}) {
+        p.desktop.hotkeyPressed(actionSlot(Action::PreviousProfile));
+        EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"});
+        EXPECT_EQ(readState(p.app.path).value.Active, expected);
+        EXPECT_EQ(p.app.state.Active, expected);
+    }
+    EXPECT_EQ(p.app.revision, revision + 11);
     p.desktop.hotkeyPressed(kActionCount);  // no action has it
     EXPECT_EQ(p.host.take(), std::vector<std::string>{});
 }
@@ -277,13 +295,14 @@ TEST(DesktopProgram, TrayItemsAreTheTableWithTheSystemsWords) {
                            {2, "Показать / скрыть прицел", false},
                            {3, "Подсветить на 5 секунд", false},
                            {4, "Следующий профиль", false},
-                           {5, "Запускать вместе с Windows", true},
-                           {6, "Выход", false}};
+                           {5, "Предыдущий профиль", false},
+                           {6, "Запускать вместе с Windows", true},
+                           {7, "Выход", false}};
     for (const std::string_view system : {"Windows", "Linux"}) {
         const std::vector<TrayEntry> menu = trayMenu(system);
         ASSERT_EQ(menu.size(), std::size(windows)) << system;
         for (std::size_t i = 0; i < menu.size(); ++i) {
-            const std::string label = i == 4 && system == "Linux" ? "Запускать вместе с системой" : windows[i].label;
+            const std::string label = i == 5 && system == "Linux" ? "Запускать вместе с системой" : windows[i].label;
             EXPECT_EQ(menu[i].id, windows[i].id);
             EXPECT_EQ(menu[i].label, label);
             EXPECT_EQ(menu[i].checkmark, windows[i].checkmark);
@@ -304,12 +323,13 @@ TEST(DesktopProgram, TrayCommandsRunTheirItems) {
         {2, false, false, {"hide"}, "", ""},
         {3, false, false, {"refresh after 5000", "show highlighted"}, "", ""},
         {4, false, false, {"show"}, "", ""},
-        {5, false, false, {}, "on", ""},
-        {5, true, false, {}, "off", ""},
-        {5, false, true, {"failure Не удалось изменить автозапуск: занято"}, "", "Не удалось изменить автозапуск: занято"},
-        {6, false, false, {"exit"}, "", ""},
+        {5, false, false, {"show"}, "", ""},
+        {6, false, false, {}, "on", ""},
+        {6, true, false, {}, "off", ""},
+        {6, false, true, {"failure Не удалось изменить автозапуск: занято"}, "", "Не удалось изменить автозапуск: занято"},
+        {7, false, false, {"exit"}, "", ""},
         {0, false, false, {}, "", ""},
-        {7, false, false, {}, "", ""},
+        {8, false, false, {}, "", ""},
     };
     for (const Row& row : rows) {
         Program p({}, "Linux");
@@ -381,6 +401,7 @@ TEST(DesktopProgram, WordsFromOtherThreadsAreCarriedOut) {
         {"beacon", true, {"refresh after 5000", "show highlighted"}},
         {"toggle", true, {"hide"}},
         {"next-profile", true, {"show"}},
+        {"previous-profile", true, {"show"}},
         {"open", true, {"browser http://127.0.0.1:5000/#key"}},
         {"exit", true, {"exit"}},
         {"settings", true, {"show"}},

@@ -80,6 +80,7 @@ TEST(CommandLine, AnActionIsTwoDashesAndItsWord) {
         {{"veltrane", "--toggle"}, Action::Toggle},
         {{"veltrane", "--beacon"}, Action::Beacon},
         {{"veltrane", "--next-profile"}, Action::NextProfile},
+        {{"veltrane", "--previous-profile"}, Action::PreviousProfile},
         {{"veltrane", "--autostart", "--beacon", "--toggle"}, Action::Beacon},  // the first counts
         {{"veltrane"}, std::nullopt},
         {{"--toggle"}, std::nullopt},  // the program's own name
@@ -97,7 +98,8 @@ TEST(Hotkeys, EachActionHasOneId) {
     EXPECT_EQ(hotkeyAction(1), Action::Toggle);
     EXPECT_EQ(hotkeyAction(2), Action::Beacon);
     EXPECT_EQ(hotkeyAction(3), Action::NextProfile);
-    for (unsigned long long other : {0ull, 4ull, 5ull, 0x100000001ull}) EXPECT_EQ(hotkeyAction(other), std::nullopt);
+    EXPECT_EQ(hotkeyAction(4), Action::PreviousProfile);
+    for (unsigned long long other : {0ull, 5ull, 6ull, 0x100000001ull}) EXPECT_EQ(hotkeyAction(other), std::nullopt);
     EXPECT_EQ(hotkeyId(actionSlot(Action::Toggle)), 1);
     EXPECT_EQ(hotkeyId(actionSlot(Action::Beacon)), 2);
     EXPECT_EQ(combinationTakenWarning(hotkeyName(kDefaultToggle)), "Ctrl+Alt+F8 занята. Используйте кнопку редактора.");

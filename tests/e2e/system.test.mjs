@@ -142,8 +142,9 @@ async function trayCommand(position) {
     .find((w) => !shown.has(w.WINDOW) && Math.abs(w.X - x) <= 4 && Math.abs(w.Y - y) <= 4), 5000);
   world.snapshot('tray-menu');
   // The items, of equal height, fill the menu between thin borders: «Открыть редактор», «Показать /
-  // скрыть прицел», «Подсветить на 5 секунд», «Следующий профиль», «Запускать вместе с Windows», «Выход».
-  const items = 6;
+  // скрыть прицел», «Подсветить на 5 секунд», «Следующий профиль», «Предыдущий профиль», «Запускать вместе
+  // с Windows», «Выход».
+  const items = 7;
   world.xdotool('mousemove', String(menu.X + Math.floor(menu.WIDTH / 2)), String(menu.Y + Math.round((menu.HEIGHT * (2 * position - 1)) / (2 * items))));
   world.xdotool('click', '1');
   await until('the tray menu to close', () => !visibleWindows().some((w) => w.WINDOW === menu.WINDOW), 5000);

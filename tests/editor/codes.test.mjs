@@ -121,7 +121,8 @@ describe('crosshair codes', () => {
     wrongSum[0] ^= 1; // the checksum itself one off
     const cases = [
       ['', 'Вставьте код прицела'],
-      ['hello', 'Это не код прицела: код CS2 начинается с «CS», код CS:GO — с «CSGO-», код Valorant — с «0;»'],
+      ['hello', 'Это не код прицела: код CS2 начинается с «CS», код CS:GO — с «CSGO-», код Valorant — с «0;», код Veltrane — с «VLT-»'],
+      ['VLT-AAAA', 'Код Veltrane обрезан: скопируйте его целиком'],
       [DONK.slice(0, 45), 'Код CS2 — это «CS» и ещё 44 буквы или цифры'],
       ['CSGO-11111-22222-33333-44444-55555', 'В коде CS:GO есть знак, которого не бывает в кодах CS'],
       ['CSkSCHQKunGr2yPsJr2U3RTd8ycMA2pEs9jWnxK5KjMmWL', 'Код CS2 повреждён: не сходится контрольная сумма'],
@@ -197,7 +198,7 @@ describe('crosshair codes', () => {
       };
       const first = await shows('"Вектор"');
       assert.match(first, /^CS[A-HJ-NP-Za-km-z2-9]{44}$/);
-      await page.getByRole('button', { name: 'Копировать' }).click();
+      await page.getByRole('button', { name: 'Копировать код для CS2' }).click();
       await page.locator('#cs2-note', { hasText: 'Код скопирован.' }).waitFor();
       assert.equal(await page.evaluate(() => navigator.clipboard.readText()), first);
 
@@ -216,10 +217,91 @@ describe('crosshair codes', () => {
       await page.locator('.profile', { hasText: 'Картинка' }).click();
       await page.locator('#cs2-note', { hasText: 'Прицел из картинки нельзя передать кодом CS2' }).waitFor();
       assert.equal(await field.inputValue(), '');
-      assert.equal(await page.getByRole('button', { name: 'Копировать' }).isDisabled(), true);
+      assert.equal(await page.getByRole('button', { name: 'Копировать код для CS2' }).isDisabled(), true);
       assert.equal(await page.locator('#cs2-lost').isHidden(), true);
       await page.locator('#shot:not([hidden])').waitFor();
       assert.equal(await page.locator('#alert').isHidden(), true, 'a refused code never reaches the alert line');
+    });
+  });
+  test('the inspector shows the Valorant and the Veltrane code; the Veltrane code adds its profile back exactly', async () => {
+    await withEditor({}, async (host, context) => {
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: host.origin });
+      const picture = await uploadPNG(host, makePNG(8, 8, () => [255, 255, 255, 255]));
+      const state = (await callAPI(host, 'GET', 'state')).State;
+      await putProfiles(host, [...state.Profiles, { ...picture, Name: 'Картинка' }], 1);
+      const page = await openEditor(context, host);
+      const before = await storedActive(page, host);
+      const valorant = await callAPI(host, 'POST', 'code/valorant', before);
+      const own = await callAPI(host, 'POST', 'code/veltrane', before);
+      assert.match(valorant.Code, /^0;P;/);
+      assert.match(own.Code, /^VLT-[A-Za-z0-9_-]+$/);
+      await page.waitForFunction(([v, o]) => document.querySelector('#valorant-code').value === v &&
+        document.querySelector('#veltrane-code').value === o, [valorant.Code, own.Code]);
+      assert.deepEqual(await page.locator('#valorant-lost-list li').allTextContents(), valorant.Lost);
+      assert.equal(await page.locator('#valorant-lost').isVisible(), valorant.Lost.length > 0);
+      assert.equal(await page.getByRole('textbox', { name: 'Код Veltrane' }).inputValue(), own.Code);
+      await page.getByRole('button', { name: 'Копировать код Veltrane' }).click();
+      await page.locator('#veltrane-note', { hasText: 'Код скопирован.' }).waitFor();
+      assert.equal(await page.locator('#cs2-note').textContent(), '', 'the word stays with its own code');
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), own.Code);
+
+      // The profile changes; the copied code brings the profile as it was, as a new one (named
+      // apart, as every added profile whose name is taken).
+      await page.getByRole('slider', { name: 'Длина' }).fill('30');
+      await page.waitForFunction((code) => document.querySelector('#veltrane-code').value !== code, own.Code);
+      await settled(page);
+      const count = await page.locator('.profile').count();
+      await submitCode(page, own.Code, true);
+      await page.locator('#workspace').waitFor();
+      assert.equal(await page.locator('.profile').count(), count + 1);
+      assert.deepEqual(await storedActive(page, host), { ...before, Name: 'Вектор 2' });
+      assert.equal(await page.locator('#code-notice').textContent(), '', 'a Veltrane code loses nothing');
+
+      await page.locator('.profile', { hasText: 'Картинка' }).click();
+      await page.locator('#valorant-note', { hasText: 'Прицел из картинки нельзя передать кодом Valorant' }).waitFor();
+      await page.locator('#veltrane-note', { hasText: 'Прицел из картинки не помещается в код: картинку можно передать только файлом PNG' }).waitFor();
+      assert.equal(await page.getByRole('button', { name: 'Копировать код Veltrane' }).isDisabled(), true);
+      assert.equal(await page.getByRole('button', { name: 'Копировать код для Valorant' }).isDisabled(), true);
+      assert.equal(await page.locator('#valorant-code').inputValue(), '');
+    });
+  });
+
+  test('the Overwatch 2 values form adds the profile the service makes of them and lists what it could not match', async () => {
+    await withEditor({}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Библиотека' }).click();
+      await page.locator('#overwatch summary').click();
+      const form = page.locator('#overwatch-form');
+      await form.getByLabel('Тип').selectOption({ label: 'Перекрестие' });
+      await form.getByLabel('Цвет').fill('#00ffff');
+      await form.getByLabel('Толщина').fill('2');
+      await form.getByLabel('Длина линий').fill('6');
+      await form.getByLabel('Зазор в центре').fill('4');
+      await form.getByLabel('Непрозрачность, %').fill('100');
+      await form.getByLabel('Непрозрачность обводки, %').fill('50');
+      await form.getByLabel('Размер точки').fill('0');
+      const values = { Type: 'crosshairs', Color: '#00ffff', Thickness: 2, Length: 6, CenterGap: 4, Opacity: 100,
+        OutlineOpacity: 50, DotSize: 0, DotOpacity: 0, Scale: true };
+      const expected = await callAPI(host, 'POST', 'code/overwatch', values);
+      assert.equal(expected.Profile.Name, 'Overwatch 2 · 6 px, голубой');
+      const count = await page.locator('.profile').count();
+      const sent = page.waitForRequest((r) => new URL(r.url()).pathname === '/api/code/overwatch');
+      await page.getByRole('button', { name: 'Добавить из значений' }).click();
+      assert.deepEqual(JSON.parse((await sent).postData()), values);
+      await page.locator('#workspace').waitFor();
+      assert.equal(await page.locator('.profile').count(), count + 1);
+      assert.deepEqual(await storedActive(page, host), expected.Profile);
+      assert.equal(await page.locator('#code-notice p').textContent(), 'Из значений Overwatch 2 перенесено не всё:');
+      assert.deepEqual(await page.locator('#code-notice li').allTextContents(),
+        ['Прозрачность обводки не переносится: обводка показана непрозрачной']);
+
+      // Values beyond the game's ranges: the service's reason beside the form, nothing added.
+      await page.getByRole('button', { name: 'Библиотека' }).click();
+      await form.getByLabel('Толщина').fill('16');
+      await page.getByRole('button', { name: 'Добавить из значений' }).click();
+      await page.locator('#ow-error', { hasText: 'Значение Overwatch 2 вне допустимых пределов: толщина = 16 (можно от 1 до 15)' }).waitFor();
+      assert.equal(await page.locator('.profile').count(), count + 1);
+      assert.equal(await page.locator('#library').isVisible(), true);
     });
   });
 });

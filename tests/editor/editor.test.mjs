@@ -395,6 +395,12 @@ describe('editor', () => {
       await page.getByRole('button', { name: 'Вернуть в центр' }).click();
       await page.getByRole('combobox', { name: 'Режим вывода' }).selectOption('gamebar');
       await page.getByText(/^Нажмите Win \+ G/).waitFor();
+      // Where the player chooses the widget, they learn what Game Bar does after a restart and
+      // how clicks reach the game.
+      await page.getByText('После каждой перезагрузки Windows закреплённый прицел появляется, только когда вы один ' +
+        'раз откроете Game Bar (Win + G) и закроете его.').waitFor();
+      await page.getByText('Чтобы щелчки проходили сквозь виджет в игру, включите для закреплённых виджетов ' +
+        '«Щелчок насквозь» (Click-through) в Game Bar.').waitFor();
       assert.equal(await monitor.count(), 0);
       await settled(page);
       saved = (await callAPI(host, 'GET', 'state')).State;

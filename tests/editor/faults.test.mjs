@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, openEditor, openSettings, runEditor, callAPI } from './harness.mjs';
+import { launch, openEditor, openSettings, runEditor, callAPI, settled } from './harness.mjs';
 
 /** @type {import('playwright-core').Browser} */
 let browser;
@@ -51,7 +51,7 @@ describe('the key capture', () => {
       const stored = (await callAPI(host, 'GET', 'settings')).Settings;
       assert.deepEqual([stored.Toggle, stored.Beacon], ['Ctrl+Alt+F8', 'Ctrl+Alt+F9']);
       // The third action, the next profile, has no combination until the player gives it one.
-      assert.deepEqual(await page.locator('#keys .combo').allInnerTexts(), ['Ctrl + Alt + F8', 'Ctrl + Alt + F9', 'не назначено']);
+      assert.deepEqual(await page.locator('#keys .combo').allInnerTexts(), ['Ctrl + Alt + F8', 'Ctrl + Alt + F9', 'не назначено', 'не назначено']);
     });
   });
 
@@ -164,6 +164,29 @@ describe('live frames while a control is changed', () => {
     };
     step();
   }), steps);
+
+  test('a change sends its live frame before the preview of the stage', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.locator('.profile', { hasText: 'Вектор' }).click();
+      await page.getByRole('tab', { name: 'Лучи' }).click();
+      await settled(page);
+      // The page's own fetch calls, in the order it makes them.
+      await page.evaluate(() => {
+        const sent = [];
+        const fetched = window.fetch;
+        window.fetch = (address, init) => {
+          sent.push(`${init?.method ?? 'GET'} ${new URL(address, location.href).pathname}`);
+          return fetched(address, init);
+        };
+        window.sentRequests = sent;
+      });
+      await drag(page, 1);
+      await settled(page);
+      const sent = await page.evaluate(() => window.sentRequests);
+      assert.deepEqual(sent.slice(0, 2), ['PUT /api/live', 'POST /api/preview'], sent.join(', '));
+    });
+  });
 
   test('one frame in flight, the latest one last; a program without the route is not asked again', async () => {
     await runEditor(browser, {}, async (host, context) => {

@@ -149,7 +149,7 @@ describe('what the player does gets an answer', () => {
       await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: host.origin });
       const page = await openEditor(context, host);
       await page.waitForFunction(() => document.querySelector('#cs2-code').value !== '');
-      await page.getByRole('button', { name: 'Копировать' }).click();
+      await page.getByRole('button', { name: 'Копировать код для CS2' }).click();
       await page.locator('#cs2-note', { hasText: 'Код скопирован.' }).waitFor();
       await page.getByRole('button', { name: 'Экран и вывод' }).click();
       await page.getByRole('button', { name: 'Редактор' }).click();

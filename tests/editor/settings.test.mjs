@@ -160,7 +160,9 @@ describe('the hotkeys card', () => {
       await openSettings(page);
       const rows = keysCard(page).locator('dt');
       await rows.nth(2).waitFor();
-      assert.deepEqual(await rows.allTextContents(), ['Показать или скрыть', 'Подсветить на 5 секунд', 'Следующий профиль']);
+      assert.deepEqual(await rows.allTextContents(),
+        ['Показать или скрыть', 'Подсветить на 5 секунд', 'Следующий профиль', 'Предыдущий профиль']);
+      await keysCard(page).locator('dd').nth(3).getByText('не назначено').waitFor();
       const next = keysCard(page).locator('dd').nth(2);
       await next.getByText('не назначено').waitFor();
       await page.getByRole('button', { name: 'Изменить: Следующий профиль' }).click();
@@ -173,6 +175,28 @@ describe('the hotkeys card', () => {
       await page.getByRole('button', { name: 'Сбросить' }).click();
       await next.getByText('не назначено').waitFor();
       assert.equal(settingsFile(host).NextProfile, undefined);
+    });
+  });
+
+  test('the previous profile takes a combination of its own and, run by the program, becomes active in the open editor', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      const before = (await callAPI(host, 'GET', 'state')).State;
+      assert.equal(before.Active, 0);
+      await openSettings(page);
+      const previous = keysCard(page).locator('dd').nth(3);
+      await page.getByRole('button', { name: 'Изменить: Предыдущий профиль' }).click();
+      await page.keyboard.press('Control+Shift+KeyP');
+      await previous.locator('kbd', { hasText: 'P' }).waitFor();
+      assert.equal(settingsFile(host).PreviousProfile, 'Ctrl+Shift+P');
+      assert.equal((await callAPI(host, 'GET', 'settings')).Hotkeys.PreviousProfile, 'Ctrl+Shift+P');
+      // Before the first comes the last, stored as a click stores it; the editor reads it.
+      await callAPI(host, 'POST', 'action', { Action: 'previous-profile' });
+      const last = before.Profiles.length - 1;
+      assert.equal((await callAPI(host, 'GET', 'state')).State.Active, last);
+      await page.getByRole('button', { name: 'Редактор' }).click();
+      await page.locator('.profile').nth(last).and(page.locator('[aria-current="true"]')).waitFor();
+      assert.equal(await page.locator('#stage-name').textContent(), before.Profiles[last].Name);
     });
   });
 
@@ -287,6 +311,18 @@ describe('the settings page', () => {
       await until(async () => (await callAPI(host, 'GET', 'settings')).Settings.AimButton === 'x2');
       assert.deepEqual([settingsFile(host).Aim, settingsFile(host).AimButton], ['hide', 'x2']);
       assert.equal((await callAPI(host, 'GET', 'state')).State.Visible, true);
+      // The side of the system's button swap: the system's by default, as files without the
+      // choice were read; the card says why the other exists.
+      const side = page.getByRole('combobox', { name: 'Кнопки мыши считать' });
+      assert.deepEqual(await side.locator('option').allTextContents(), ['как их назначила система', 'как на корпусе мыши']);
+      assert.equal(await side.inputValue(), 'logical');
+      assert.equal(settingsFile(host).AimButtonMapping, undefined);
+      await page.getByText(/^По умолчанию — как назначила система: .*raw input.*«как на корпусе мыши»\.$/).waitFor();
+      await side.selectOption('physical');
+      await until(async () => (await callAPI(host, 'GET', 'settings')).Settings.AimButtonMapping === 'physical');
+      assert.deepEqual([settingsFile(host).AimButton, settingsFile(host).AimButtonMapping], ['x2', 'physical']);
+      await side.selectOption('logical');
+      await until(async () => settingsFile(host).AimButtonMapping === undefined);
     });
   });
 

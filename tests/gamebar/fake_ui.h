@@ -60,16 +60,16 @@ struct FakeTextBlock : TextBlock {
 };
 
 struct FakeGrid : Grid {
-    void setBackground(std::shared_ptr<SolidColorBrush> b) override { background = std::dynamic_pointer_cast<FakeBrush>(b); }
+    void setIsHitTestVisible(bool v) override { hitTestVisible = v; }
     void appendChild(std::shared_ptr<UIElement> c) override { children.push_back(std::move(c)); }
-    std::shared_ptr<FakeBrush> background;
+    bool hitTestVisible = true;
     std::vector<std::shared_ptr<UIElement>> children;
 };
 
 struct FakeFrame : Frame {
-    void setBackground(std::shared_ptr<SolidColorBrush> b) override { background = std::dynamic_pointer_cast<FakeBrush>(b); }
+    void setIsHitTestVisible(bool v) override { hitTestVisible = v; }
     void setContent(std::shared_ptr<UIElement> c) override { content = std::move(c); }
-    std::shared_ptr<FakeBrush> background;
+    bool hitTestVisible = true;
     std::shared_ptr<UIElement> content;
 };
 
@@ -112,6 +112,7 @@ struct FakeWidget : Widget {
         if (opacityFails) throw PlatformError(kInjected);
         return opacity;
     }
+    bool clickThroughEnabled() override { return clickThrough; }
     void centerWindowAsync(std::function<void(bool)> completion) override {
         if (requestFails) throw PlatformError(kInjected);
         pending.push_back(std::move(completion));
@@ -124,6 +125,7 @@ struct FakeWidget : Widget {
     }
     std::int32_t displayMode = kDisplayModeForeground;
     double opacity = 1.0;
+    bool clickThrough = true;
     bool opacityFails = false;
     bool requestFails = false;
     std::deque<std::function<void(bool)>> pending;

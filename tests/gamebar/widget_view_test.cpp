@@ -38,6 +38,8 @@ protected:
     }
     FakeImage& image() { return *ui.images.at(0); }
     FakeTextBlock& hint() { return *ui.textBlocks.at(0); }
+    // The hint's first line, the one that follows the view's state.
+    std::string mainHint() { return hint().text.substr(0, hint().text.find('\n')); }
     FakeTimer& timer() { return *ui.timers.at(0); }
 
     TempDir temp;
@@ -55,10 +57,9 @@ TEST_F(WidgetViewTest, StartBuildsTransparentTreeAndStartsTimerAndCentring) {
     auto& grid = *ui.grids[0];
     EXPECT_EQ(ui.window->content, ui.frames[0]);
     EXPECT_EQ(frame.content, ui.grids[0]);
-    const Color transparent{0, 0, 0, 0};
-    ASSERT_TRUE(frame.background && grid.background);
-    EXPECT_EQ(frame.background->color, transparent);
-    EXPECT_EQ(grid.background->color, transparent);
+    // Nothing in the view takes the pointer: a click over the widget belongs to the game.
+    EXPECT_FALSE(frame.hitTestVisible);
+    EXPECT_FALSE(grid.hitTestVisible);
     EXPECT_EQ(grid.children, (std::vector<std::shared_ptr<UIElement>>{ui.images[0], ui.textBlocks[0]}));
 
     EXPECT_EQ(image().horizontal, HorizontalAlignment::Center);
@@ -83,7 +84,7 @@ TEST_F(WidgetViewTest, StartBuildsTransparentTreeAndStartsTimerAndCentring) {
     EXPECT_EQ(files.stamps, 1);
     EXPECT_TRUE(view->watching());
     EXPECT_EQ(ui.watch->folder, temp.path());
-    EXPECT_EQ(hint().text, kHintNoFrame);
+    EXPECT_EQ(mainHint(), kHintNoFrame);
 }
 
 TEST_F(WidgetViewTest, FirstFrameIsInPlaceWhenTheWindowShows) {
@@ -91,14 +92,14 @@ TEST_F(WidgetViewTest, FirstFrameIsInPlaceWhenTheWindowShows) {
     auto view = startView();
     ASSERT_TRUE(image().source);
     EXPECT_EQ(image().width, 2.0);
-    EXPECT_EQ(hint().text, kHintPinAndClose);
+    EXPECT_EQ(mainHint(), kHintPinAndClose);
 }
 
 TEST_F(WidgetViewTest, PollFollowsTheFileThroughItsStates) {
     auto view = startView();
     EXPECT_FALSE(view->hasFrame());
     EXPECT_EQ(image().source, nullptr);
-    EXPECT_EQ(hint().text, kHintNoFrame);
+    EXPECT_EQ(mainHint(), kHintNoFrame);
 
     // A frame: its pixel block lands in the bitmap unchanged.
     std::string bytes = frameFile(3, 2, 7);
@@ -117,7 +118,7 @@ TEST_F(WidgetViewTest, PollFollowsTheFileThroughItsStates) {
     EXPECT_NE(view->shownStamp()->lastWrite, FileTime{});
     EXPECT_EQ(image().width, 3.0);
     EXPECT_EQ(image().height, 2.0);
-    EXPECT_EQ(hint().text, kHintPinAndClose);
+    EXPECT_EQ(mainHint(), kHintPinAndClose);
     EXPECT_EQ(files.openNow, 0);
 
     // Unchanged file: its stamp at each poll, the file is not opened.
@@ -138,7 +139,7 @@ TEST_F(WidgetViewTest, PollFollowsTheFileThroughItsStates) {
     EXPECT_EQ(view->frameWidth(), 0u);
     EXPECT_EQ(image().width, 3.0);
     EXPECT_EQ(image().height, 2.0);
-    EXPECT_EQ(hint().text, kHintPinAndClose);
+    EXPECT_EQ(mainHint(), kHintPinAndClose);
 
     // An earlier time is a change as well.
     writeFrame(frameFile(4, 4, 9), 5);
@@ -152,7 +153,7 @@ TEST_F(WidgetViewTest, PollFollowsTheFileThroughItsStates) {
     EXPECT_EQ(image().source, nullptr);
     EXPECT_FALSE(view->hasFrame());
     EXPECT_FALSE(view->shownStamp());
-    EXPECT_EQ(hint().text, kHintNoFrame);
+    EXPECT_EQ(mainHint(), kHintNoFrame);
     EXPECT_EQ(files.openNow, 0);
 }
 
@@ -197,7 +198,7 @@ TEST_F(WidgetViewTest, FolderChangeShowsTheNewFrameBeforeTheTimer) {
     fs::remove(framePath());
     ui.reportFolderChange();
     EXPECT_EQ(image().source, nullptr);
-    EXPECT_EQ(hint().text, kHintNoFrame);
+    EXPECT_EQ(mainHint(), kHintNoFrame);
     EXPECT_EQ(files.openNow, 0);
 }
 
@@ -397,7 +398,40 @@ TEST_F(WidgetViewTest, HintAndOpacityFollowTheWidget) {
         timer().fire();
         EXPECT_EQ(hint().visibility, c.hint);
         EXPECT_EQ(image().opacity, c.opacity);
-        EXPECT_EQ(hint().text, kHintPinAndClose);
+        EXPECT_EQ(mainHint(), kHintPinAndClose);
+    }
+}
+
+TEST_F(WidgetViewTest, HintTellsHowToTurnOnClickThroughAndAboutTheFirstWinGAfterARestart) {
+    const std::string restart =
+        "После перезагрузки Windows прицел появится, только когда вы один раз откроете Game Bar (Win + G).";
+    const std::string clickThrough =
+        "Чтобы щелчки проходили сквозь виджет в игру, включите для закреплённых виджетов «Щелчок насквозь» "
+        "(Click-through) в Game Bar.";
+    const std::string pin = "Закрепите виджет кнопкой 📌 и закройте Game Bar.";
+    const std::string noFrame = "В редакторе выберите «Экран и вывод» → «Xbox Game Bar».";
+    struct Case {
+        bool frame;
+        bool clickThrough;
+        std::string text;
+    };
+    const Case cases[] = {
+        {true, false, pin + "\n" + clickThrough + "\n" + restart},
+        {true, true, pin + "\n" + restart},
+        {false, false, noFrame + "\n" + clickThrough + "\n" + restart},
+        {false, true, noFrame + "\n" + restart},
+    };
+    auto view = startView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.frame)
+            writeFrame(frameFile(2, 2), 1);
+        else
+            fs::remove(framePath());
+        // The switch is read at every poll: the player turns it on while the widget runs.
+        ui.widget->clickThrough = c.clickThrough;
+        timer().fire();
+        EXPECT_EQ(hint().text, c.text);
     }
 }
 
@@ -406,14 +440,14 @@ TEST_F(WidgetViewTest, FailedCentringChangesTheHintAfterTheNextPoll) {
     auto view = startView();
     ui.widget->completeCentering(false);
     EXPECT_FALSE(view->centered());
-    EXPECT_EQ(hint().text, kHintPinAndClose);
+    EXPECT_EQ(mainHint(), kHintPinAndClose);
     timer().fire();
-    EXPECT_EQ(hint().text, kHintDragToCenter);
+    EXPECT_EQ(mainHint(), kHintDragToCenter);
 
     // Without a frame file the no-frame text wins, centred or not.
     fs::remove(framePath());
     timer().fire();
-    EXPECT_EQ(hint().text, kHintNoFrame);
+    EXPECT_EQ(mainHint(), kHintNoFrame);
 }
 
 TEST_F(WidgetViewTest, CentringOutcomes) {

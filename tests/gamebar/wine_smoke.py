@@ -4,7 +4,9 @@
 Activated as the widget "Reticle", the program must show the frame file's pixels on the
 screen one to one, with the window centred on its monitor, show a second frame renamed into
 place with the same size and last-write time, and clear it once the file is deleted. A plain launch must show its instruction window; an activation of another widget
-must end at once. Usage: wine_smoke.py EXE WORK_DIR
+must end at once. The widget window lets a click at its centre through to what lies beneath,
+while the instruction window takes it; its hint carries the click-through advice only while
+Game Bar's click-through is off. Usage: wine_smoke.py EXE WORK_DIR WINDOW_AT_EXE
 """
 import glob
 import os
@@ -96,6 +98,29 @@ def wait_for(what, predicate, timeout=20):
     fail("timed out waiting for " + what)
 
 
+WIDGET_CLASS = "Veltrane_GameBar_Widget_v1"
+# The widget window (560 × 608 view pixels at 96 dpi) is centred; its hint sits at its bottom
+# edge, below the frame.
+HINT_BAND = (SCREEN_H // 2 + 100, SCREEN_H // 2 + 304, SCREEN_W // 2 - 280, SCREEN_W // 2 + 280)
+
+
+def hint_rows(raw):
+    """How many screen rows of the hint band hold the hint's near-white ink."""
+    top, bottom, left, right = HINT_BAND
+    rows = 0
+    for y in range(top, bottom):
+        line = raw[(y * SCREEN_W + left) * 3:(y * SCREEN_W + right) * 3]
+        if any(line[i] >= 150 and line[i + 1] >= 200 and line[i + 2] >= 150 for i in range(0, len(line), 3)):
+            rows += 1
+    return rows
+
+
+def window_at(env, helper, x, y):
+    """The class of the top-level window that a click at (x, y) reaches."""
+    found = subprocess.run(["wine", helper, str(x), str(y)], env=env, timeout=120, capture_output=True, text=True)
+    return found.stdout.strip() if found.returncode == 0 else f"(none, exit {found.returncode})"
+
+
 def stop(process):
     if process.poll() is None:
         process.kill()
@@ -103,7 +128,7 @@ def stop(process):
 
 
 def main():
-    exe, work = sys.argv[1], sys.argv[2]
+    exe, work, helper = sys.argv[1], sys.argv[2], sys.argv[3]
     env = dict(os.environ)
     env["WINEPREFIX"] = os.path.abspath(os.path.join(work, "wine-gamebar-smoke"))
     env["WINEDEBUG"] = "-all"
@@ -145,6 +170,12 @@ def main():
         if (left + FRAME_SIDE // 2, top + FRAME_SIDE // 2) != (SCREEN_W // 2, SCREEN_H // 2):
             fail(f"frame centre {left + FRAME_SIDE // 2},{top + FRAME_SIDE // 2} is not the screen centre")
 
+        # The view takes no pointer input: a click on the crosshair reaches the game beneath.
+        under = window_at(env, helper, SCREEN_W // 2, SCREEN_H // 2)
+        if under == WIDGET_CLASS:
+            fail("a click at the screen centre reaches the widget window, not the window beneath")
+        print(f"a click at the centre passes the widget to {under}")
+
         # NTFS keeps last-write times on a clock of 1 to 15.6 ms: the next frame may carry the
         # same time as this one, and has the same size.
         shown = os.stat(frame_path)
@@ -163,6 +194,15 @@ def main():
         print("frame cleared after the file was deleted")
         if widget.poll() is not None:
             fail(f"widget exited early with {widget.returncode}")
+        without = wait_for("the hint", lambda: hint_rows(screenshot(env, shots)))
+        stop(widget)
+
+        # With Game Bar's click-through on, the advice to turn it on is left out: fewer lines.
+        widget = subprocess.Popen(["wine", exe, "ms-gamebarwidget://activate", "--extension", "Reticle", "--launch",
+                                   "--click-through"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shown = wait_for(f"the hint with click-through on to take fewer than the {without} rows it takes without",
+                         lambda: 0 < (rows := hint_rows(screenshot(env, shots))) < without and rows)
+        print(f"hint: {without} rows with click-through off, {shown} with it on")
         stop(widget)
 
         # A plain launch shows the instruction window on its white backdrop.
@@ -176,6 +216,10 @@ def main():
             return row.count(b"\xff") > len(row) * 0.6
         wait_for("the instruction window", white_window)
         print("plain launch shows the instruction window")
+        # The instruction window is an ordinary one and takes the click.
+        under = window_at(env, helper, SCREEN_W // 2, SCREEN_H // 2)
+        if under != WIDGET_CLASS:
+            fail(f"a click on the instruction window reaches {under}")
     finally:
         if widget:
             stop(widget)

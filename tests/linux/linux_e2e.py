@@ -34,7 +34,7 @@ from wine_e2e import (Checks, EditorAPI, Screen, chosen, first_capture, premulti
 SCREEN_W, SCREEN_H = 1280, 720
 PATTERN = (40, 90, 160)   # x_stand_in's pattern colour
 STRIPE = (224, 192, 32)   # and its stripes: 8 pixels wide at every 64th column
-NO_COMPOSITOR = ("Композитор не запущен: прицел будет на чёрном квадрате. Включите композитинг в настройках "
+NO_COMPOSITOR = ("Композитор не запущен: прицел показан без полупрозрачных краёв. Включите композитинг в настройках "
                  "рабочего стола или запустите композитор (например, picom или xcompmgr).")
 STARTING = "Редактор уже запускается."
 TAKEN = " занята. Используйте кнопку редактора."
@@ -47,6 +47,7 @@ HIGHLIGHT = (0xFF, 0xC6, 0x55)  # the highlight ring's amber, opaque from radius
 # What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer print.
 SANITIZER_REPORT = re.compile(r"==\d+==(ERROR|WARNING)|runtime error:|^SUMMARY: \w*Sanitizer", re.M)
 TRAY_LABELS = ["Открыть редактор", "Показать / скрыть прицел", "Подсветить на 5 секунд", "Следующий профиль",
+               "Предыдущий профиль",
                "Запускать вместе с системой", "Выход"]
 
 
@@ -1101,16 +1102,19 @@ def tray_run(world, checks):
         crosshair_at(world, frame, cx, cy)
     checks.check("the toggle item hides the crosshair and shows it again", toggle_item)
 
-    def next_item():
+    def profile_item(label, step):
         before = program.state()
         count = len(before["State"]["Profiles"])
-        wanted = (before["State"]["Active"] + 1) % count
-        click("Следующий профиль")
+        wanted = (before["State"]["Active"] + step) % count
+        click(label)
         assert wait_for(lambda: program.state()["State"]["Active"] == wanted, 5), program.state()["State"]["Active"]
         assert program.state()["Revision"] == before["Revision"] + 1
         assert read_json(os.path.join(world.data, "veltrane", "profiles.json"))["Active"] == wanted
         crosshair_at(world, program.frame(wanted), cx, cy)
-    checks.check("the next-profile item makes the next profile active, stored and on screen", next_item)
+    checks.check("the next-profile item makes the next profile active, stored and on screen",
+                 lambda: profile_item("Следующий профиль", 1))
+    checks.check("the previous-profile item makes the previous profile active, stored and on screen",
+                 lambda: profile_item("Предыдущий профиль", -1))
 
     def activate():
         before = len(world.opened_lines())

@@ -28,6 +28,7 @@ TEST(Usage, NamesEveryWayToStart) {
                              "  --toggle  Показать / скрыть прицел (передаётся запущенной копии)\n",
                              "  --beacon  Подсветить на 5 секунд (передаётся запущенной копии)\n",
                              "  --next-profile  Следующий профиль (передаётся запущенной копии)\n",
+                             "  --previous-profile  Предыдущий профиль (передаётся запущенной копии)\n",
                              "  --help  эта справка\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "model/base64.h"
@@ -35,6 +36,28 @@ TEST(Base64, UrlSafeWithoutPadding) {
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(base64url(bytes), text) << text;
     EXPECT_EQ(base64url(std::string(32, '\x5a')).size(), 43u);  // a 256-bit key
+}
+
+TEST(Base64, UrlSafeTextsReadBackAndNothingElseDoes) {
+    const std::pair<std::string, std::string> good[] = {
+        {"", ""}, {"Zg", "f"}, {"Zm8", "fo"}, {"Zm9v", "foo"}, {"Zm9vYmFy", "foobar"}, {"-_8", "\xfb\xff"},
+        {"____", "\xff\xff\xff"}, {"AAAA", std::string(3, '\0')},
+    };
+    for (const auto& [text, bytes] : good) {
+        const std::optional<std::string> read = fromBase64url(text);
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(*read, bytes) << text;
+    }
+    const std::string bad[] = {
+        "Z",      // a length no encoding has
+        "Zg==",   // padding
+        "Zh",     // unused low bits set: "Zg" is the only text of "f"
+        "Zm9",    // likewise for "fo" ("Zm8")
+        "+/8",    // the standard alphabet's signs
+        "Zm 9v",  // white space
+        "Zm9v\xd0\xaf",
+    };
+    for (const std::string& text : bad) EXPECT_FALSE(fromBase64url(text)) << text;
 }
 
 }  // namespace

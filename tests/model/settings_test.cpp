@@ -104,6 +104,8 @@ TEST(Settings, ValidityAtTheEdges) {
         {"unknown aim", [](Settings& s) { s.Aim = "Hide"; }},
         {"empty button", [](Settings& s) { s.AimButton = ""; }},
         {"left button", [](Settings& s) { s.AimButton = "left"; }},
+        {"unknown button mapping", [](Settings& s) { s.AimButtonMapping = "Physical"; }},
+        {"empty button mapping", [](Settings& s) { s.AimButtonMapping = ""; }},
         {"65 rules", [](Settings& s) { s.Rules.assign(65, {"a.exe", "x"}); }},
         {"program with a folder", [](Settings& s) { s.Rules = {{"C:\\games\\a.exe", "x"}}; }},
         {"program with a Linux folder", [](Settings& s) { s.Rules = {{"/usr/games/cs2", "x"}}; }},
@@ -325,6 +327,30 @@ TEST(SettingsFile, SavedFileIsOneLineThatReadsBack) {
     EXPECT_NE(slurp(path).find(R"("Beacon":"Ctrl+Alt+F9","NextProfile":"Ctrl+Alt+N","Aim")"), std::string::npos)
         << slurp(path);
     EXPECT_EQ(readSettings(path).settings, s);
+}
+
+TEST(SettingsFile, ButtonMappingIsWrittenOnlyWhenPhysicalAndOlderFilesReadAsLogical) {
+    TempDir dir;
+    const fs::path path = dir / "Veltrane" / "settings.json";
+    // A file from before the choice existed: the swap is followed, as it always was.
+    fs::create_directories(path.parent_path());
+    spit(path, R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"right","Rules":[]})");
+    SettingsRead older = readSettings(path);
+    EXPECT_EQ(older.warning, "");
+    EXPECT_EQ(older.settings.Aim, "hide");  // the file was read
+    EXPECT_EQ(older.settings.AimButtonMapping, "logical");
+    ASSERT_FALSE(saveSettings(path, older.settings));
+    EXPECT_EQ(slurp(path).find("AimButtonMapping"), std::string::npos) << slurp(path);
+
+    Settings physical = older.settings;
+    physical.AimButtonMapping = "physical";
+    EXPECT_TRUE(valid(physical));
+    ASSERT_FALSE(saveSettings(path, physical));
+    EXPECT_EQ(slurp(path),
+              R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"right",)"
+              R"("AimButtonMapping":"physical","Rules":[]})"
+              "\n");
+    EXPECT_EQ(readSettings(path).settings.AimButtonMapping, "physical");
 }
 
 TEST(SettingsFile, ReadingIsLenient) {

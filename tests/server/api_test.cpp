@@ -312,6 +312,7 @@ TEST(ApiAction, ActionsAndRefusals) {
         {"", 400, nullptr},
         {R"({"Action":"refresh"})", 400, nullptr},
         {R"({"Action":"next-profile"})", 204, "refresh"},
+        {R"({"Action":"previous-profile"})", 204, "refresh"},
     };
     std::vector<std::string> expected;
     for (const auto& [body, status, sent] : cases) {
@@ -334,6 +335,22 @@ TEST(ApiAction, TheNextProfileIsStoredUnderANewRevision) {
     for (const std::int64_t active : {1, 2, 3, 0}) {
         const std::int64_t revision = service.app.revision;
         auto reply = service.api("POST", "/api/action", R"({"Action":"next-profile"})");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 204);
+        EXPECT_EQ(service.app.state.Active, active);
+        EXPECT_EQ(readState(service.app.path).value.Active, active);
+        EXPECT_EQ(service.app.revision, revision + 1);
+    }
+}
+
+// "Предыдущий профиль" likewise, the other way: before the first comes the last.
+TEST(ApiAction, ThePreviousProfileIsStoredUnderANewRevision) {
+    ServiceFixture service;
+    ASSERT_EQ(service.app.state.Profiles.size(), 4u);
+    ASSERT_EQ(service.app.state.Active, 0);
+    for (const std::int64_t active : {3, 2, 1, 0, 3}) {
+        const std::int64_t revision = service.app.revision;
+        auto reply = service.api("POST", "/api/action", R"({"Action":"previous-profile"})");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 204);
         EXPECT_EQ(service.app.state.Active, active);

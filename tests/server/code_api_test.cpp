@@ -235,3 +235,119 @@ TEST(ApiCodeCs2, RefusesInvalidAndInexpressibleProfiles) {
 
 }  // namespace
 }  // namespace veltrane::testing
+
+namespace veltrane::testing {
+namespace {
+
+TEST(ApiCodeValorant, ProfileBecomesTheGamesCode) {
+    ServiceFixture service;
+    Profile cyan = codes::importCode("0;P;c;5;h;0;m;1;0l;4;0o;2;0a;1;0f;0;1b;0", 1080).value.profile;
+    auto reply = service.api("POST", "/api/code/valorant", toJSON(cyan));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(*reply->header("Content-Type"), "application/json");
+    EXPECT_EQ(reply->body, "{\"Code\":\"0;P;c;5;h;0;0l;4;0o;2;0a;1;0f;0;1b;0\",\"Lost\":[]}\n");
+    // On a 2160-line monitor the profile's 4 px are the game's 2.
+    {
+        std::lock_guard lock(service.app.mu);
+        service.app.displays = {Display{"\\\\.\\DISPLAY1", 3840, 2160, true, 0, 0}};
+    }
+    reply = service.api("POST", "/api/code/valorant", toJSON(cyan));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "{\"Code\":\"0;P;c;5;h;0;0t;1;0l;2;0o;1;0a;1;0f;0;1b;0\",\"Lost\":[]}\n");
+}
+
+TEST(ApiCodeValorant, ListsWhatTheCodeCannotCarryAndRefusesWhatItCannotHold) {
+    ServiceFixture service;
+    Profile turned = codes::importCode("0;P;c;5;h;0;m;1;0l;4;0o;2;0a;1;0f;0;1b;0", 1080).value.profile;
+    turned.Angle = 45;
+    turned.Ring.On = true;
+    auto reply = service.api("POST", "/api/code/valorant", toJSON(turned));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "{\"Code\":\"0;P;c;5;h;0;0l;4;0o;2;0a;1;0f;0;1b;0\",\"Lost\":[\"Кольцо не переносится\",\"Поворот не переносится\"]}\n");
+    Profile picture = defaults().Profiles[1];
+    picture.ImageID = std::string(64, 'a');
+    picture.ImageSize = 32;
+    expectText(service.api("POST", "/api/code/valorant", toJSON(picture)), 422,
+               "Прицел из картинки нельзя передать кодом Valorant");
+    Profile invalid = defaults().Profiles[1];
+    invalid.Opacity = 0;
+    expectText(service.api("POST", "/api/code/valorant", toJSON(invalid)), 400, kTextBadProfile);
+}
+
+// Each factory profile goes out as a Veltrane code and comes back through the code field as
+// the very same record.
+TEST(ApiCodeVeltrane, ProfilesGoOutAndComeBackExactly) {
+    ServiceFixture service;
+    for (const Profile& p : defaults().Profiles) {
+        auto out = service.api("POST", "/api/code/veltrane", toJSON(p));
+        ASSERT_TRUE(out);
+        ASSERT_EQ(out->status, 200) << out->body;
+        Result<std::string> code = parseStringMember(out->body, "Code");
+        ASSERT_TRUE(code);
+        EXPECT_TRUE(code.value.starts_with("VLT-")) << code.value;
+        EXPECT_NE(out->body.find(",\"Lost\":[]}\n"), std::string::npos) << out->body;
+        auto back = service.api("POST", "/api/code", codeBody(code.value));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->status, 200);
+        EXPECT_EQ(back->body, "{\"Profile\":" + toJSON(p) + ",\"Lost\":[]}\n");
+    }
+    Profile picture = defaults().Profiles[1];
+    picture.ImageID = std::string(64, 'a');
+    picture.ImageSize = 32;
+    expectText(service.api("POST", "/api/code/veltrane", toJSON(picture)), 422,
+               "Прицел из картинки не помещается в код: картинку можно передать только файлом PNG");
+    expectText(service.api("POST", "/api/code", codeBody("VLT-AAAA")), 400, "Код Veltrane обрезан: скопируйте его целиком");
+}
+
+constexpr std::string_view kOverwatchCross =
+    R"({"Type":"crosshairs","Color":"#00FFFF","Thickness":2,"Length":6,"CenterGap":4,"Opacity":100,)"
+    R"("OutlineOpacity":50,"DotSize":0,"DotOpacity":0,"Scale":true})";
+
+TEST(ApiCodeOverwatch, ValuesBecomeAProfileForTheChosenMonitor) {
+    ServiceFixture service;
+    auto reply = service.api("POST", "/api/code/overwatch", kOverwatchCross);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body,
+              R"({"Profile":{"Name":"Overwatch 2 · 6 px, голубой","Color":"#00FFFF","OutlineColor":"#000000","Arms":[)"
+              R"({"On":true,"Length":6,"Width":2,"Gap":4},{"On":true,"Length":6,"Width":2,"Gap":4},{"On":true,"Length":6,)"
+              R"("Width":2,"Gap":4},{"On":true,"Length":6,"Width":2,"Gap":4}],"Dot":{"On":false,"Size":0.25,"Width":1,)"
+              R"("Color":"#00FFFF"},"Ring":{"On":false,"Size":1,"Width":1,"Color":"#00FFFF"},"Angle":0,"Outline":1,)"
+              R"("Opacity":100,"Rounded":false,"SquareDot":false,"RingForm":"","ArmForm":"","ImageID":"","ImageSize":0,)"
+              R"("AnchorX":0,"AnchorY":0},"Lost":["Прозрачность обводки не переносится: обводка показана непрозрачной"]})"
+              "\n");
+    {
+        std::lock_guard lock(service.app.mu);
+        service.app.displays = {Display{"\\\\.\\DISPLAY1", 3840, 2160, true, 0, 0}};
+    }
+    // Names in any letter case, as every body; the 2160-line monitor doubles the sizes.
+    reply = service.api("POST", "/api/code/overwatch",
+                        R"({"type":"dot","COLOR":"#ff0000","dotsize":3,"Opacity":100,"OutlineOpacity":0})");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << reply->body;
+    EXPECT_NE(reply->body.find(R"("Name":"Overwatch 2 · точка, красный")"), std::string::npos) << reply->body;
+    EXPECT_NE(reply->body.find(R"("Dot":{"On":true,"Size":3,"Width":1,"Color":"#FF0000"})"), std::string::npos)
+        << reply->body;
+}
+
+TEST(ApiCodeOverwatch, RefusesValuesWithTheirReason) {
+    ServiceFixture service;
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"Type":"crosshairs","Thickness":16})",
+         "Значение Overwatch 2 вне допустимых пределов: толщина = 16 (можно от 1 до 15)"},
+        {R"({"Type":"dot","DotSize":0})",
+         "С этими значениями Overwatch 2 не рисует ничего: нет ни линий, ни круга, ни точки"},
+        {R"({"Type":"cross"})", std::string(kTextBadProfile)},
+        {R"({"Color":"green"})", std::string(kTextBadProfile)},
+        {R"({"Thickness":"2"})", std::string(kTextBadProfile)},
+        {R"({"Scale":1})", std::string(kTextBadProfile)},
+        {"[1]", std::string(kTextBadProfile)},
+        {"{", std::string(kTextBadProfile)},
+    };
+    for (const auto& [body, text] : cases) expectText(service.api("POST", "/api/code/overwatch", body), 400, text);
+}
+
+}  // namespace
+}  // namespace veltrane::testing

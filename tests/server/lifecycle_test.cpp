@@ -114,6 +114,37 @@ TEST(Lifecycle, StopDropsOpenConnectionsAndRefusesNewOnes) {
     EXPECT_FALSE(late.connected() && late.send(rawRequest("GET", "/", service.hostHeader())) && late.read(1s));
 }
 
+// A service on demand has no thread until begin: a connection made before waits in the
+// listener's backlog and is answered once it is begun; a second begin changes nothing. The
+// 300 ms is how long the service has to show that nothing answers, not a margin it must meet.
+TEST(Lifecycle, AServiceOnDemandAnswersOnceBegun) {
+    ServiceFixture service({}, {}, {}, ServiceFixture::Start::OnDemand);
+    Connection early(service.port);
+    ASSERT_TRUE(early.connected());
+    ASSERT_TRUE(early.send(rawRequest("GET", "/api/limits", service.apiHeaders())));
+    EXPECT_FALSE(early.read(300ms));
+    service.begin();
+    std::optional<Reply> reply = early.read();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    service.begin();
+    reply = service.api("GET", "/api/limits");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+}
+
+// Stopped before it was begun, it closes its listener, and a begin after the stop starts
+// nothing that would answer.
+TEST(Lifecycle, AServiceOnDemandStopsUnbegun) {
+    ServiceFixture service({}, {}, {}, ServiceFixture::Start::OnDemand);
+    Connection early(service.port);
+    ASSERT_TRUE(early.connected());
+    service.stop();
+    service.begin();
+    Connection late(service.port);
+    EXPECT_FALSE(late.connected() && late.send(rawRequest("GET", "/", service.hostHeader())) && late.read(1s));
+}
+
 // The program closes from another thread as soon as it is asked to, and closing stops the
 // service. The pause gives that stop every chance to overtake an answer not yet sent.
 TEST(Lifecycle, ExitIsAnsweredBeforeTheServiceStops) {

@@ -495,10 +495,12 @@ TEST(ApiSettings, LimitsCarryTheKeyTableAndTheLimits) {
     // Everything after the two tables, written out: the page draws every range, form and limit
     // from it, so a changed bound shows here.
     const std::string tail = R"(},"Rules":64,"ProgramLength":260,)"
-                             R"("DefaultKeys":{"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","NextProfile":""},)"
+                             R"("DefaultKeys":{"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","NextProfile":"",)"
+                             R"("PreviousProfile":""},)"
                              R"("Actions":[{"Key":"Toggle","Label":"Показать или скрыть"},)"
                              R"({"Key":"Beacon","Label":"Подсветить на 5 секунд"},)"
-                             R"({"Key":"NextProfile","Label":"Следующий профиль"}],)"
+                             R"({"Key":"NextProfile","Label":"Следующий профиль"},)"
+                             R"({"Key":"PreviousProfile","Label":"Предыдущий профиль"}],)"
                              R"("Profiles":64,"NameLength":40,"Ranges":{)"
                              R"("ArmLength":{"Low":0.25,"High":80},"ArmWidth":{"Low":0.25,"High":20},)"
                              R"("ArmGap":{"Low":0,"High":64},"LayerSize":{"Low":0.25,"High":64},)"

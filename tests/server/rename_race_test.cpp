@@ -2,6 +2,11 @@
 // seconds, each retrying after a stale write as the editor does: at the end every rule still
 // names the profile it was made for, none was lost or marked broken, and each writer's own
 // rule is there exactly when its last accepted write put it there.
+//
+// Every rename raises the settings' revision too, so on a loaded machine the renamers can
+// keep the rule writers stale for the whole eight seconds (seen under Wine: no rule write
+// accepted). A kind of writer with fewer than kEnough accepted writes goes on after the eight
+// seconds, while the other kind, which has its share, stops; a minute is the bound.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +21,18 @@ namespace veltrane::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kEnough = 11;
+
+// Whether a writer goes on: during the race, and after it until its kind has its share.
+struct Span {
+    Clock::time_point end;
+    Clock::time_point bound;
+    bool goesOn(const std::atomic<int>& accepted) const {
+        const auto now = Clock::now();
+        return now < end || (accepted < kEnough && now < bound);
+    }
+};
 
 struct Read {
     State state;
@@ -41,9 +58,9 @@ std::optional<SettingsWrite> readSettings(ServiceFixture& service) {
 }
 
 // Flips the name of profile `index` between its own and that name with a suffix.
-void renamer(ServiceFixture& service, std::size_t index, const std::string& suffix, Clock::time_point end,
+void renamer(ServiceFixture& service, std::size_t index, const std::string& suffix, Span span,
              std::atomic<int>& accepted, std::atomic<int>& failures) {
-    while (Clock::now() < end) {
+    while (span.goesOn(accepted)) {
         auto read = readState(service);
         if (!read) {
             ++failures;
@@ -66,9 +83,9 @@ void renamer(ServiceFixture& service, std::size_t index, const std::string& suff
 }
 
 // Adds or removes its own rule for `program`, naming profile 0, which nobody renames.
-void ruleWriter(ServiceFixture& service, const std::string& program, Clock::time_point end, std::atomic<bool>& has,
+void ruleWriter(ServiceFixture& service, const std::string& program, Span span, std::atomic<bool>& has,
                 std::atomic<int>& accepted, std::atomic<int>& failures) {
-    while (Clock::now() < end) {
+    while (span.goesOn(accepted)) {
         auto read = readSettings(service);
         if (!read) {
             ++failures;
@@ -98,19 +115,20 @@ TEST(RenameRace, NoRuleLostMovedOrRevived) {
     ASSERT_EQ(service.api("PUT", "/api/settings", "{\"Settings\":" + settingsJSON(start) + ",\"Revision\":0}")->status,
               200);
 
-    const auto end = Clock::now() + std::chrono::seconds(8);
+    const auto now = Clock::now();
+    const Span span{now + std::chrono::seconds(8), now + std::chrono::seconds(60)};
     std::atomic<int> renames{0}, ruleWrites{0}, failures{0};
     std::atomic<bool> hasA{false}, hasB{false};
     std::thread threads[] = {
-        std::thread(renamer, std::ref(service), 1, " 2", end, std::ref(renames), std::ref(failures)),
-        std::thread(renamer, std::ref(service), 2, " 3", end, std::ref(renames), std::ref(failures)),
-        std::thread(ruleWriter, std::ref(service), "a.exe", end, std::ref(hasA), std::ref(ruleWrites), std::ref(failures)),
-        std::thread(ruleWriter, std::ref(service), "b.exe", end, std::ref(hasB), std::ref(ruleWrites), std::ref(failures)),
+        std::thread(renamer, std::ref(service), 1, " 2", span, std::ref(renames), std::ref(failures)),
+        std::thread(renamer, std::ref(service), 2, " 3", span, std::ref(renames), std::ref(failures)),
+        std::thread(ruleWriter, std::ref(service), "a.exe", span, std::ref(hasA), std::ref(ruleWrites), std::ref(failures)),
+        std::thread(ruleWriter, std::ref(service), "b.exe", span, std::ref(hasB), std::ref(ruleWrites), std::ref(failures)),
     };
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(renames, 10);
-    EXPECT_GT(ruleWrites, 10);
+    EXPECT_GE(renames, kEnough);
+    EXPECT_GE(ruleWrites, kEnough);
 
     auto state = readState(service);
     auto settings = readSettings(service);

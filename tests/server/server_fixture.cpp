@@ -12,15 +12,15 @@ std::filesystem::path editorBundle(std::string_view name) { return std::filesyst
 
 ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend,
                                std::function<void(std::string_view)> enteringHandler,
-                               std::function<void(std::string_view)> requestQueued) {
+                               std::function<void(std::string_view)> requestQueued, Start start) {
     prepare(std::move(onSend), std::move(enteringHandler), std::move(requestQueued));
-    start();
+    this->start(start);
 }
 
 ServiceFixture::ServiceFixture(StrangersGrace grace) {
     prepare({}, {}, {});
     app.firstBytesGrace = grace.firstBytes;
-    start();
+    start(Start::Now);
 }
 
 void ServiceFixture::prepare(std::function<void(const std::string&)> onSend,
@@ -41,10 +41,12 @@ void ServiceFixture::prepare(std::function<void(const std::string&)> onSend,
     };
 }
 
-void ServiceFixture::start() {
-    auto started = serve(app);
+void ServiceFixture::start(Start start) {
+    auto started = serveOnDemand(app);
     if (!started) throw std::runtime_error(started.error->text);
-    stop_ = std::move(started.value);
+    stop_ = std::move(started.value.stop);
+    begin_ = std::move(started.value.begin);
+    if (start == Start::Now) begin_();
     // "http://127.0.0.1:PORT/#KEY"
     const std::string& url = app.editorURL;
     std::size_t hash = url.find("/#");

@@ -27,12 +27,14 @@ struct StrangersGrace {
 
 class ServiceFixture {
 public:
+    // Now: as serve starts it; OnDemand: as serveOnDemand leaves it, until begin().
+    enum class Start { Now, OnDemand };
     // `onSend` also sees every name passed to app.send, on the thread that passed it;
     // `enteringHandler` becomes app.enteringHandler before the service starts.
     // `requestQueued` becomes app.requestQueued.
     explicit ServiceFixture(std::function<void(const std::string&)> onSend = {},
                             std::function<void(std::string_view)> enteringHandler = {},
-                            std::function<void(std::string_view)> requestQueued = {});
+                            std::function<void(std::string_view)> requestQueued = {}, Start start = Start::Now);
     explicit ServiceFixture(StrangersGrace grace);
     ~ServiceFixture();
 
@@ -44,6 +46,8 @@ public:
     std::string origin;  // "http://127.0.0.1:PORT"
 
     void stop();
+    // The OnDemand service's begin.
+    void begin() { begin_(); }
     // Names passed to app.send so far.
     std::vector<std::string> sent();
     // The names sent once there are at least `count` of them, or after two seconds.
@@ -58,8 +62,9 @@ public:
 private:
     void prepare(std::function<void(const std::string&)> onSend, std::function<void(std::string_view)> enteringHandler,
                  std::function<void(std::string_view)> requestQueued);
-    void start();
+    void start(Start start);
 
+    std::function<void()> begin_ = [] {};
     std::function<void()> stop_;
     std::mutex sentLock_;
     std::condition_variable sentChanged_;

@@ -22,6 +22,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -38,6 +39,7 @@ CYRILLIC = "C:\\Игры и программы\\Велтрейн 2"
 SHORTCUT = "Велтрейн.lnk"
 OLD_VERSION = "0.9.0"
 EXIT_STILL_RUNNING = 3
+EXIT_FOLDER_TAKEN = 4
 WM_NULL, WM_CLOSE = 0x0000, 0x0010
 
 
@@ -168,17 +170,19 @@ class Setup:
         return found
 
 
-def expect_installed(setup, folder, exe, version):
-    """The folder holds exactly the program and its uninstaller, the shortcut and the uninstall
-    entry name this folder."""
+def expect_installed(setup, folder, exe, version, others=()):
+    """The folder holds exactly the program and its uninstaller (and the player's files named in
+    others), the shortcut and the uninstall entry name this folder, and the entry's size counts
+    the program's two files only."""
     unix = setup.unix(folder)
-    assert sorted(os.listdir(unix)) == ["Uninstall.exe", "Veltrane.exe"], os.listdir(unix)
+    ours = ["Uninstall.exe", "Veltrane.exe"]
+    assert sorted(os.listdir(unix)) == sorted(ours + list(others)), os.listdir(unix)
     with open(os.path.join(unix, "Veltrane.exe"), "rb") as f:
         assert f.read() == exe, "Veltrane.exe is not the expected build"
     assert setup.shortcuts() == [SHORTCUT], setup.shortcuts()
     entry = setup.registry(UNINSTALL_KEY)
     assert entry is not None, "no uninstall entry"
-    kib = sum(os.path.getsize(os.path.join(unix, n)) for n in os.listdir(unix)) // 1024
+    kib = sum(os.path.getsize(os.path.join(unix, n)) for n in ours) // 1024
     assert abs(entry.pop("EstimatedSize") - kib) <= 2, f"EstimatedSize is not about {kib} KiB"
     expected = {
         "DisplayName": "Велтрейн",
@@ -405,6 +409,152 @@ def upgrade_running(setup, memo):
     assert wait_for(lambda: not setup.processes("Veltrane.exe"), 20), "the new version did not end"
 
 
+def files_of(folder):
+    """Every file under folder (paths with backslashes, as Windows names them) with its bytes."""
+    found = {}
+    for top, _, names in os.walk(folder):
+        for name in names:
+            with open(os.path.join(top, name), "rb") as f:
+                found[os.path.relpath(os.path.join(top, name), folder).replace(os.sep, "\\")] = f.read()
+    return found
+
+
+def make_files(folder, files):
+    for name, data in files.items():
+        path = os.path.join(folder, *name.split("\\"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+
+def uninstall_last(setup):
+    code, _ = setup.uninstall(setup.registry(UNINSTALL_KEY)["QuietUninstallString"])
+    assert code == 0, code
+
+
+# Another program's folder, as the player may type it or a script may pass it with /D=.
+OTHER_PROGRAM = {"Uninstall.exe": b"MZ another program's uninstaller", "Other.exe": b"MZ another program"}
+
+
+def install_into_foreign_folder(setup, memo):
+    folder = "C:\\Tools"
+    make_files(setup.unix(folder), OTHER_PROGRAM)
+    code, _ = setup.install(setup.new, folder=folder)
+    assert code == 0, code
+    # The program gets a folder of its own inside; the other program's files are untouched.
+    expect_installed(setup, folder + "\\Veltrane", setup.new_exe, setup.args.version)
+    assert sorted(files_of(setup.unix(folder))) == ["Other.exe", "Uninstall.exe", "Veltrane\\Uninstall.exe",
+                                                    "Veltrane\\Veltrane.exe"], sorted(files_of(setup.unix(folder)))
+    uninstall_last(setup)
+    assert files_of(setup.unix(folder)) == OTHER_PROGRAM, sorted(files_of(setup.unix(folder)))
+
+
+def install_into_empty_folder(setup, memo):
+    folder = "C:\\Пустая папка"
+    os.makedirs(setup.unix(folder))
+    code, _ = setup.install(setup.new, folder=folder)
+    assert code == 0, code
+    expect_installed(setup, folder + "\\Veltrane", setup.new_exe, setup.args.version)
+    uninstall_last(setup)
+    # The folder the player had before stays, empty as it was.
+    assert os.path.isdir(setup.unix(folder)), "the player's empty folder was removed"
+    assert os.listdir(setup.unix(folder)) == [], os.listdir(setup.unix(folder))
+
+
+def install_into_taken_folder(setup, memo):
+    folder = "C:\\Busy"
+    taken = dict(OTHER_PROGRAM, **{"Veltrane\\notes.txt": b"the player's notes"})
+    make_files(setup.unix(folder), taken)
+    # A copy in the default folder, whose entry and shortcut the refused install must keep.
+    code, _ = setup.install(setup.new)
+    assert code == 0, code
+    entry = setup.registry(UNINSTALL_KEY)
+    assert entry["InstallLocation"] == setup.default, entry
+    shortcuts = setup.shortcuts()
+    code, _ = setup.install(setup.new, folder=folder)
+    assert code == EXIT_FOLDER_TAKEN, code
+    assert files_of(setup.unix(folder)) == taken, sorted(files_of(setup.unix(folder)))
+    assert setup.registry(UNINSTALL_KEY) == entry, setup.registry(UNINSTALL_KEY)
+    assert setup.shortcuts() == shortcuts, setup.shortcuts()
+
+
+def size_counts_own_files(setup, memo):
+    code, _ = setup.install(setup.new)
+    assert code == 0, code
+    # The player keeps a program of their own beside it; the upgrade counts only its own two.
+    make_files(setup.unix(setup.default), {"Player.exe": b"MZ" + bytes(600 * 1024)})
+    code, _ = setup.install(setup.new)
+    assert code == 0, code
+    expect_installed(setup, setup.default, setup.new_exe, setup.args.version, others=["Player.exe"])
+    os.remove(os.path.join(setup.unix(setup.default), "Player.exe"))
+
+
+def uninstall_old_copy_keeps_the_running_one(setup, memo):
+    code, _ = setup.install(setup.new)
+    assert code == 0, code
+    current = "C:\\Новая копия"
+    code, _ = setup.install(setup.new, folder=current)
+    assert code == 0, code
+    program = run_program(setup, current)
+    try:
+        code, _ = setup.uninstall(f'"{setup.default}\\Uninstall.exe" /S')
+        assert code == 0, code
+        assert not os.path.exists(setup.unix(setup.default)), "the old copy is still there"
+        assert program.process.poll() is None, "uninstalling the old copy ended the running one"
+        assert setup.overlay_window(), "the running copy's window is gone"
+        expect_installed(setup, current, setup.new_exe, setup.args.version)
+        close_program(setup, program)
+    finally:
+        program.kill()
+    uninstall_last(setup)
+
+
+class HeldFile:
+    """A program file another process holds open for reading only (hold_file.exe), so that the
+    installer cannot replace it."""
+
+    def __init__(self, setup, path):
+        self.out = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(["wine", setup.world.helper("hold_file"), path], env=setup.world.env,
+                                        stdin=subprocess.PIPE, stdout=self.out, stderr=subprocess.DEVNULL)
+
+        def held():
+            self.out.seek(0)
+            return b"held" in self.out.read()
+        assert wait_for(held, 30), "hold_file did not open the file"
+
+    def release(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=30)
+        self.out.close()
+
+
+def aborted_install_restarts_the_closed_copy(setup, memo):
+    code, _ = setup.install(setup.old)
+    assert code == 0, code
+    program = run_program(setup, setup.default)
+    exe = setup.default + "\\Veltrane.exe"
+    try:
+        urls = setup.world.url_count()
+        held = HeldFile(setup, exe)
+        try:
+            code, _ = setup.install(setup.new)
+            # The install stopped (NSIS's exit code for an aborted install) once the copy had ended.
+            assert code == 2, code
+            assert program.wait_exit(20) == 0, "the running copy was not ended first"
+        finally:
+            held.release()
+    finally:
+        program.kill()
+    with open(setup.unix(exe), "rb") as f:
+        assert f.read() == setup.old_exe, "the old program file changed"
+    started = Started(setup.world, urls)
+    started.wait_editor()
+    assert setup.overlay_window(), "the closed copy was not started again"
+    started.world.post(WM_CLOSE)
+    assert wait_for(lambda: not setup.processes("Veltrane.exe"), 20), "the restarted copy did not end"
+
+
 SCENARIOS = [  # name for --only, what it checks, the run
     ("default", "silent install into the default folder; the installed program starts and serves the editor",
      install_default),
@@ -418,6 +568,16 @@ SCENARIOS = [  # name for --only, what it checks, the run
      upgrade_stuck),
     ("upgrade", "upgrade over the running old version: it ends cleanly, the new one runs with the same "
                 "files", upgrade_running),
+    ("foreign-folder", "/D= naming another program's folder: a Veltrane folder inside it, the other program's "
+                       "Uninstall.exe kept, and kept by the uninstall", install_into_foreign_folder),
+    ("empty-folder", "/D= naming an empty folder the player had: it survives the uninstall", install_into_empty_folder),
+    ("taken-folder", "/D= naming a folder whose Veltrane folder holds other files: exit code 4, nothing changed",
+     install_into_taken_folder),
+    ("size", "the Apps entry's size counts only the program's own files", size_counts_own_files),
+    ("uninstall-old-copy", "uninstalling an old copy in another folder leaves the running copy running",
+     uninstall_old_copy_keeps_the_running_one),
+    ("aborted", "an install that fails after it ended the running copy starts that copy again",
+     aborted_install_restarts_the_closed_copy),
 ]
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end checks of the player's settings in Veltrane.exe under Wine on a private Xvfb:
 start with Windows (the Run value), re-bound hotkeys, hiding while aiming driven by
-SendInput, and per-game profiles with a stand-in game window in the foreground.
+SendInput (also with the buttons swapped), and per-game profiles with a stand-in game window in
+the foreground.
 
     player_e2e.py --exe build/windows/shell/Veltrane.exe --helpers build/windows/tests/shell
                   [--measure] [--idle-seconds 60] [--keep] [--only hotkeys,aim]
@@ -140,8 +141,8 @@ def autostart_checks(world, checks, program):
 
     def choose():
         menu = open_tray_menu(world, 300, 300)
-        # Five items of equal height: the fourth is "Запускать вместе с Windows".
-        world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 7 / 10))
+        # Seven items of equal height: the sixth is "Запускать вместе с Windows".
+        world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 11 / 14))
         world.xdotool("click", 1)
         assert menu_closed(world), "the menu stayed open after a choice"
 
@@ -406,6 +407,35 @@ def aim_checks(world, checks, program, state):
                  game_bar_frame)
 
 
+def swapped_buttons(world):
+    """Left and right swapped for a left-handed player: the system's "правая" is the mouse's
+    left-hand key, a raw-input game's is the right-hand key; each side watches its own. Wine
+    keeps SM_SWAPBUTTON per process from its start (Windows has one for the session), so the
+    swap is set before this program starts."""
+    press(world, "swap:on")
+    program = Program(world)
+    try:
+        program.wait_editor()
+        state = program.state()["State"]
+        for mapping, watched, other in (("logical", "left", "right"), ("physical", "right", "left")):
+            program.put_settings(lambda s: s.update(Aim="hide", AimButton="right", AimButtonMapping=mapping))
+            assert wait_for(lambda: crosshair_shown(world, program, state), 5), mapping
+            press(world, "down:" + other)
+            time.sleep(0.5)
+            assert crosshair_shown(world, program, state), f"{mapping}: the {other}-hand key hid it"
+            press(world, "up:" + other)
+            press(world, "down:" + watched)
+            assert wait_for(lambda: hidden(world, state), 3), f"{mapping}: still shown while the {watched}-hand key is held"
+            press(world, "up:" + watched)
+            assert wait_for(lambda: crosshair_shown(world, program, state), 3), f"{mapping}: not shown after release"
+        program.put_settings(lambda s: s.update(Aim="", AimButtonMapping="logical"))
+        program.action("exit")
+        assert program.wait_exit() == 0
+    finally:
+        program.kill()
+        press(world, "swap:off")
+
+
 # ---------------------------------------------------------------------------- game rules
 
 def rule_checks(world, checks, program, state):
@@ -502,7 +532,7 @@ def main():
     parser.add_argument("--measure", action="store_true")
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--keep", action="store_true")
-    parser.add_argument("--only", help="comma-separated groups: autostart, hotkeys, aim, rules, run (all by default)")
+    parser.add_argument("--only", help="comma-separated groups: autostart, hotkeys, aim, rules, run, swap (all by default)")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.helpers = os.path.abspath(args.helpers)
@@ -516,8 +546,8 @@ def main():
         program.wait_editor()
         state = program.state()["State"]
         assert program.state()["Warning"] == "", program.state()["Warning"]
-        groups = args.only.split(",") if args.only else ["autostart", "hotkeys", "aim", "rules", "run"]
-        unknown = set(groups) - {"autostart", "hotkeys", "aim", "rules", "run"}
+        groups = args.only.split(",") if args.only else ["autostart", "hotkeys", "aim", "rules", "run", "swap"]
+        unknown = set(groups) - {"autostart", "hotkeys", "aim", "rules", "run", "swap"}
         assert not unknown, f"unknown groups: {unknown}"
         if "autostart" in groups:
             autostart_checks(world, checks, program)
@@ -534,6 +564,9 @@ def main():
         if "run" in groups:
             checks.check("started by the Run value: the crosshair without the editor",
                           lambda: autostarted_run(world, checks))
+        if "swap" in groups:
+            checks.check("with swapped buttons, the system's right button or the mouse's own, as chosen",
+                         lambda: swapped_buttons(world))
     finally:
         program.kill()
         world.close()

@@ -159,7 +159,7 @@ class ReleaseZipTest(unittest.TestCase):
         self.assertIn("gamebar\\winrt\\Veltrane.GameBar.vcxproj", paths)
         for path in paths:
             path = path.replace("\\", "/").rstrip("/")
-            if path == "gamebar/winrt/packages":  # made by the restore step
+            if path == "gamebar/winrt/packages" or path.startswith("gamebar/winrt/packages/"):  # made by the restore step
                 continue
             with self.subTest(path=path):
                 self.assertTrue(any(n == base + path or n.startswith(base + path + "/") for n in self.files))

@@ -9,6 +9,7 @@
 #include "shell/messages.h"
 #include "shell/package_family.h"
 #include "shell/shell_paths.h"
+#include "desktop/aim_button.h"
 #include "shell/windows_player.h"
 
 namespace veltrane {
@@ -42,10 +43,12 @@ TEST(ShellPaths, LiveUnderTheLocalApplicationDataFolder) {
 }
 
 TEST(Aim, ButtonsAsVirtualKeys) {
-    EXPECT_EQ(aimButtonKey("right"), 0x02);
-    EXPECT_EQ(aimButtonKey("middle"), 0x04);
-    EXPECT_EQ(aimButtonKey("x1"), 0x05);
-    EXPECT_EQ(aimButtonKey("x2"), 0x06);
+    EXPECT_EQ(buttonVirtualKey(*aimButtonNumber("right")), 0x02);
+    EXPECT_EQ(buttonVirtualKey(*aimButtonNumber("middle")), 0x04);
+    EXPECT_EQ(buttonVirtualKey(*aimButtonNumber("x1")), 0x05);
+    EXPECT_EQ(buttonVirtualKey(*aimButtonNumber("x2")), 0x06);
+    EXPECT_EQ(buttonVirtualKey(1), 0x01);
+    EXPECT_EQ(buttonVirtualKey(4), 0);
 }
 
 TEST(Aim, SwappedButtonsReadThePhysicalOne) {
@@ -56,7 +59,13 @@ TEST(Aim, SwappedButtonsReadThePhysicalOne) {
         int physical;
     } cases[] = {{0x02, false, 0x02}, {0x02, true, 0x01}, {0x01, true, 0x02}, {0x01, false, 0x01},
                  {0x04, true, 0x04},  {0x05, true, 0x05}, {0x06, true, 0x06}, {0x04, false, 0x04}};
-    for (const auto& c : cases) EXPECT_EQ(physicalButtonKey(c.key, c.swapped), c.physical) << c.key << ' ' << c.swapped;
+    // The default side, through the core's decision: a logical button read from physical keys.
+    auto toButton = [](int key) { return key == 0x01 ? 1 : key == 0x02 ? 3 : key == 0x04 ? 2 : key == 0x05 ? 8 : 9; };
+    for (const auto& c : cases)
+        EXPECT_EQ(buttonVirtualKey(buttonToRead(toButton(c.key), ButtonSide::Logical, swapButtonMap(c.swapped),
+                                                ButtonReport::Physical)),
+                  c.physical)
+            << c.key << ' ' << c.swapped;
 }
 
 TEST(Autostart, RunValueData) {

@@ -496,8 +496,8 @@ def window_procedure_checks(world, program, state, checks):
         cx, cy = centre_of(state)
         opened = world.url_count()
         menu = open_tray_menu(world, 300, 300)
-        # Five items of equal height between thin borders: the second shows or hides.
-        world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 3 / 10))
+        # Seven items of equal height between thin borders: the second shows or hides.
+        world.xdotool("mousemove", menu["X"] + menu["WIDTH"] // 2, menu["Y"] + round(menu["HEIGHT"] * 3 / 14))
         world.xdotool("click", 1)
         assert menu_closed(world), "the menu stayed open after a choice"
         assert wait_for(lambda: Screen(world.display).blank(cx, cy, 12), 5), "the crosshair is still shown"
@@ -579,6 +579,19 @@ def window_procedure_checks(world, program, state, checks):
 def main_run(world, checks):
     program = Veltrane(world)
     state = {}
+
+    def network_thread_on_demand():
+        program.wait_editor()  # the service listens and its address went to the browser
+        pid = unix_pid(world, program)
+
+        def threads():
+            return len(os.listdir(f"/proc/{pid}/task"))  # Wine runs each Windows thread as one task
+        # Until the editor connects, the window thread is the program's only one. Wine may hold
+        # a thread of its own for a moment while it opens the browser: the count has 10 s to settle.
+        assert wait_for(lambda: threads() == 1, 10), f"{threads()} threads before the editor connected"
+        program.state()
+        assert threads() >= 2, f"{threads()} threads after the editor's first request"
+    checks.check("the editor service has no thread until the editor's first connection", network_thread_on_demand)
 
     def started():
         url = program.wait_editor()

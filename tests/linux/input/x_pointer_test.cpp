@@ -11,6 +11,7 @@
 
 #include "linux/aim_buttons.h"
 #include "linux/aim_poller.h"
+#include "linux/pointer_map.h"
 #include "x_server.h"
 
 namespace veltrane {
@@ -49,6 +50,14 @@ protected:
         return names;
     }
     void tool(std::vector<std::string> argv) { ASSERT_EQ(server_->run(argv), 0); }
+    // The pointer mapping of a left-handed mouse, as xmodmap's "pointer = 3 2 1" sets it.
+    void swapLeftAndRight() {
+        unsigned char map[32];
+        const int count = XGetPointerMapping(display_.get(), map, sizeof map);
+        ASSERT_GE(count, 3);
+        std::swap(map[0], map[2]);
+        ASSERT_EQ(XSetPointerMapping(display_.get(), map, count), MappingSuccess);
+    }
 
     AimButtons buttons_;
 };
@@ -73,17 +82,43 @@ TEST_F(AimButtonsOnX, AButtonHeldByAnotherClientReads) {
 }
 
 TEST_F(AimButtonsOnX, LeftHandedMappingMeansTheButtonThatActsAsRight) {
-    unsigned char map[32];
-    const int count = XGetPointerMapping(display_.get(), map, sizeof map);
-    ASSERT_GE(count, 3);
-    std::swap(map[0], map[2]);
-    ASSERT_EQ(XSetPointerMapping(display_.get(), map, count), MappingSuccess);
+    swapLeftAndRight();
+    if (HasFatalFailure()) return;
     tool({"xdotool", "mousedown", "1"});  // the physical left button, now the right one
     EXPECT_EQ(held(), "right");
     tool({"xdotool", "mouseup", "1"});
     tool({"xdotool", "mousedown", "3"});
     EXPECT_EQ(held(), "");
     tool({"xdotool", "mouseup", "3"});
+}
+
+// With a left-handed mapping, a physical setting reads the right-hand key itself: the server
+// reports it as button 1, and the map read from the server says so.
+TEST_F(AimButtonsOnX, APhysicalSettingReadsTheRightHandKeyOfALeftHandedMouse) {
+    swapLeftAndRight();
+    if (HasFatalFailure()) return;
+    const std::vector<std::uint8_t> map = pointerButtonMap(display_.get());
+    ASSERT_GE(map.size(), 3u);
+    EXPECT_EQ((std::vector<int>{map[0], map[1], map[2]}), (std::vector<int>{3, 2, 1}));
+    const struct {
+        ButtonSide side;
+        const char* pressed;  // the physical key xdotool presses
+        int read;
+    } cases[] = {{ButtonSide::Physical, "3", 1}, {ButtonSide::Logical, "1", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        const int button = buttonToRead(3, c.side, map, ButtonReport::Logical);
+        EXPECT_EQ(button, c.read);
+        buttons_.ask();
+        ASSERT_TRUE(buttons_.held(button));
+        EXPECT_FALSE(buttons_.held(button).value);
+        tool({"xdotool", "mousedown", c.pressed});
+        buttons_.ask();
+        const Result<bool> down = buttons_.held(button);
+        ASSERT_TRUE(down);
+        EXPECT_TRUE(down.value);
+        tool({"xdotool", "mouseup", c.pressed});
+    }
 }
 
 // The poller on its own thread and connection, for each aiming button: every other button

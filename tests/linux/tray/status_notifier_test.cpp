@@ -202,8 +202,9 @@ TEST_F(TrayOnBus, TheMenuHasTheProgramsItemsAndTheStoredCheckMark) {
             {2, "Показать / скрыть прицел", "(none)", -9},
             {3, "Подсветить на 5 секунд", "(none)", -9},
             {4, "Следующий профиль", "(none)", -9},
-            {5, "Запускать вместе с системой", "checkmark", stored ? 1 : 0},
-            {6, "Выход", "(none)", -9},
+            {5, "Предыдущий профиль", "(none)", -9},
+            {6, "Запускать вместе с системой", "checkmark", stored ? 1 : 0},
+            {7, "Выход", "(none)", -9},
         };
         EXPECT_EQ(items, expected);
     }
@@ -288,7 +289,8 @@ TEST_F(TrayOnBus, AChangedCheckMarkMakesTheHostFetchTheMenuAgain) {
     EXPECT_TRUE(host.aboutToShow(0));
     const auto [second, root] = host.layout();
     EXPECT_EQ(second, first + 1);
-    EXPECT_EQ(root.get<2>()[4].get<Node>().get<1>().at("toggle-state").get<std::int32_t>(), 1);
+    // The sixth item, after the four actions and «Открыть редактор»: «Запускать вместе с системой».
+    EXPECT_EQ(root.get<2>()[5].get<Node>().get<1>().at("toggle-state").get<std::int32_t>(), 1);
     EXPECT_FALSE(host.aboutToShow(0));
 }
 
