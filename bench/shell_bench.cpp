@@ -1,10 +1,14 @@
 // The shell's per-refresh work that does not need Win32: premultiplying a frame, building
-// and writing the frame file, and the refresh decisions with and without a re-render.
+// and writing the frame file, and the refresh decisions with and without a re-render; and the
+// look that each stacking event asks for (what covers the overlay, whether to raise it).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "desktop/refresh_logic.h"
+#include "desktop/stacking.h"
 #include "model/profile.h"
 #include "render/raster.h"
 #include "shell/widget_frame.h"
@@ -87,6 +91,22 @@ void BM_RefreshRerenderVector(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshRerenderVector);
+
+// One look after an event on a busy desktop: 64 top-level windows above the overlay (menus,
+// tooltips, other overlays), none over it but the last, then the watch's decision.
+void BM_StackingLook(benchmark::State& state) {
+    const ScreenRect overlay{928, 508, 992, 572};
+    std::vector<WindowAbove> above;
+    for (int i = 0; i < 63; ++i) above.push_back(WindowAbove{i % 3 != 0, i % 7 == 0, false, false, {i * 10, 0, i * 10 + 8, 40}});
+    above.push_back(WindowAbove{true, false, false, false, {0, 0, 1920, 1080}});
+    ZOrderWatch watch;
+    auto now = ZOrderWatch::Clock::now();
+    for (auto _ : state) {
+        now += std::chrono::milliseconds(300);
+        benchmark::DoNotOptimize(watch.look(ZOrderWatch::Cause::Change, covered(above, overlay), now));
+    }
+}
+BENCHMARK(BM_StackingLook);
 
 }  // namespace
 }  // namespace veltrane

@@ -85,11 +85,15 @@ export const removeRule = (index, program) => savePlayer((s) => {
   if (at >= 0) s.Rules.splice(at, 1);
 });
 
-/** Writes or removes the Run value, then reads it. @param {boolean} on @returns {Promise<string>} '' or why not */
-export async function setAutostart(on) {
+/**
+ * Writes or removes the Run value (or, with `elevated` given, the start with the highest rights
+ * instead of it, or back), then reads it.
+ * @param {boolean} on @param {boolean} [elevated] @returns {Promise<string>} '' or why not
+ */
+export async function setAutostart(on, elevated) {
   let reason = '';
   try {
-    await api('autostart', 'PUT', { On: on });
+    await api('autostart', 'PUT', elevated === undefined ? { On: on } : { On: on, Elevated: elevated });
   } catch (error) {
     reason = /** @type {Error} */ (error).message;
   }

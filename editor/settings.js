@@ -263,6 +263,12 @@ export function setupSettings() {
         errors.start = await setAutostart(on);
         drawStart(playerSettings());
       }));
+      if (a.ElevatedAvailable) {
+        box.append(sw(T.autostartElevated, a.Elevated, false, async (elevated) => {
+          errors.start = await setAutostart(true, elevated);
+          drawStart(playerSettings());
+        }), el('p', 'hint-text', T.autostartElevatedHint));
+      }
       const disabled = linux ? T.autostartDisabledLinux : T.autostartDisabled;
       const note = a.Disabled ? disabled : !a.On && a.Other && T.autostartOther(a.Other);
       if (note) box.append(el('p', 'hint-text', note));

@@ -3,24 +3,10 @@
 #include <cstdio>
 
 #include "model/files.h"
+#include "model/markup.h"
 
 namespace veltrane {
 namespace {
-
-std::string htmlEscaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 // A JavaScript string literal that stays one inside a <script> element: quotes, backslashes,
 // '<' (no "</script>") and control characters as \u escapes.
@@ -42,7 +28,7 @@ std::string scriptString(std::string_view text) {
 }  // namespace
 
 std::string forwardPage(std::string_view url) {
-    const std::string link = htmlEscaped(url);
+    const std::string link = markupEscaped(url);
     return "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"referrer\" content=\"no-referrer\">\n<title>Велтрейн</title>\n"
            "<script>location.replace(" + scriptString(url) + ");</script>\n</head>\n<body>\n"

@@ -1,9 +1,11 @@
 #include "linux/overlay.h"
 
 #include <cstring>
+#include <vector>
 
 #include "desktop/bounding_shape.h"
 #include "desktop/premultiply.h"
+#include "desktop/stacking.h"
 #include "linux/gamescope.h"
 #include "linux/texts.h"
 #include "linux/x11.h"
@@ -148,10 +150,8 @@ void Overlay::showOnTop() {
 
 namespace {
 
-bool overlaps(const XWindowAttributes& a, const XWindowAttributes& b) {
-    const int aRight = a.x + a.width + 2 * a.border_width, aBottom = a.y + a.height + 2 * a.border_width;
-    const int bRight = b.x + b.width + 2 * b.border_width, bBottom = b.y + b.height + 2 * b.border_width;
-    return a.x < bRight && b.x < aRight && a.y < bBottom && b.y < aBottom;
+ScreenRect bounds(const XWindowAttributes& a) {
+    return {a.x, a.y, a.x + a.width + 2 * a.border_width, a.y + a.height + 2 * a.border_width};
 }
 
 }  // namespace
@@ -162,27 +162,27 @@ bool Overlay::covered() const {
     unsigned count = 0;
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
     // Bottom to top: a window after this one lies above it. Only one that shows pixels where
-    // the crosshair is covers it: an InputOnly window or another overlay beside it does not,
-    // and raising over those would start a raise fight with their owners.
+    // the crosshair is covers it (desktop/stacking.h): an InputOnly window or another overlay
+    // beside it does not, and raising over those would start a raise fight with their owners.
     XWindowAttributes self{};
     const bool placed = XGetWindowAttributes(display_, window_, &self);
-    bool above = false;
+    std::vector<WindowAbove> above;
     bool seen = false;
     for (unsigned i = 0; i < count && placed; ++i) {
         if (children[i] == top()) {
             seen = true;
             continue;
         }
-        if (!seen) continue;
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
-            attributes.c_class == InputOutput && overlaps(attributes, self)) {
-            above = true;
-            break;
-        }
+        if (!seen || !XGetWindowAttributes(display_, children[i], &attributes)) continue;
+        WindowAbove window;
+        window.visible = attributes.map_state == IsViewable;
+        window.inputOnly = attributes.c_class == InputOnly;
+        window.bounds = bounds(attributes);
+        above.push_back(window);
     }
     if (children) XFree(children);
-    return above;
+    return placed && veltrane::covered(above, bounds(self));
 }
 
 }  // namespace veltrane

@@ -65,13 +65,14 @@ void read(const Json& j, SettingsWrite& w) {
     });
 }
 
-struct AutostartWrite {
-    bool on = false;
-};
-
 void read(const Json& j, AutostartWrite& w) {
     readObject(j, [&](const std::string& k, const Json& v) {
         if (sameWord(k, "On")) read(v, w.on);
+        if (sameWord(k, "Elevated")) {
+            bool elevated = false;
+            read(v, elevated);
+            w.elevated = elevated;
+        }
     });
 }
 
@@ -122,11 +123,7 @@ Result<SettingsWrite> parseSettingsWrite(std::string_view text) {
     return parseRecord(text, std::move(start), true);
 }
 
-Result<bool> parseAutostartWrite(std::string_view text) {
-    Result<AutostartWrite> body = parseRecord(text, AutostartWrite{}, true);
-    if (!body) return Result<bool>::fail(*body.error);
-    return {body.value.on, {}};
-}
+Result<AutostartWrite> parseAutostartWrite(std::string_view text) { return parseRecord(text, AutostartWrite{}, true); }
 
 SettingsRead readSettings(const std::filesystem::path& path) {
     Result<std::string> bytes = readFile(path);

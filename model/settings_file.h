@@ -3,6 +3,7 @@
 // accepted change, atomically like the state file. Unlike the state file, a file that
 // cannot be used never stops the program: the defaults apply and the file stays as it is.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "model/error.h"
@@ -42,7 +43,11 @@ Result<SettingsWrite> parseSettingsWrite(std::string_view text);
 
 namespace veltrane {
 
-// The body of a "start with Windows" switch: {"On": true}.
-Result<bool> parseAutostartWrite(std::string_view text);
+// The body of a "start with Windows" switch: {"On": true}, with "Elevated" for the logon task.
+struct AutostartWrite {
+    bool on = false;
+    std::optional<bool> elevated;  // given: with the highest rights at logon, or the plain start
+};
+Result<AutostartWrite> parseAutostartWrite(std::string_view text);
 
 }  // namespace veltrane

@@ -21,7 +21,9 @@ void writeAutostart(std::string& out, const AutostartStatus& status) {
         .field("Available", status.available)
         .field("On", status.on)
         .field("Other", status.other)
-        .field("Disabled", status.disabled);
+        .field("Disabled", status.disabled)
+        .field("ElevatedAvailable", status.elevatedAvailable)
+        .field("Elevated", status.elevated);
 }
 
 // The combinations that hold, by the actions' keys: {"Toggle": ..., "Beacon": ...}, "" for one
@@ -138,12 +140,16 @@ void writePlayerSettings(App& app, const Request& request, Response& response) {
 }
 
 void switchAutostart(App& app, const Request& request, Response& response) {
-    Result<bool> on = parseAutostartWrite(request.body);
-    if (request.bodyFailed || !on) {
+    Result<AutostartWrite> write = parseAutostartWrite(request.body);
+    if (request.bodyFailed || !write) {
         plainText(response, 400, kTextBadSettings);
         return;
     }
-    if (Status error = app.player.host.writeAutostart(on.value)) {
+    const PlayerHost& host = app.player.host;
+    // With the highest rights is a kind of being on: off is off either way.
+    const Status failed = write.value.on && write.value.elevated ? host.writeElevatedAutostart(*write.value.elevated)
+                                                                   : host.writeAutostart(write.value.on);
+    if (Status error = failed) {
         plainText(response, 500, std::string(kTextAutostartFailed) + error->text);
         return;
     }

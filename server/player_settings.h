@@ -23,6 +23,8 @@ struct AutostartStatus {
     bool on = false;         // the Run value starts this program
     std::string other;       // the program path of a Run value that starts another copy
     bool disabled = false;   // Windows skips the Run value: switched off in Task Manager
+    bool elevatedAvailable = false;  // the platform can start the program with the highest rights at logon
+    bool elevated = false;           // it does: a logon task starts this program elevated
 };
 
 // Provided by the shell; the defaults stand for a platform without them.
@@ -30,6 +32,11 @@ struct PlayerHost {
     std::function<AutostartStatus()> readAutostart = [] { return AutostartStatus{}; };
     std::function<Status(bool on)> writeAutostart = [](bool) -> Status {
         return Error{"на этой системе запуск вместе с Windows недоступен."};
+    };
+    // On: the program starts at logon with the highest rights (a logon task) instead of the
+    // plain autostart; off: the plain autostart instead. Either way the other one goes.
+    std::function<Status(bool elevated)> writeElevatedAutostart = [](bool) -> Status {
+        return Error{"на этой системе запуск с правами администратора недоступен."};
     };
     std::function<std::vector<std::string>()> programs = [] { return std::vector<std::string>{}; };
     // Moves the hotkeys to `wanted` (moveHotkeys) on the thread that owns

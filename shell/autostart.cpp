@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "model/files.h"
+#include "shell/local_app_data.h"
+#include "shell/logon_task.h"
 #include "shell/startup_approved.h"
+#include "shell/task_scheduler.h"
 #include "shell/win32/text.h"
 #include "shell/windows_player.h"
 
@@ -59,24 +62,32 @@ std::optional<std::vector<unsigned char>> approvedValue() {
     return data;
 }
 
+// Both go: a StartupApproved value left behind would switch a later Run value off.
+Status removeRunValue() {
+    for (const wchar_t* key : {kRunKey, kApprovedKey}) {
+        const LSTATUS result = RegDeleteKeyValueW(HKEY_CURRENT_USER, key, kValueName);
+        if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) return Error{systemErrorText(static_cast<int>(result))};
+    }
+    return std::nullopt;
+}
+
+// The task goes only where there is one: deleting it asks for consent.
+Status removeLogonTask() { return readLogonTask().present ? deleteLogonTask() : std::nullopt; }
+
 }  // namespace
 
 AutostartStatus readAutostart() {
     const std::optional<std::wstring> data = runValue();
     std::optional<std::string> text;
     if (data) text = win32::narrow(*data);
-    return autostartStatus(text, win32::narrow(programFile()), approvedValue());
+    const std::string exe = win32::narrow(programFile());
+    return withLogonTask(autostartStatus(text, exe, approvedValue()), readLogonTask(), exe);
 }
 
 Status writeAutostart(bool on) {
     if (!on) {
-        // Both go: a StartupApproved value left behind would switch a later Run value off.
-        for (const wchar_t* key : {kRunKey, kApprovedKey}) {
-            const LSTATUS result = RegDeleteKeyValueW(HKEY_CURRENT_USER, key, kValueName);
-            if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND)
-                return Error{systemErrorText(static_cast<int>(result))};
-        }
-        return std::nullopt;
+        if (Status error = removeRunValue()) return error;
+        return removeLogonTask();
     }
     const std::optional<std::wstring> data = win32::wide(runValueData(win32::narrow(programFile())));
     if (!data) return Error{"путь к Veltrane.exe не удалось записать в реестр. Переместите программу в папку с обычным именем и включите снова."};
@@ -90,6 +101,18 @@ Status writeAutostart(bool on) {
         if (result != ERROR_SUCCESS) return Error{systemErrorText(static_cast<int>(result))};
     }
     return std::nullopt;
+}
+
+Status writeElevatedAutostart(bool elevated) {
+    if (!elevated) {
+        if (Status error = writeAutostart(true)) return error;
+        return removeLogonTask();
+    }
+    Result<std::filesystem::path> cache = localAppData();
+    if (!cache) return cache.error;
+    // The Run value goes only once the task holds: a refused consent leaves the start as it was.
+    if (Status error = registerLogonTask(win32::narrow(programFile()), cache.value / "Veltrane")) return error;
+    return removeRunValue();
 }
 
 std::vector<std::string> commandLineArguments() {

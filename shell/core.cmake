@@ -9,6 +9,9 @@ if(NOT TARGET veltrane_shell_core)
     ${CMAKE_CURRENT_LIST_DIR}/action_message.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_approved.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aim_access.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/instance_rules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tray_retry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/logon_task.cpp
   )
   target_link_libraries(veltrane_shell_core PUBLIC veltrane_desktop veltrane_core)
   target_compile_options(veltrane_shell_core PRIVATE -Wall -Wextra)

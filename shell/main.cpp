@@ -16,8 +16,10 @@
 #include "shell/fault.h"
 #include "shell/foreground.h"
 #include "shell/local_app_data.h"
+#include "shell/message_filter.h"
 #include "shell/messages.h"
 #include "shell/overlay_window.h"
+#include "shell/programs.h"
 #include "shell/refresh.h"
 #include "shell/shell.h"
 #include "shell/shell_paths.h"
@@ -86,8 +88,9 @@ int run(CleanupStack& cleanups) {
     // or runs it once started, without opening the editor.
     const std::optional<Action> action = commandLineAction(arguments);
     if (instance.value.alreadyRunning) {
-        if (autostarted) return 0;
-        return handOverToRunningInstance(action) ? 0 : fail(texts::kStarting);
+        const BesideRunning beside = startBesideRunningCopy(action, autostarted, selfElevated());
+        if (!beside.failure.empty()) return fail(beside.failure);
+        if (!beside.carryOn) return 0;
     }
 
     Result<std::filesystem::path> cache = localAppData();
@@ -112,10 +115,12 @@ int run(CleanupStack& cleanups) {
     s.desktop.displaysRead(monitors());
 
     guarded([&s] { s.desktop.applySettings(); });  // the hotkeys; their warnings go to the editor
+    // Registered before the first add: a taskbar that (re)starts in between is then heard.
+    s.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    if (s.host.elevated()) letThroughFromBelow(s.window, s.taskbarCreated);
     s.trayImage = loadTrayIcon(module);
     s.trayIcon = makeTrayIcon(s.window, s.trayImage ? s.trayImage.get() : icon);
-    s.desktop.trayShown(addTrayIcon(s.trayIcon));
-    s.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    showTrayIcon();
 
     Result<Serving> serving = serveOnDemand(app);
     if (!serving) return fail(serving.error->text);

@@ -23,6 +23,8 @@ inline constexpr unsigned kTimerPeriodMs = static_cast<unsigned>(kTickPeriod.cou
 inline constexpr unsigned kRulesTimerId = 2;  // the game rules' look at the foreground program
 inline constexpr unsigned kRulesTimerPeriodMs = static_cast<unsigned>(kRulesPeriod.count());
 inline constexpr unsigned kRefreshTimerId = 3;  // the next refresh that no event announces
+inline constexpr unsigned kStackTimerId = 4;  // the look once more at what lies above the overlay
+inline constexpr unsigned kTrayTimerId = 5;   // the next try of the tray icon while the shell starts
 inline constexpr unsigned kTrayIconId = 1;
 
 }  // namespace veltrane

@@ -45,7 +45,12 @@ NOTIFYICONDATAW makeTrayIcon(HWND window, HICON icon) {
     return trayIcon;
 }
 
-bool addTrayIcon(NOTIFYICONDATAW& trayIcon) { return Shell_NotifyIconW(NIM_ADD, &trayIcon) != 0; }
+// Shell_NotifyIcon can report a failure for an add that the shell carried out once its own
+// wait ran out, at logon above all; the next NIM_ADD then fails for an icon that is there.
+// A modify succeeds only for an icon the shell holds, so it tells the two apart.
+bool addTrayIcon(NOTIFYICONDATAW& trayIcon) {
+    return Shell_NotifyIconW(NIM_ADD, &trayIcon) != 0 || Shell_NotifyIconW(NIM_MODIFY, &trayIcon) != 0;
+}
 
 void deleteTrayIcon(NOTIFYICONDATAW& trayIcon) { Shell_NotifyIconW(NIM_DELETE, &trayIcon); }
 

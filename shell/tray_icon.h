@@ -19,6 +19,11 @@ NOTIFYICONDATAW makeTrayIcon(HWND window, HICON icon);
 bool addTrayIcon(NOTIFYICONDATAW& trayIcon);
 void deleteTrayIcon(NOTIFYICONDATAW& trayIcon);
 
+// Adds the program's icon (Shell::trayIcon) and tells the desktop program whether it shows;
+// after a failure the next try is set (TrayRetry), after a success the tries end. At start, on
+// "TaskbarCreated" and at each try.
+void showTrayIcon();
+
 // Shows the menu at the cursor and carries out the chosen command.
 void trayMenu();
 

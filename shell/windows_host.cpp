@@ -14,6 +14,7 @@
 #include "shell/messages.h"
 #include "shell/programs.h"
 #include "shell/shell.h"
+#include "shell/unelevated_open.h"
 #include "shell/widget_frame.h"
 #include "shell/win32/text.h"
 #include "shell/windows_player.h"
@@ -146,6 +147,7 @@ bool WindowsHost::showFailure(const std::string& text, const std::string&) {
 
 Status WindowsHost::openBrowser(const std::string& url) {
     faultPoint("open-editor");
+    if (elevated_ && openThroughExplorer(url)) return std::nullopt;
     const HINSTANCE result =
         ShellExecuteW(nullptr, L"open", win32::WideArg(url).get(), nullptr, nullptr, SW_SHOWNORMAL);
     const auto code = reinterpret_cast<std::uintptr_t>(result);
@@ -160,6 +162,7 @@ PlayerHost WindowsHost::playerHost() {
     PlayerHost host;
     host.readAutostart = readAutostart;
     host.writeAutostart = writeAutostart;
+    host.writeElevatedAutostart = writeElevatedAutostart;
     host.programs = visiblePrograms;
     host.moveHotkeys = shell_.desktop.hotkeyMover();
     return host;

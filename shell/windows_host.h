@@ -37,6 +37,8 @@ public:
 
     // The window is made: hotkeys and timers go to it from now on.
     void attach(HWND window);
+    // This process runs as administrator (known once attached).
+    bool elevated() const { return elevated_; }
     // The platform operations the editor service reaches: the Run value, the programs with
     // visible windows, the hotkey move.
     PlayerHost playerHost();

@@ -22,6 +22,7 @@ void trayCallback(LPARAM mouseMessage) {
 
 void destroyed() {
     Shell& s = shell();
+    KillTimer(s.window, kTrayTimerId);
     deleteTrayIcon(s.trayIcon);
     stopFollowingForeground();
     s.desktop.stop();
@@ -32,7 +33,7 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Shell& s = shell();
     // Explorer broadcasts this when the taskbar (re)starts; the icon has to be added again.
     if (s.taskbarCreated != 0 && message == s.taskbarCreated) {
-        s.desktop.trayShown(addTrayIcon(s.trayIcon));
+        showTrayIcon();
         return 0;
     }
     switch (message) {
@@ -53,6 +54,11 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             } else if (wParam == kRefreshTimerId) {
                 KillTimer(window, kRefreshTimerId);
                 refresh();  // a live frame or the highlight is over, or the frame file is tried again
+            } else if (wParam == kStackTimerId) {
+                stackingTimer();
+            } else if (wParam == kTrayTimerId) {
+                KillTimer(window, kTrayTimerId);
+                showTrayIcon();
             } else {
                 foregroundTick();
             }

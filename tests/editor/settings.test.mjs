@@ -254,8 +254,41 @@ describe('the settings page', () => {
       assert.equal(await autostart.isChecked(), false);
       await autostart.check();
       await page.waitForFunction(() => !document.querySelector('#settings').textContent.includes('диспетчере задач'));
-      assert.deepEqual((await callAPI(host, 'GET', 'settings')).Autostart, { Available: true, On: true, Other: '', Disabled: false });
+      assert.deepEqual((await callAPI(host, 'GET', 'settings')).Autostart,
+        { Available: true, On: true, Other: '', Disabled: false, ElevatedAvailable: true, Elevated: false });
       assert.equal(await autostart.isChecked(), true);
+    }));
+  });
+
+  test('the start with the highest rights: its switch turns the start on elevated and back; a refused consent is told', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      const autostart = page.getByRole('checkbox', { name: 'Запускать вместе с Windows' });
+      const elevated = page.getByRole('checkbox', { name: 'С правами администратора' });
+      await page.getByText('Windows спросит разрешение один раз', { exact: false }).waitFor();
+      assert.equal(await elevated.isChecked(), false);
+      await elevated.check();
+      await until(async () => (await callAPI(host, 'GET', 'settings')).Autostart.Elevated);
+      assert.deepEqual((await callAPI(host, 'GET', 'settings')).Autostart,
+        { Available: true, On: true, Other: '', Disabled: false, ElevatedAvailable: true, Elevated: true });
+      await page.waitForFunction(() => /** @type {HTMLInputElement} */ (document.querySelector('[data-key="switch:Запускать вместе с Windows"]')).checked);
+      assert.equal(await elevated.isChecked(), true);
+      await elevated.uncheck();
+      await until(async () => !(await callAPI(host, 'GET', 'settings')).Autostart.Elevated);
+      assert.equal((await callAPI(host, 'GET', 'settings')).Autostart.On, true, 'the plain start stays on');
+      await autostart.uncheck();
+      await until(async () => !(await callAPI(host, 'GET', 'settings')).Autostart.On);
+    });
+    await withHostEnv({ VELTRANE_HOST_CONSENT_REFUSED: '1' }, () => runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      const elevated = page.getByRole('checkbox', { name: 'С правами администратора' });
+      await elevated.check();
+      await page.getByText('Не сохранено, показано сохранённое значение. Не удалось изменить автозапуск: '
+        + 'Windows не получил разрешения администратора (запрос отклонён).', { exact: true }).waitFor();
+      assert.equal(await elevated.isChecked(), false);
+      assert.equal((await callAPI(host, 'GET', 'settings')).Autostart.Elevated, false);
     }));
   });
 
@@ -272,11 +305,12 @@ describe('the settings page', () => {
       await page.getByRole('button', { name: 'Настройки' }).click();
       await page.getByRole('checkbox', { name: 'Запускать вместе с системой' }).waitFor();
       assert.equal(await page.getByText('Запускать вместе с Windows').count(), 0);
+      assert.equal(await page.getByText('С правами администратора').count(), 0);
     }));
   });
 
   test('an elevated game: the aiming card says so while aiming is on, the alert line once', async () => {
-    const text = 'Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. Запустите Велтрейн тоже от имени администратора.';
+    const text = 'Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» в карточке «Запуск» на странице «Настройки».';
     await withHostEnv({ VELTRANE_HOST_ELEVATED_GAME: '1' }, () => runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
       await page.getByRole('button', { name: 'Настройки' }).click();

@@ -1145,16 +1145,16 @@ def autostart_run(world, checks):
 
     def written():
         seen = program.settings()["Autostart"]
-        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": False}, seen
+        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": False, "ElevatedAvailable": False, "Elevated": False}, seen
         seen = switch(True)
-        assert seen == {"Available": True, "On": True, "Other": "", "Disabled": False}, seen
+        assert seen == {"Available": True, "On": True, "Other": "", "Disabled": False, "ElevatedAvailable": False, "Elevated": False}, seen
         with open(entry, encoding="utf-8") as f:
             lines = f.read().splitlines()
         assert "[Desktop Entry]" in lines and "Type=Application" in lines, lines
         assert f'Exec="{world.args.exe}" --autostart' in lines, lines
         assert program.settings()["Autostart"]["On"] is True
         seen = switch(False)
-        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": False}, seen
+        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": False, "ElevatedAvailable": False, "Elevated": False}, seen
         assert not os.path.exists(entry)
     checks.check("PUT /api/autostart writes the entry and removes it", written)
 
@@ -1163,7 +1163,7 @@ def autostart_run(world, checks):
         with open(entry, "a", encoding="utf-8") as f:
             f.write("Hidden=true\n")
         seen = program.settings()["Autostart"]
-        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": True}, seen
+        assert seen == {"Available": True, "On": False, "Other": "", "Disabled": True, "ElevatedAvailable": False, "Elevated": False}, seen
         with open(entry, "w", encoding="utf-8") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other --x\n")
         seen = program.settings()["Autostart"]

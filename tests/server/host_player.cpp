@@ -35,7 +35,7 @@ std::shared_ptr<System> hotkeySystem() {
 PlayerHost testPlayerHost() {
     struct RunValue {
         std::mutex lock;
-        AutostartStatus status{true, false, ""};
+        AutostartStatus status{true, false, "", false, true, false};
     };
     auto run = std::make_shared<RunValue>();
     if (const char* moved = std::getenv("VELTRANE_HOST_MOVED")) run->status.other = moved;
@@ -45,14 +45,24 @@ PlayerHost testPlayerHost() {
     if (std::getenv("VELTRANE_HOST_LINUX")) {
         host.gameBar = false;
         host.system = "Linux";
+        run->status.elevatedAvailable = false;
     }
+    const bool elevatedAvailable = run->status.elevatedAvailable;
     host.readAutostart = [run] {
         std::lock_guard guard(run->lock);
         return run->status;
     };
-    host.writeAutostart = [run](bool on) -> Status {
+    host.writeAutostart = [run, elevatedAvailable](bool on) -> Status {
         std::lock_guard guard(run->lock);
-        run->status = {true, on, "", false};
+        run->status = {true, on, "", false, elevatedAvailable, false};
+        return std::nullopt;
+    };
+    // The logon task's consent, refused when the test asks.
+    host.writeElevatedAutostart = [run, elevatedAvailable](bool elevated) -> Status {
+        if (std::getenv("VELTRANE_HOST_CONSENT_REFUSED"))
+            return Error{"Windows не получил разрешения администратора (запрос отклонён)."};
+        std::lock_guard guard(run->lock);
+        run->status = {true, true, "", false, elevatedAvailable, elevated};
         return std::nullopt;
     };
     host.programs = [] { return std::vector<std::string>{"game.exe", "Notepad.exe"}; };

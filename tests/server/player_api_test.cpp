@@ -31,12 +31,22 @@ struct PlayerService : ServiceFixture {
         app.player.path = dir.path() / "Veltrane" / "settings.json";
         app.player.host.readAutostart = [this] {
             std::lock_guard guard(lock);
-            return AutostartStatus{true, runValue && !disabled, other, disabled};
+            return AutostartStatus{true, (runValue && !disabled) || logonTask, other, disabled, true, logonTask};
         };
         app.player.host.writeAutostart = [this](bool on) -> Status {
             std::lock_guard guard(lock);
             if (failWrite) return Error{"Отказано в доступе."};
             runValue = on;
+            if (!on) logonTask = false;
+            other.clear();
+            disabled = false;
+            return std::nullopt;
+        };
+        app.player.host.writeElevatedAutostart = [this](bool elevated) -> Status {
+            std::lock_guard guard(lock);
+            if (failWrite) return Error{"Windows не получил разрешения администратора (запрос отклонён)."};
+            runValue = !elevated;
+            logonTask = elevated;
             other.clear();
             disabled = false;
             return std::nullopt;
@@ -72,6 +82,7 @@ struct PlayerService : ServiceFixture {
     }
     std::mutex lock;
     bool runValue = false;
+    bool logonTask = false;
     bool failWrite = false;
     bool disabled = false;
     std::string other = "D:\\old\\Veltrane.exe";
@@ -95,7 +106,7 @@ TEST(ApiSettings, ReadShowsSettingsRevisionScreenAndRunValue) {
                                ",\"Revision\":0,\"Screen\":{\"Profile\":2,\"Program\":\"game.exe\"},"
                                "\"Hotkeys\":{\"Toggle\":\"Ctrl+Alt+F8\",\"Beacon\":\"\"},"
                                "\"Autostart\":{\"Available\":true,\"On\":false,\"Other\":\"D:\\\\old\\\\Veltrane.exe\","
-                               "\"Disabled\":false},\"GameBar\":true,\"System\":\"Windows\",\"AimWarning\":\"\"}\n");
+                               "\"Disabled\":false,\"ElevatedAvailable\":true,\"Elevated\":false},\"GameBar\":true,\"System\":\"Windows\",\"AimWarning\":\"\"}\n");
 }
 
 TEST(ApiSettings, WriteFollowsTheRevisionRuleAndSaves) {
@@ -179,7 +190,9 @@ TEST(ApiSettings, AimingThatCannotSeeTheButtonIsToldOnTheCardAndOnceOnTheWarning
     PlayerService service;
     const std::string text =
         "Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. "
-        "Запустите Велтрейн тоже от имени администратора.";
+        "Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): "
+        "он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» "
+        "в карточке «Запуск» на странице «Настройки».";
     {
         std::lock_guard lock(service.app.mu);
         service.app.player.aimBlocked = true;
@@ -205,11 +218,12 @@ TEST(ApiSettings, SwitchedOffInTaskManagerReadsOffAndSwitchingOnEnablesIt) {
     PlayerService service;
     service.disableInTaskManager();
     EXPECT_NE(service.api("GET", "/api/settings")->body.find(
-                  "\"Autostart\":{\"Available\":true,\"On\":false,\"Other\":\"D:\\\\old\\\\Veltrane.exe\",\"Disabled\":true}"),
+                  "\"Autostart\":{\"Available\":true,\"On\":false,\"Other\":\"D:\\\\old\\\\Veltrane.exe\",\"Disabled\":true,"
+                  "\"ElevatedAvailable\":true,\"Elevated\":false}"),
               std::string::npos);
     auto on = service.api("PUT", "/api/autostart", R"({"On":true})");
     ASSERT_TRUE(on);
-    EXPECT_EQ(on->body, "{\"Available\":true,\"On\":true,\"Other\":\"\",\"Disabled\":false}\n");
+    EXPECT_EQ(on->body, "{\"Available\":true,\"On\":true,\"Other\":\"\",\"Disabled\":false,\"ElevatedAvailable\":true,\"Elevated\":false}\n");
 }
 
 TEST(ApiSettings, RunValueAndProgramsGoThroughTheHost) {
@@ -217,7 +231,7 @@ TEST(ApiSettings, RunValueAndProgramsGoThroughTheHost) {
     auto on = service.api("PUT", "/api/autostart", R"({"On":true})");
     ASSERT_TRUE(on);
     EXPECT_EQ(on->status, 200);
-    EXPECT_EQ(on->body, "{\"Available\":true,\"On\":true,\"Other\":\"\",\"Disabled\":false}\n");
+    EXPECT_EQ(on->body, "{\"Available\":true,\"On\":true,\"Other\":\"\",\"Disabled\":false,\"ElevatedAvailable\":true,\"Elevated\":false}\n");
     EXPECT_TRUE(service.running());
     service.failWrites();
     auto failed = service.api("PUT", "/api/autostart", R"({"On":false})");
@@ -461,6 +475,40 @@ TEST(ApiSettings, TheWindowThreadMayTakeTheLockWhileTheWriteWaits) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200) << reply->body;
     EXPECT_EQ(slurp(service.app.player.path), fileWith("Ctrl+Alt+K", "Ctrl+Alt+F9"));
+}
+
+// The logon task with the highest rights is a kind of being on: the write names it, off is off
+// either way, and a refused consent is told as the other failures are.
+TEST(ApiSettings, AutostartWithTheHighestRightsGoesThroughTheHost) {
+    struct Step {
+        const char* body;
+        int status;
+        std::string answer;
+    };
+    auto shown = [](bool on, bool elevated) {
+        return std::string("{\"Available\":true,\"On\":") + (on ? "true" : "false") +
+               ",\"Other\":\"\",\"Disabled\":false,\"ElevatedAvailable\":true,\"Elevated\":" +
+               (elevated ? "true" : "false") + "}\n";
+    };
+    const std::vector<Step> steps = {
+        {R"({"On":true,"Elevated":true})", 200, shown(true, true)},
+        {R"({"On":true,"Elevated":false})", 200, shown(true, false)},
+        {R"({"On":true,"Elevated":true})", 200, shown(true, true)},
+        {R"({"On":false,"Elevated":true})", 200, shown(false, false)},
+        {R"({"On":true,"Elevated":"yes"})", 400, "Проверьте настройки\n"},
+    };
+    PlayerService service;
+    for (const Step& step : steps) {
+        auto reply = service.api("PUT", "/api/autostart", step.body);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, step.status) << step.body;
+        EXPECT_EQ(reply->body, step.answer) << step.body;
+    }
+    service.failWrites();
+    auto refused = service.api("PUT", "/api/autostart", R"({"On":true,"Elevated":true})");
+    EXPECT_EQ(refused->status, 500);
+    EXPECT_EQ(refused->body,
+              "Не удалось изменить автозапуск: Windows не получил разрешения администратора (запрос отклонён).\n");
 }
 
 // A system without a Run value says so in Russian rather than answering with a bare word.

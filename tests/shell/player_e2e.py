@@ -13,6 +13,7 @@ of the Wine server with the option on and off.
 Standard library only; shares the world and the screen checks with wine_e2e.py.
 """
 import argparse
+import glob
 import json
 import os
 import subprocess
@@ -97,13 +98,31 @@ def settings_file(world):
 
 # ---------------------------------------------------------------------------- start with Windows
 
+def seen(on=False, other="", disabled=False, elevated=False):
+    """The switch's answer: GET /api/settings' "Autostart", PUT /api/autostart's body."""
+    return {"Available": True, "On": on, "Other": other, "Disabled": disabled, "ElevatedAvailable": True,
+            "Elevated": elevated}
+
+
+def logon_tasks(world):
+    """The tasks Wine's scheduler holds for Veltrane: {name: the definition's text}."""
+    folder = os.path.join(world.env["WINEPREFIX"], "drive_c", "windows", "system32", "tasks")
+    tasks = {}
+    for path in glob.glob(os.path.join(folder, "Veltrane*")):
+        with open(path, "rb") as f:
+            data = f.read()
+        tasks[os.path.basename(path)] = data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else \
+            data.decode("utf-8", "replace")
+    return tasks
+
+
 def autostart_checks(world, checks, program):
     exe = {}
 
     def switch_writes_and_removes():
         first = program.settings()["Autostart"]
-        assert first == {"Available": True, "On": False, "Other": "", "Disabled": False}, first
-        assert program.autostart(True) == {"Available": True, "On": True, "Other": "", "Disabled": False}
+        assert first == seen(), first
+        assert program.autostart(True) == seen(on=True)
         data = reg_query(world)
         assert data and data.startswith('"') and data.endswith('\\Veltrane.exe" --autostart'), data
         exe["path"] = data[1:data.index('"', 1)]
@@ -115,8 +134,7 @@ def autostart_checks(world, checks, program):
 
     def moved_program():
         reg_set(world, '"C:\\old place\\Veltrane.exe" --autostart')
-        assert program.settings()["Autostart"] == {"Available": True, "On": False,
-                                                   "Other": "C:\\old place\\Veltrane.exe", "Disabled": False}
+        assert program.settings()["Autostart"] == seen(other="C:\\old place\\Veltrane.exe")
         assert program.autostart(True)["On"] is True
         assert reg_query(world) == f'"{exe["path"]}" --autostart'
     checks.check("a Run value of a moved copy reads as off with its path; switching on rewrites it",
@@ -161,14 +179,14 @@ def autostart_checks(world, checks, program):
         assert reg_query(world) == ours
         disable_in_task_manager(world)
         status = program.settings()["Autostart"]
-        assert status == {"Available": True, "On": False, "Other": "", "Disabled": True}, status
+        assert status == seen(disabled=True), status
         # The tray item reads off too, so choosing it switches on: Windows' switch set back to enabled.
         choose()
         assert wait_for(lambda: reg_query(world, APPROVED_KEY) == enabled, 5), reg_query(world, APPROVED_KEY)
         assert reg_query(world) == ours
-        assert program.settings()["Autostart"] == {"Available": True, "On": True, "Other": "", "Disabled": False}
+        assert program.settings()["Autostart"] == seen(on=True)
         disable_in_task_manager(world)
-        assert program.autostart(True) == {"Available": True, "On": True, "Other": "", "Disabled": False}
+        assert program.autostart(True) == seen(on=True)
         assert reg_query(world, APPROVED_KEY) == enabled
         assert reg_query(world) == ours
         assert program.autostart(False)["On"] is False
@@ -179,6 +197,38 @@ def autostart_checks(world, checks, program):
         assert reg_query(world, APPROVED_KEY) == enabled
     checks.check("switched off in Task Manager: reads off in the API and the tray, switching on enables it",
                  switched_off_in_task_manager)
+
+    def with_the_highest_rights():
+        ours = f'"{exe["path"]}" --autostart'
+        assert reg_query(world) == ours and logon_tasks(world) == {}
+        answer = program.api("PUT", "/api/autostart", {"On": True, "Elevated": True})
+        assert answer[0] == 200, answer
+        assert json.loads(answer[1]) == seen(on=True, elevated=True), answer
+        tasks = logon_tasks(world)
+        assert len(tasks) == 1 and list(tasks)[0].startswith("Veltrane S-1-5-"), tasks
+        task = list(tasks.values())[0]
+        # Wine's scheduler keeps the definition's settings but writes back no trigger, principal or
+        # program (its own "<Exec/>"), so those are checked in the definition's table
+        # (tests/shell/logon_task_test.cpp); what Wine keeps shows that ours was read.
+        for part in ("<Description>Велтрейн: запуск при входе в Windows с правами администратора</Description>",
+                     "<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>", "<Priority>5</Priority>",
+                     "<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>",
+                     "<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>",
+                     "<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>"):
+            assert part in task, (part, task)
+        assert reg_query(world) is None, "the Run value stayed beside the task"
+        assert program.settings()["Autostart"] == seen(on=True, elevated=True)
+        # Back to the plain start: the Run value again, the task gone.
+        answer = program.api("PUT", "/api/autostart", {"On": True, "Elevated": False})
+        assert answer[0] == 200 and json.loads(answer[1]) == seen(on=True), answer
+        assert logon_tasks(world) == {} and reg_query(world) == ours
+        # Off is off, whichever start it was.
+        assert program.api("PUT", "/api/autostart", {"On": True, "Elevated": True})[0] == 200
+        assert program.autostart(False) == seen()
+        assert logon_tasks(world) == {} and reg_query(world) is None
+        assert program.autostart(True) == seen(on=True)
+    checks.check("with the highest rights: a logon task of the scheduler replaces the Run value, and back",
+                 with_the_highest_rights)
 
 
 def autostarted_run(world, checks):

@@ -34,6 +34,7 @@ REFRESH, BEACON, TRAY, OPEN_EDITOR = 0x8001, 0x8002, 0x8003, 0x8004
 STARTING = "Редактор уже запускается."
 INSTALL_HINT = "Установите виджет и откройте «Велтрейн» из меню Win + G."
 HOTKEY_F8_TAKEN = "Ctrl+Alt+F8 занята. Используйте кнопку редактора."
+TRAY_MISSING = "Значок в области уведомлений недоступен. Повторный запуск откроет редактор."
 
 
 # ---------------------------------------------------------------------------- pictures
@@ -522,7 +523,7 @@ def window_procedure_checks(world, program, state, checks):
         assert wait_for(lambda: world.tray_icon() == "present", 10), "the icon was not added again"
     checks.check("TaskbarCreated adds the tray icon again", taskbar_created)
 
-    def raised_on_foreground_change():
+    def raised_when_covered():
         cx, cy = centre_of(state)
         frame = program.preview(active_profile(state))
         side = frame[0] + 40
@@ -530,25 +531,38 @@ def window_procedure_checks(world, program, state, checks):
         cover = subprocess.Popen(["wine", world.helper("cover_window"), str(cx), str(cy), str(side), "30"],
                                  env=world.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL, text=True)
-        try:
-            assert cover.stdout.readline().startswith("shown")
 
-            def covered():
-                screen = Screen(world.display)
-                return all(screen.at(x, y) == blue for y in range(cy - side // 2 + 2, cy + side // 2 - 2, 3)
-                           for x in range(cx - side // 2 + 2, cx + side // 2 - 2, 3))
-            assert wait_for(covered, 5), "the cover did not come above the crosshair"
-            time.sleep(1.5)  # without a new foreground window nothing moves
-            assert covered(), "the crosshair was raised without a foreground change"
-            cover.stdin.write("go\n")
+        def command(word):
+            cover.stdin.write(word + "\n")
             cover.stdin.flush()
-            assert cover.stdout.readline().startswith("foreground")
-            expect_crosshair(world, program, state, "raised", background=blue)
+            assert cover.stdout.readline().startswith(word), f"the game stand-in did not {word}"
+
+        def above_overlay():
+            """The classes of the visible windows above the overlay in Windows' own z-order."""
+            listed = world.run_helper("window_order").stdout.decode().split("\n")
+            assert "overlay" in [line.strip() for line in listed], listed
+            return [line.split()[0] for line in listed[:[line.strip() for line in listed].index("overlay")]]
+        try:
+            assert cover.stdout.readline().startswith("made")
+            # Shown above the crosshair, or put at the top of the topmost band again: each is told
+            # as Windows tells it, and the crosshair is then seen whole over the blue square.
+            # Without the answer it stays under it (76 of 76 lit pixels differ).
+            for word, where in (("show", "raised-over-shown"), ("top", "raised-over-reasserted")):
+                command(word)
+                expect_crosshair(world, program, state, where, background=blue)
+            # Once the stand-in holds the X focus, Wine keeps its X window above ours whatever
+            # Windows' order says (seen with window_order.exe: the overlay first, the blue square
+            # on the screen); so from here the order is what is checked, as Windows shows it.
+            for word in ("go", "top"):
+                command(word)
+                assert wait_for(lambda: "Cover_Window" not in above_overlay(), 5), \
+                    f"after {word}: {above_overlay()} above the overlay"
         finally:
             cover.kill()
             cover.wait()
-    checks.check("a new foreground window: its foreground event raises the crosshair above a topmost window",
-                 raised_on_foreground_change)
+    checks.check("a topmost window shown over the crosshair, putting itself at the top again, brought to the "
+                 "front, re-asserting its place while it keeps the focus: the crosshair is raised above it",
+                 raised_when_covered)
 
     def failed_save_box():
         with open(world.profiles, "rb") as f:
@@ -1087,6 +1101,59 @@ def failed_start_run(world, checks):
             process.wait()
         world.stop_wineserver()  # the next runs want a server with the loopback
 
+def elevated_copy_run(world, checks):
+    """A copy that runs as administrator, as a start that is not elevated meets it: its instance
+    mutex refuses the access CreateMutexW asks for. The start hands over all the same."""
+    holder = subprocess.Popen(["wine", world.helper("hold_instance"), "60"], env=world.env, stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        assert holder.stdout.readline().strip() == "ready", "the stand-in could not hold the mutex"
+        holder.stdin.write("window\n")
+        holder.stdin.flush()
+        assert holder.stdout.readline().strip() == "window"
+        for arguments, told in (((), "open-editor"), (("--toggle",), "action 0")):
+            before = world.url_count()
+            second = subprocess.run(["wine", world.args.exe, *arguments], env=world.env, timeout=30,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            assert holder.stdout.readline().strip() == told, f"{arguments}: the running copy was not told"
+            assert second.returncode == 0, (arguments, second.returncode)
+            assert world.boxes() == [], world.boxes()
+            assert world.url_count() == before, "the second start opened an editor of its own"
+        # Started at logon beside it: nothing, at once.
+        quiet = subprocess.run(["wine", world.args.exe, "--autostart"], env=world.env, timeout=30,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        assert quiet.returncode == 0 and world.boxes() == []
+    finally:
+        holder.kill()
+        holder.wait()
+
+
+def tray_at_logon_run(world, checks):
+    """The notification area refuses the icon at start (the taskbar not ready yet, as at logon)
+    and later takes requests without a "TaskbarCreated": the icon comes on one of the tries,
+    and the warning it left goes."""
+    busy = subprocess.Popen(["wine", world.helper("busy_tray")], env=world.env, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    program = Veltrane(world)
+    try:
+        assert busy.stdout.readline().strip() == "ready", "the stand-in tray did not come first"
+        program.wait_editor()
+        assert wait_for(lambda: program.state()["Warning"] == TRAY_MISSING, 5), program.state()["Warning"]
+        busy.stdin.write("go\n")
+        busy.stdin.flush()
+        assert busy.stdout.readline().strip() == "gone"
+        # The tries come 1, 2, 4, 8 s apart from the start; 30 s covers the fourth on a loaded machine.
+        assert wait_for(lambda: world.tray_icon() == "present", 30, 0.5), "the icon never came"
+        assert wait_for(lambda: program.state()["Warning"] == "", 5), program.state()["Warning"]
+        program.action("exit")
+        assert program.wait_exit() == 0
+        assert world.tray_icon() in ("absent", ""), "the icon stayed after the exit"
+    finally:
+        program.kill()
+        busy.kill()
+        busy.wait()
+
+
 def unix_pid(world, program):
     """The Linux process that runs the program (wine execs its loader in place)."""
     name = os.path.basename(world.args.exe).encode()
@@ -1293,7 +1360,8 @@ def main():
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: main, live, compose, hotkey, damaged, nested, faults, "
-                                       "display, failed-start, soak (the later ones expect main's profiles.json)")
+                                       "display, tray-at-logon, elevated-copy, failed-start, soak (the later ones expect main's "
+                                       "profiles.json)")
     parser.add_argument("--soak-changes", type=int, default=200, help="state changes (and previews) after warm-up")
     parser.add_argument("--soak-warmup", type=int, default=50)
     args = parser.parse_args()
@@ -1314,6 +1382,10 @@ def main():
         ("faults", "exceptions in refreshes and actions become the warning line; the program goes on",
          faults_run),
         ("display", "WM_DISPLAYCHANGE after a change of resolution re-centres the crosshair", display_change_run),
+        ("tray-at-logon", "a tray that refuses the icon at start and later takes it without TaskbarCreated: the "
+                          "icon comes on a try and its warning goes", tray_at_logon_run),
+        ("elevated-copy", "a copy whose instance mutex refuses this start (as an elevated one's does): the start "
+                          "hands the editor and an action over, without a box", elevated_copy_run),
         ("failed-start", "the editor service cannot start: window, tray icon and hotkeys go before the one box",
          failed_start_run),
         ("soak", "state changes and previews leave memory and GDI/USER objects flat", soak_run),
