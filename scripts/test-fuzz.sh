@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Smoke runs of the libFuzzer targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer,
 # every report fatal): each fuzz/<name>_fuzz.cpp runs as build/asan/fuzz/fuzz_<name> for
-# VELTRANE_FUZZ_SECONDS (default 30) from its seeds, as many at once as VELTRANE_JOBS (2).
+# VELTRANE_FUZZ_SECONDS (default 10) from its seeds and its kept corpus, as many at once as
+# VELTRANE_JOBS (2). The kept corpus, fuzz/corpus/<name>, is what long runs found beyond the
+# seeds, merged down to the inputs that each reach something new: a short run starts where a
+# long one ended instead of spending its time finding the same paths again.
 # They come from the sanitizer build the ASan tests use, so the core is compiled once for
 # both. A crash, a sanitizer report, a fuzzer that does not start or runs nothing, or no
 # fuzzer at all fails the stage; a failing input is left in build/asan/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${VELTRANE_FUZZ_SECONDS:-30}"
+seconds="${VELTRANE_FUZZ_SECONDS:-10}"
 jobs="${VELTRANE_JOBS:-2}"
 build=build/asan
 
@@ -39,6 +42,7 @@ fuzz_one() {
   mkdir -p "$corpus"
   local seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
+  [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   if [ "$name" = decode_import ] && [ -d "$pngsuite" ]; then seeds+=("$pngsuite"); fi
   # A finding of an earlier run would otherwise be named as this run's.
   rm -f "$build/findings/$name"-*

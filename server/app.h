@@ -2,6 +2,7 @@
 // The one application object: the composition root shared by the editor service and the
 // window thread. Operations that the service and the shell share take it; everything
 // else takes only what it needs.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "model/actions.h"
 #include "model/error.h"
 #include "model/profile.h"
+#include "server/limits.h"
 #include "server/live_profile.h"
 #include "server/player_settings.h"
 
@@ -46,6 +48,10 @@ struct App {
     // the request's target; empty in the program. Tests wait on it before they check that
     // something did not happen. Set it before the service starts.
     std::function<void(std::string_view target)> requestQueued;
+    // How long a new stranger is spared (see strangersToClose); kFirstBytesGrace in the
+    // program. Tests that open hundreds of connections lengthen it, so that a loaded machine
+    // taking longer than the real grace to connect them all cannot decide what they check.
+    std::chrono::milliseconds firstBytesGrace = kFirstBytesGrace;
     PlayerSettings player;  // settings.json and what the shell reports about it
     LiveProfiles live;      // the profile on screen while the player drags, not stored
 };

@@ -535,7 +535,7 @@ bool Service::enlist(const std::shared_ptr<Connection>& connection) {
                 strangers.push_back({(*it)->opened(), (*it)->held.load(std::memory_order_relaxed)});
                 where.push_back(it);
             }
-            for (std::size_t position : strangersToClose(strangers, Clock::now())) {
+            for (std::size_t position : strangersToClose(strangers, Clock::now(), app_.firstBytesGrace)) {
                 Connection* chosen = *where[position];
                 untrusted_.erase(where[position]);
                 chosen->untrustedAt.reset();

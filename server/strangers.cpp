@@ -21,12 +21,13 @@ void closeFullest(std::span<const Stranger> strangers, std::vector<std::size_t> 
 }  // namespace
 
 std::vector<std::size_t> strangersToClose(std::span<const Stranger> oldestFirst,
-                                          std::chrono::steady_clock::time_point now) {
+                                          std::chrono::steady_clock::time_point now,
+                                          std::chrono::steady_clock::duration grace) {
     std::vector<std::size_t> close;
     if (oldestFirst.size() <= kUntrustedConnections) return close;
     std::vector<std::size_t> settled, arriving;
     for (std::size_t i = 0; i < oldestFirst.size(); ++i) {
-        (now - oldestFirst[i].opened >= kFirstBytesGrace ? settled : arriving).push_back(i);
+        (now - oldestFirst[i].opened >= grace ? settled : arriving).push_back(i);
     }
     closeFullest(oldestFirst, std::move(settled), oldestFirst.size() - kUntrustedConnections, close);
     std::size_t left = oldestFirst.size() - close.size();

@@ -381,17 +381,21 @@ describe('Veltrane end to end under Wine', () => {
     }, 4500, 100);
     world.snapshot('highlight');
     const shown = Date.now();
-    // Each capture is timed from its start, so a slow capture does not stretch the ring.
+    // The first capture without the ring is timed from its start and from its end: the screen
+    // is read somewhere between the two, and a loaded machine can make that a long while.
     let gone = 0;
+    let goneBy = 0;
     await until('the ring to go', () => {
       const before = Date.now();
       const screen = world.capture();
-      if (onRing.every(([px, py]) => screen.at(px, py).every((c) => c === 0))) gone = before;
+      if (onRing.every(([px, py]) => screen.at(px, py).every((c) => c === 0))) [gone, goneBy] = [before, Date.now()];
       return gone > 0;
     }, 30000, 200);
-    // It starts after the click and lasts five seconds: gone between five and seven.
-    const lasted = gone - clicked;
-    assert.ok(lasted >= 5000 && lasted <= 7000, `the ring went ${lasted} ms after the click`);
+    // It starts after the click and lasts five seconds: not gone before five (it went by that
+    // capture's end), gone within seven (that capture began at most one pause and one capture
+    // after it went: the two seconds are for those on a loaded machine).
+    assert.ok(goneBy - clicked >= 5000, `the ring was gone ${goneBy - clicked} ms after the click`);
+    assert.ok(gone - clicked <= 7000, `the ring went ${gone - clicked} ms after the click`);
     log(`the ring was seen for ${((Date.now() - shown) / 1000).toFixed(1)} s after it appeared`);
     await expectCrosshair('after-highlight', state);
   });

@@ -10,4 +10,18 @@ if [ ! -x "$VELTRANE_HOST" ]; then
   echo "run.sh: no test host at $VELTRANE_HOST (build the veltrane_host target)" >&2
   exit 1
 fi
-exec node --test --test-concurrency=1 "$@" tests/editor/*.test.mjs
+# Two files at a time: each starts its own hosts on fresh data folders and ports and its own
+# Chromium on a fresh profile, so they share nothing; much of a file's time is waiting (save
+# delays, timeouts), which the other file's work fills. The longest files start first, so the
+# run does not end on one of them alone.
+longest="editor player faults settings"
+files=""
+for name in $longest; do files="$files tests/editor/$name.test.mjs"; done
+for file in tests/editor/*.test.mjs; do
+  case " $files " in
+    *" $file "*) ;;
+    *) files="$files $file" ;;
+  esac
+done
+# shellcheck disable=SC2086 # the names hold no spaces; the list is split on purpose
+exec node --test --test-concurrency=2 "$@" $files

@@ -139,8 +139,9 @@ def main():
     widget = None
     try:
         if not os.path.isdir(env["WINEPREFIX"]):
-            subprocess.run(["wine", "wineboot", "-i"], env=env, check=True, timeout=300,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # A copy of the run's booted prefix when ctest names one, else booted here.
+            script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine-prefix.sh")
+            subprocess.run([script, env["WINEPREFIX"]], env=env, check=True, timeout=300)
 
         # Another widget's activation builds nothing and ends the process.
         other = subprocess.run(["wine", exe, "ms-gamebarwidget://activate", "--extension", "Other", "--launch"],

@@ -13,6 +13,19 @@ std::filesystem::path editorBundle(std::string_view name) { return std::filesyst
 ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend,
                                std::function<void(std::string_view)> enteringHandler,
                                std::function<void(std::string_view)> requestQueued, Start start) {
+    prepare(std::move(onSend), std::move(enteringHandler), std::move(requestQueued));
+    this->start(start);
+}
+
+ServiceFixture::ServiceFixture(StrangersGrace grace) {
+    prepare({}, {}, {});
+    app.firstBytesGrace = grace.firstBytes;
+    start(Start::Now);
+}
+
+void ServiceFixture::prepare(std::function<void(const std::string&)> onSend,
+                             std::function<void(std::string_view)> enteringHandler,
+                             std::function<void(std::string_view)> requestQueued) {
     app.enteringHandler = std::move(enteringHandler);
     app.requestQueued = std::move(requestQueued);
     app.path = dir.path() / "Veltrane" / "profiles.json";
@@ -26,6 +39,9 @@ ServiceFixture::ServiceFixture(std::function<void(const std::string&)> onSend,
         sentChanged_.notify_all();
         if (onSend) onSend(name);
     };
+}
+
+void ServiceFixture::start(Start start) {
     auto started = serveOnDemand(app);
     if (!started) throw std::runtime_error(started.error->text);
     stop_ = std::move(started.value.stop);

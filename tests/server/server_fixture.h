@@ -1,5 +1,6 @@
 #pragma once
 // A running editor service over a fresh App whose state file lives in a temporary folder.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,11 @@ namespace veltrane::testing {
 // A file of the editor as the build made it (the bundle's folder, which the program embeds).
 std::filesystem::path editorBundle(std::string_view name);
 
+// How long the service spares a new stranger, when a test needs another than the program's.
+struct StrangersGrace {
+    std::chrono::milliseconds firstBytes;
+};
+
 class ServiceFixture {
 public:
     // Now: as serve starts it; OnDemand: as serveOnDemand leaves it, until begin().
@@ -29,6 +35,7 @@ public:
     explicit ServiceFixture(std::function<void(const std::string&)> onSend = {},
                             std::function<void(std::string_view)> enteringHandler = {},
                             std::function<void(std::string_view)> requestQueued = {}, Start start = Start::Now);
+    explicit ServiceFixture(StrangersGrace grace);
     ~ServiceFixture();
 
     App app;
@@ -53,6 +60,10 @@ public:
     std::optional<Reply> api(std::string_view method, std::string_view target, std::string_view body = {});
 
 private:
+    void prepare(std::function<void(const std::string&)> onSend, std::function<void(std::string_view)> enteringHandler,
+                 std::function<void(std::string_view)> requestQueued);
+    void start(Start start);
+
     std::function<void()> begin_ = [] {};
     std::function<void()> stop_;
     std::mutex sentLock_;

@@ -47,8 +47,15 @@ TEST(Strangers, HeaderAtTheLimitIsReadAndOneByteMoreIsRefused) {
     EXPECT_TRUE(answerBytes(service.app, site, headerOfSize(service.host, kHeaderLimit + 1)).starts_with("HTTP/1.1 431"));
 }
 
+// A grace far longer than connecting hundreds of sockets takes on a loaded machine (the tests
+// never wait for it to pass): only the rule the test is about decides which are closed.
+constexpr StrangersGrace kLongGrace{std::chrono::minutes(1)};
+
 TEST(Strangers, OneTooManyClosesTheFullestThenTheOldestAndTheEditorIsServed) {
-    ServiceFixture service;
+    // A short grace, slept past by a second: that second lets a loaded machine's service accept
+    // the last of the strangers and read the bytes of the one that holds the most.
+    constexpr std::chrono::milliseconds grace{100};
+    ServiceFixture service(StrangersGrace{grace});
     Connection editor(service.port);
     ASSERT_TRUE(editor.send(rawRequest("GET", "/api/state", service.apiHeaders())));
     ASSERT_TRUE(editor.read());
@@ -62,7 +69,7 @@ TEST(Strangers, OneTooManyClosesTheFullestThenTheOldestAndTheEditorIsServed) {
     strangers[5]->send(std::string(1000, 'a'));
     // As many as allowed stay open (until the header time limit).
     EXPECT_FALSE(strangers.front()->closedWithin(500ms));
-    std::this_thread::sleep_for(kFirstBytesGrace);  // all of them past their grace
+    std::this_thread::sleep_for(grace + 1s);  // all of them past their grace
     open();  // closes the one that holds the most
     EXPECT_TRUE(strangers[5]->closedWithin(3s));
     EXPECT_FALSE(strangers[0]->closedWithin(200ms));
@@ -86,13 +93,13 @@ TEST(Strangers, OneTooManyClosesTheFullestThenTheOldestAndTheEditorIsServed) {
 // of strangers opens many more connections that send nothing. Closing the oldest of equals
 // at once would close the editor's.
 TEST(Strangers, TheEditorsNewConnectionOutlivesAFloodOfNewerEmptyOnes) {
-    ServiceFixture service;
+    ServiceFixture service(kLongGrace);
     Connection editor(service.port);
     std::vector<std::unique_ptr<Connection>> strangers;
     for (std::size_t i = 0; i < 2 * kUntrustedConnections; ++i) {
         strangers.push_back(std::make_unique<Connection>(service.port));
     }
-    std::this_thread::sleep_for(100ms);  // all accepted, well within the grace
+    std::this_thread::sleep_for(100ms);  // the flood accepted, all within the grace
     ASSERT_TRUE(editor.send(rawRequest("GET", "/api/state", service.apiHeaders())));
     auto reply = editor.read(5s);
     ASSERT_TRUE(reply) << "the editor's connection was closed";
@@ -104,12 +111,12 @@ TEST(Strangers, TheEditorsNewConnectionOutlivesAFloodOfNewerEmptyOnes) {
 // Beyond the newcomers' allowance the oldest of them is closed even within its grace: what
 // strangers hold stays bounded however fast they connect.
 TEST(Strangers, OneNewcomerBeyondTheAllowanceClosesTheOldest) {
-    ServiceFixture service;
+    ServiceFixture service(kLongGrace);
     std::vector<std::unique_ptr<Connection>> strangers;
     for (std::size_t i = 0; i < kUntrustedConnections + kNewConnections; ++i) {
         strangers.push_back(std::make_unique<Connection>(service.port));
     }
-    std::this_thread::sleep_for(100ms);  // all accepted, well within the grace
+    std::this_thread::sleep_for(100ms);  // all accepted, all within the grace
     EXPECT_FALSE(strangers[0]->closedWithin(50ms));
     strangers.push_back(std::make_unique<Connection>(service.port));
     EXPECT_TRUE(strangers[0]->closedWithin(3s));
@@ -156,8 +163,12 @@ TEST(Strangers, WhichToCloseAtTheEdgesOfTheGraceAndTheAllowance) {
         for (std::size_t i = 0; i < c.settledCount; ++i) strangers.push_back({settled, 0});
         for (std::size_t i = 0; i < c.arrivingCount; ++i) strangers.push_back({arriving, 0});
         for (auto [position, bytes] : c.held) strangers[position].held = bytes;
-        EXPECT_EQ(strangersToClose(strangers, now), c.closed) << c.what;
+        EXPECT_EQ(strangersToClose(strangers, now, kFirstBytesGrace), c.closed) << c.what;
     }
+    // The grace is the caller's: 65 opened half a second ago are all still within a minute's.
+    std::vector<Stranger> recent(65, Stranger{now - 500ms, 0});
+    EXPECT_EQ(strangersToClose(recent, now, std::chrono::minutes(1)), std::vector<std::size_t>{});
+    EXPECT_EQ(strangersToClose(recent, now, 500ms), std::vector<std::size_t>{0});
 }
 
 // A request that carries no key never has its body read, whatever its path.

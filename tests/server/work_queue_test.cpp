@@ -78,12 +78,8 @@ TEST(WorkQueue, StopDropsQueuedJobsAndWaitsForRunningOnes) {
         stopReturned = true;
     });
     // Stopping has begun once the queue refuses work; it still waits for the two running jobs.
-    bool refused = false;
-    for (int i = 0; i < 400 && !refused; ++i) {
-        refused = !queue.post([] {});
-        if (!refused) std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(refused);
+    // The stopper is a new thread: a loaded machine may start it late, so up to ten seconds.
+    ASSERT_TRUE(eventually([&] { return !queue.post([] {}); }));
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(stopReturned);
     gate.open();

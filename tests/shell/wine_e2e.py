@@ -25,6 +25,7 @@ import urllib.error
 import urllib.request
 import zlib
 
+WINE_PREFIX_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine-prefix.sh")
 SCREEN_W, SCREEN_H = 1280, 1024
 WM_HOTKEY = 0x312
 WM_DISPLAYCHANGE = 0x7E
@@ -170,9 +171,8 @@ class World:
             "PATH": self.bin + os.pathsep + os.environ.get("PATH", ""),
         })
         started = time.monotonic()
-        subprocess.run(["wineboot", "--init"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=self.env, check=False)
+        # A copy of the run's booted prefix when ctest names one, else booted here.
+        subprocess.run([WINE_PREFIX_SCRIPT, self.env["WINEPREFIX"]], env=self.env, check=True)
         print(f"# wine prefix ready in {time.monotonic() - started:.1f} s", flush=True)
         users = [u for u in glob.glob(os.path.join(self.env["WINEPREFIX"], "drive_c", "users", "*"))
                  if os.path.basename(u) != "Public"]
