@@ -600,9 +600,18 @@ def main():
     # One server for the whole run: between scenarios no Wine process may be left, and a
     # server on its way out can fail the next command that reaches it.
     subprocess.run(["wineserver", "-p"], env=world.env, check=True)
+    # One window keeps the desktop open for the whole run. The Wine server closes a desktop one
+    # second after the last program with a thread on it ends, and takes its name away first, so
+    # a Wine program started in that second finds no desktop and does not start (seen once:
+    # `wine reg` right after an installer that refused its folder, "ShellExecuteEx failed:
+    # Internal error"). Installers and reg calls end within that second of each other here.
+    anchor = subprocess.Popen(["wine", os.path.join(args.helpers, "empty_window.exe")], env=world.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     checks = Checks()
     memo = {}
     try:
+        assert wait_for(lambda: world.xdotool("search", "--name", "^empty$").strip(), 60), \
+            "the window that keeps the desktop open did not come up"
         setup = Setup(world, args)
         for name, title, run in SCENARIOS:
             if not chosen(args.only, name):
@@ -614,6 +623,8 @@ def main():
                 print(f"# measure | silent {what.split()[0]} under Wine | {memo[what]:.2f} s |", flush=True)
     finally:
         world.close()
+        anchor.kill()
+        anchor.wait()
     return checks.exit_code()
 
 
