@@ -58,7 +58,8 @@ def main():
                     fields[key] = value.strip()
             assert (fields["Package"], fields["Version"], fields["Architecture"]) == ("veltrane", VERSION, arch), fields
             depends = [d.split()[0] for d in fields["Depends"].split(", ")]
-            for needed in ("libc6", "libx11-6", "libxfixes3", "libxrandr2", "libsdbus-c++1", "xdg-utils"):
+            # libssl3: libcrypto is loaded at the first imported picture, which no linker sees.
+            for needed in ("libc6", "libx11-6", "libxfixes3", "libxrandr2", "libsdbus-c++1", "libssl3", "xdg-utils"):
                 assert needed in depends, fields["Depends"]
         checks.check("its control names the package, the version and the libraries the program links", control)
 
