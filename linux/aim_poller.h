@@ -1,14 +1,17 @@
 #pragma once
-// The aiming button polled on a thread of its own, every kAimPollPeriod as on Windows, over a
-// connection of its own. Each period wakes the thread once: it reads the answer to the
-// question it sent at the end of the previous period, then asks again, so a press is seen
-// within two periods. A change is reported once (AimTracker) through `changed`, on the
-// poller's thread; the program posts it to its main loop.
-#include <condition_variable>
+// The aiming button polled on a thread of its own, over a connection of its own. Each period
+// the thread wakes on its timer, asks the server and waits for the answer, so a press is seen
+// within one period and a round trip. The period is twice Windows' kAimPollPeriod: there a
+// read of the state stays in the process, here each question wakes the X server and its
+// answer wakes this thread, and a press is seen as soon as by an 8 ms poll that reads each
+// answer one period after asking. A change is reported once (AimTracker) through `changed`,
+// on the poller's thread; the program posts it to its main loop.
+// The thread sleeps in ppoll on an eventfd that stop() writes, so a period takes no lock and
+// wakes no condition variable.
 #include <functional>
-#include <mutex>
 #include <thread>
 
+#include "linux/unique_fd.h"
 #include "model/error.h"
 
 namespace veltrane {
@@ -29,9 +32,7 @@ public:
 
 private:
     std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
+    UniqueFd stopping_;  // readable once stop() was called
 };
 
 }  // namespace veltrane

@@ -178,6 +178,9 @@ bool LinuxHost::keyEvent(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         if (grabs_ && (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier))
             program_.desktop.keymapChanged([this] { grabs_->refreshKeymap(); });
+        // A left-handed switch changes which logical button a physical one is: the button to
+        // read is chosen again from the new map.
+        if (event.xmapping.request == MappingPointer) program_.desktop.restartAim();
         return true;
     }
     if ((event.type != KeyPress && event.type != KeyRelease) || !grabs_) return false;
