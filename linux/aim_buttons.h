@@ -19,6 +19,10 @@
 struct xcb_connection_t;
 
 namespace veltrane {
+struct XInputLibrary;
+}
+
+namespace veltrane {
 
 class AimButtons {
 public:
@@ -41,6 +45,7 @@ private:
         void operator()(xcb_connection_t* connection) const;
     };
     std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    const XInputLibrary* xi_ = nullptr;  // loaded by open()
     unsigned root_ = 0;
     int pointer_ = 0;  // XInput device id of the master pointer
     std::optional<unsigned> asked_;  // the sequence number of the question not yet answered
