@@ -41,11 +41,12 @@ depends=$(cd "$work" && dpkg-shlibdeps -O "$root/usr/bin/veltrane" 2>/dev/null |
 # loaded by the program itself, so no linker records them: their packages are named from the
 # libraries this machine has.
 for soname in libcrypto.so.3 libXi.so.6 libxcb-xinput.so.0; do
-  library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ {print $NF; exit}')
+  # awk reads to the end: leaving early would end ldconfig with SIGPIPE, which pipefail reports.
+  library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found {print $NF; found = 1}')
   [ -n "$library" ] || { echo "make-deb: $soname not found" >&2; exit 1; }
-  package=$(dpkg -S "$(readlink -f "$library")" | head -1 | cut -d: -f1)
-  [ -n "$package" ] || { echo "make-deb: no package holds $library" >&2; exit 1; }
-  depends="$depends, $package"
+  owner=$(dpkg -S "$(readlink -f "$library")" | sed -n '1s/:.*//p')
+  [ -n "$owner" ] || { echo "make-deb: no package holds $library" >&2; exit 1; }
+  depends="$depends, $owner"
 done
 size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
 cat > "$root/DEBIAN/control" <<CONTROL
