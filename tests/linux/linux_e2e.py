@@ -882,13 +882,16 @@ def aim_run(world, checks):
     profiles = os.path.join(world.data, "veltrane", "profiles.json")
     stored = stored_file(profiles)
 
+    def held_hides(button):
+        world.xdotool("mousedown", button)
+        nothing_at(world, frame, cx, cy)
+        world.xdotool("mouseup", button)
+        crosshair_at(world, frame, cx, cy)
+
     def hide():
         program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
         crosshair_at(world, frame, cx, cy)
-        world.xdotool("mousedown", 3)
-        nothing_at(world, frame, cx, cy)
-        world.xdotool("mouseup", 3)
-        crosshair_at(world, frame, cx, cy)
+        held_hides(3)
     checks.check("aim \"hide\": holding the right button hides the crosshair, letting go shows it", hide)
 
     def show():
@@ -914,17 +917,11 @@ def aim_run(world, checks):
         # the pointer map makes of it.
         program.put_settings(lambda s: s.update(Aim="hide", AimButton="right", AimButtonMapping="physical"))
         crosshair_at(world, frame, cx, cy)
-        world.xdotool("mousedown", 3)
-        nothing_at(world, frame, cx, cy)
-        world.xdotool("mouseup", 3)
-        crosshair_at(world, frame, cx, cy)
+        held_hides(3)
         # The switch comes while the program runs: the right-hand key now acts as the left one.
         pointer_map("3 2 1")
         try:
-            world.xdotool("mousedown", 3)
-            nothing_at(world, frame, cx, cy)
-            world.xdotool("mouseup", 3)
-            crosshair_at(world, frame, cx, cy)
+            held_hides(3)
             # The left-hand key, which acts as the right one now, is not the aiming button.
             world.xdotool("mousedown", 1)
             time.sleep(0.3)
