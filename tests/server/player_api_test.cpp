@@ -366,8 +366,8 @@ TEST(ApiSettings, RulesThatCannotBeSavedSaySo) {
     renamed.Profiles[1].Name = "В";
     ASSERT_EQ(service.api("PUT", "/api/state", stateWrite(renamed, 0, R"([{"From":"Вектор","To":"В"}])"))->status,
               200);
-    const std::string warning = "\"Warning\":\"Правила для игр не обновлены после изменения профилей: не удалось "
-                                "сохранить файл настроек. ";
+    const std::string warning = "\"Warning\":\"Правила для игр и профиль для прицеливания не обновлены после "
+                                "изменения профилей: не удалось сохранить файл настроек. ";
     EXPECT_NE(service.api("GET", "/api/state")->body.find(warning), std::string::npos);
     auto read = service.api("GET", "/api/settings");
     EXPECT_NE(read->body.find(R"({"Program":"game.exe","Profile":"Вектор"})"), std::string::npos) << read->body;
