@@ -74,6 +74,16 @@ std::optional<std::size_t> ruleProfile(const std::vector<GameRule>& rules, const
     return std::nullopt;
 }
 
+void carryKept(Settings& next, const Settings& stored) {
+    carryKept(next.Kept, stored.Kept);
+    for (GameRule& rule : next.Rules) {
+        const auto same = std::find_if(stored.Rules.begin(), stored.Rules.end(), [&](const GameRule& r) {
+            return r.Program == rule.Program && r.Profile == rule.Profile;
+        });
+        if (same != stored.Rules.end()) carryKept(rule.Kept, same->Kept);
+    }
+}
+
 std::optional<std::size_t> aimProfile(const Settings& settings, const std::vector<Profile>& profiles) {
     if (settings.AimProfileBroken || settings.AimProfile.empty()) return std::nullopt;
     for (std::size_t i = 0; i < profiles.size(); ++i)

@@ -95,6 +95,11 @@ bool validRule(const GameRule& rule);
 std::optional<std::size_t> ruleProfile(const std::vector<GameRule>& rules, const std::string& program,
                                        const std::vector<Profile>& profiles);
 
+// A newer version's fields of `stored` that a write lacks, carried into it: those of the settings,
+// and those of each rule that the write holds with the same program and profile. A client that
+// knows nothing of them (an older page, a script) drops none of them.
+void carryKept(Settings& next, const Settings& stored);
+
 // The index of the profile that Aim "profile" shows: the first of AimProfile's name, unless the
 // choice is broken or empty. None otherwise.
 std::optional<std::size_t> aimProfile(const Settings& settings, const std::vector<Profile>& profiles);

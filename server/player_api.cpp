@@ -122,9 +122,7 @@ void writePlayerSettings(App& app, const Request& request, Response& response) {
     std::lock_guard lock(app.mu);
     if (!revisionHolds(app, posted.value.revision, response)) return;
     keepHeldHotkeys(next, app.player.value, moved.value.held, app.player.host.system);
-    // A client that knows nothing of a newer version's fields (an older editor page, a
-    // script) drops none of them.
-    carryKept(next.Kept, app.player.value.Kept);
+    carryKept(next, app.player.value);
     if (Status error = saveSettings(app.player.path, next)) {
         plainText(response, 500, std::string(kTextSaveFailed) + error->text);
         return;
