@@ -459,7 +459,15 @@ def aim_checks(world, checks, program, state):
     other = 1 if state["Active"] != 1 else 2
     aimed = dict(state, Active=other)
 
+    def stored_profiles():
+        try:
+            with open(world.profiles, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
     def other_profile_while_held():
+        before = stored_profiles()
         program.put_settings(lambda s: s.update(Aim="profile", AimProfile=state["Profiles"][other]["Name"],
                                                 AimButton="right"))
         assert wait_for(lambda: crosshair_shown(world, program, state), 3)
@@ -469,7 +477,7 @@ def aim_checks(world, checks, program, state):
             assert not crosshair_shown(world, program, state), "the everyday profile still shows"
             press(world, "up:right")
             assert wait_for(lambda: crosshair_shown(world, program, state), 3), "the everyday profile is not back"
-        assert saved_state(world)["Active"] == state["Active"], "aiming changed the stored profile"
+        assert stored_profiles() == before, "aiming wrote profiles.json"
         assert settings_file(world)["AimProfile"] == state["Profiles"][other]["Name"]
     checks.check("another profile while the right button is held, driven by SendInput", other_profile_while_held)
 
