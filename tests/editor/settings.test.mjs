@@ -380,11 +380,12 @@ describe('the settings page', () => {
       await page.getByText('Профиль «Орбита» удалён или его название занял другой профиль: пока кнопка зажата, остаётся обычный прицел. Выберите другой профиль.').waitFor();
       assert.deepEqual(await profile.locator('option').allTextContents(), ['«Орбита» — удалён', 'Простая точка', 'Вектор', 'Импульс']);
       assert.equal(await profile.locator('option:checked').textContent(), '«Орбита» — удалён');
-      // Switching the mode away and back keeps nothing broken: a live profile is chosen.
+      // Another profile picked: the mark and the card's line go.
       await profile.selectOption('Импульс');
       await until(async () => written(host).AimProfile === 'Импульс');
       assert.equal(settingsFile(host).AimProfileBroken, undefined);
       await page.waitForFunction(() => !document.querySelector('#aim').textContent.includes('удалён'));
+      // Another mode and back: the choice waits, and comes back as it was.
       await aiming.selectOption('hide');
       await until(async () => written(host).Aim === 'hide');
       assert.equal(await profile.count(), 0);

@@ -933,6 +933,8 @@ def aim_run(world, checks):
                  "one's after", other_profile)
 
     def deleted():
+        original = program.state()["State"]
+
         def remove(s):
             del s["Profiles"][other]
             s["Active"] = min(s["Active"], len(s["Profiles"]) - 1)
@@ -945,6 +947,10 @@ def aim_run(world, checks):
         time.sleep(0.3)
         crosshair_at(world, frame, cx, cy, timeout=0.1)
         world.xdotool("mouseup", 3)
+        # The scenarios after this one find the profiles and the settings as they were.
+        program.put_state(lambda s: s.update(original))
+        program.put_settings(lambda s: s.update(Aim="", AimProfile="", AimProfileBroken=False))
+        assert wait_for(lambda: "прицеливания" not in program.state()["Warning"], 3)
     checks.check("aim \"profile\" with its profile deleted: the choice is kept, marked and told, and the everyday "
                  "profile stays while the button is held", deleted)
     assert program.stop() == 0
