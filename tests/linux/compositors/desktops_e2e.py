@@ -3,7 +3,7 @@
 
     desktops_e2e.py --exe build/native/linux/veltrane --stand-in build/native/tests/linux/x_stand_in
                     --watcher build/native/tests/linux/tray/tray_watcher
-                    [--only uncomposited,gamescope-marks,sway,kwin,mutter] [--keep]
+                    [--only uncomposited,gamescope-marks,sway,kwin,mutter,weston] [--keep]
 
 - uncomposited: Xvfb without a compositor. The window is cut to the crosshair (X SHAPE), so
   around it the game shows, not a black square; a compositor that starts blends it whole again,
@@ -12,15 +12,15 @@
   gamescope's X servers does: the overlay is a window over the whole screen marked
   GAMESCOPE_EXTERNAL_OVERLAY, with the crosshair at the centre. (Debian's gamescope 3.11 does
   not start on Mesa's software Vulkan, which lacks VK_EXT_physical_device_drm.)
-- sway, kwin, mutter: the compositor headless with XWayland, run as an ordinary user
-  made for the test (sway refuses root), the program as an X client of that XWayland. The screen
-  is read through each compositor's own path: grim (wlroots' screencopy) on sway and KWin's
-  ScreenShot2 on D-Bus; mutter alone offers no screenshot interface and its XWayland's root
-  window gives no image, so there only the X side is read. Checked: the crosshair over a
-  full-screen X window, a click through it, the Wayland line on the editor's warning line,
-  `veltrane --toggle` and the program's own grab, and what a native Wayland full-screen window
-  does to it. (weston 10 is left out: its XWayland ended with a segmentation fault as the
-  first X clients came in.)
+- sway, kwin, mutter, weston: the compositor with XWayland (headless, and weston drawing into
+  an Xvfb of its own, as its headless backend has no seat), run as an ordinary user made for
+  the test (sway refuses root), the program as an X client of that XWayland. The screen is read
+  through each compositor's own path: grim (wlroots' screencopy) on sway, KWin's ScreenShot2 on
+  D-Bus, the X server weston draws its output into; mutter alone offers no screenshot interface
+  and its XWayland's root window gives no image, so there only the X side is read. Checked: the
+  crosshair over a full-screen X window, a click through it, the Wayland line on the editor's
+  warning line, `veltrane --toggle` and the program's own grab, and what a native Wayland
+  full-screen window does to it.
 
 Needs root (to make the test user and run the compositors as it). Standard library, with
 python3-dbus for KWin's ScreenShot2 (it passes a pipe's descriptor).
@@ -36,7 +36,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from linux_e2e import (SCREEN_H, SCREEN_W, Veltrane, World, compare_over_pattern,  # noqa: E402
-                       pattern_at)
+                       pattern_at, unused_displays)
 from wine_e2e import Checks, Screen, chosen, wait_for  # noqa: E402
 
 TEST_USER = "veltrane-desk"
@@ -48,7 +48,7 @@ WAYLAND = ("Сеанс Wayland: сочетания клавиш доходят �
            "veltrane --next-profile.")
 # What each compositor shows where a native Wayland window covers the output in full screen:
 # whether the X crosshair stays above it (measured here, and written down as README says it).
-ABOVE_NATIVE_FULLSCREEN = {"sway": True, "kwin": True, "mutter": None}
+ABOVE_NATIVE_FULLSCREEN = {"sway": True, "kwin": True, "mutter": None, "weston": False}
 
 
 class Capture(Screen):
@@ -235,8 +235,16 @@ exec "$WL/kwin/kwin_wayland" --virtual --xwayland --width {w} --height {h} --sca
 exec mutter --headless --wayland --virtual-monitor {w}x{h} --wayland-display wayland-test -- \\
   sh -c 'echo "$DISPLAY $XAUTHORITY" > "$WL/display"; exec sleep 100000'
 """,
+    # weston's headless backend offers no seat, and XWayland 22.1 dies (a segmentation fault)
+    # at the first pointer event where the compositor has none, XTEST's included; its X11
+    # backend has the keyboard and pointer of the X server it draws into, here an Xvfb of its own.
+    "weston": """Xvfb :{outer} -screen 0 {w}x{h}x24 -nolisten tcp 2>/dev/null &
+while [ ! -e /tmp/.X11-unix/X{outer} ]; do sleep 0.05; done
+DISPLAY=:{outer} exec weston --backend=x11-backend.so --use-pixman --width={w} --height={h} --scale={scale} \\
+  --xwayland --socket=wayland-test --no-config --log="$WL/weston.log"
+""",
 }
-SOCKETS = {"sway": "wayland-1", "kwin": "wayland-test", "mutter": "wayland-test"}
+SOCKETS = {"sway": "wayland-1", "kwin": "wayland-test", "mutter": "wayland-test", "weston": "wayland-test"}
 
 # KWin's part of the screen capture: ScreenShot2 writes the area's raw pixels (32-bit,
 # premultiplied ARGB, in memory B, G, R, A) to the pipe given; printed as a binary PPM.
@@ -312,9 +320,12 @@ class Desktop(World):
             os.mkdir(os.path.join(self.wl, "kwin"))
             shutil.copy(shutil.which("kwin_wayland"), os.path.join(self.wl, "kwin", "kwin_wayland"))
             os.chown(os.path.join(self.wl, "kwin"), uid, gid)
+        # weston's own X server (its output's window), apart from the numbers World's Xvfb takes.
+        self.outer = unused_displays(range(190, 240))[0]
         launcher = os.path.join(self.wl, "start.sh")
         with open(launcher, "w") as f:
-            f.write(LAUNCHERS[self.kind].format(w=SCREEN_W, h=SCREEN_H, scale=self.scale, x_scale=self.x_scale))
+            f.write(LAUNCHERS[self.kind].format(w=SCREEN_W, h=SCREEN_H, scale=self.scale, x_scale=self.x_scale,
+                                                outer=self.outer))
         os.chown(launcher, uid, gid)
         command = ["sh", launcher]
         if self.kind in ("kwin", "mutter"):
@@ -335,6 +346,20 @@ class Desktop(World):
     def _x_display(self):
         """The display (and authority file) of the compositor's XWayland."""
         written = os.path.join(self.wl, "display")
+        if self.kind == "weston":
+            # weston starts its XWayland at the first X client and names the display in its log.
+            log = os.path.join(self.wl, "weston.log")
+
+            def listening():
+                if not os.path.exists(log):
+                    return None
+                for line in open(log, errors="replace"):
+                    if "xserver listening on display" in line:
+                        return line.split()[-1]
+                return None
+            display = wait_for(listening, 30)
+            assert display, "weston names no X display"
+            return display, None
         if self.kind == "sway":
             # A client started with the configuration may run before XWayland is up, with no
             # DISPLAY yet: ask through sway's socket until one is given.
@@ -371,6 +396,11 @@ class Desktop(World):
             shot = self.user_run(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
             assert shot.returncode == 0, shot.stderr
             return Capture(shot.stdout)
+        if self.kind == "weston":
+            # Its output as the X server it draws into shows it. (weston-screenshooter's PNG
+            # loses every opaque X window: weston's buffer holds alpha 0 there, and the PNG
+            # writer's un-premultiplying makes those pixels black.)
+            return x_capture(f":{self.outer}")
         return None  # mutter alone offers no screenshot interface, and its XWayland's root gives no image
 
     def fullscreen_native(self):
@@ -394,8 +424,18 @@ class Desktop(World):
             bus = open(os.path.join(self.wl, "bus")).read().strip()
             done = self.user_run(["python3", py], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
             assert done.returncode == 0, done.stderr
+        if self.kind == "weston":
+            # The client's own key for full screen, typed on the keyboard weston reads; weston
+            # gives a new window the keyboard.
+            self.outer_xdotool("key", "f")
         time.sleep(0.5)  # the compositor's next frame
         return True
+
+    def outer_xdotool(self, *args):
+        """Input on the X server weston's X11 backend reads its seat from."""
+        done = subprocess.run(["xdotool", *map(str, args)], env={"DISPLAY": f":{self.outer}"}, capture_output=True,
+                              timeout=10)
+        assert done.returncode == 0, done.stderr
 
     def ours(self):
         """The processes started for this compositor: each was started with WL=<its folder> in
@@ -512,7 +552,7 @@ def main():
     parser.add_argument("--watcher", required=True)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: uncomposited, gamescope-marks, sway, kwin, "
-                                       "mutter")
+                                       "mutter, weston")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
@@ -528,7 +568,7 @@ def main():
                     checks.check(f"scenario {name}: the program wrote nothing", lambda: world.quiet(first))
         finally:
             world.close()
-    for kind in ("sway", "kwin", "mutter"):
+    for kind in ("sway", "kwin", "mutter", "weston"):
         if chosen(args.only, kind):
             desktop_scenario(args, kind, checks)
     return checks.exit_code()
