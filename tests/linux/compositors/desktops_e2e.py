@@ -26,6 +26,7 @@ Needs root (to make the test user and run the compositors as it). Standard libra
 python3-dbus for KWin's ScreenShot2 (it passes a pipe's descriptor).
 """
 import argparse
+import json
 import os
 import pwd
 import shutil
@@ -302,7 +303,8 @@ class Desktop(World):
         return ""  # the compositor's XWayland, known once it runs
 
     def as_user(self, command, extra=()):
-        return ["runuser", "-u", TEST_USER, "--", "env", "-i", f"HOME={self.wl}", f"XDG_RUNTIME_DIR={self.wl}",
+        return ["runuser", "-u", TEST_USER, "--", "env", "-i", f"--chdir={self.wl}", f"HOME={self.wl}",
+                f"XDG_RUNTIME_DIR={self.wl}",
                 "PATH=/usr/bin:/bin", f"WL={self.wl}", *extra, *command]
 
     def user_run(self, command, extra=(), timeout=30):
@@ -378,13 +380,12 @@ class Desktop(World):
         assert words, f"{self.kind} started no X client"
         return words[0], (words[1] if len(words) > 1 else None)
 
-    def capture(self):
-        """The screen as the compositor shows it, through its own path."""
+    def capture_command(self):
+        """The command that prints the screen as the compositor shows it, through its own path,
+        as a binary PPM; None where the compositor has none."""
         wayland = [f"WAYLAND_DISPLAY={SOCKETS[self.kind]}"]
         if self.kind == "sway":
-            shot = self.user_run(["grim", "-t", "ppm", "-"], wayland)
-            assert shot.returncode == 0, shot.stderr
-            return Capture(shot.stdout)
+            return self.as_user(["grim", "-t", "ppm", "-"], wayland)
         if self.kind == "kwin":
             script = os.path.join(self.wl, "capture.py")
             if not os.path.exists(script):
@@ -393,15 +394,21 @@ class Desktop(World):
                     # answer comes at the output's own.
                     f.write(KWIN_CAPTURE.format(w=SCREEN_W, h=SCREEN_H))
             bus = open(os.path.join(self.wl, "bus")).read().strip()
-            shot = self.user_run(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
-            assert shot.returncode == 0, shot.stderr
-            return Capture(shot.stdout)
+            return self.as_user(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
         if self.kind == "weston":
             # Its output as the X server it draws into shows it. (weston-screenshooter's PNG
             # loses every opaque X window: weston's buffer holds alpha 0 there, and the PNG
             # writer's un-premultiplying makes those pixels black.)
-            return x_capture(f":{self.outer}")
+            return ["import", "-display", f":{self.outer}", "-window", "root", "-depth", "8", "ppm:-"]
         return None  # mutter alone offers no screenshot interface, and its XWayland's root gives no image
+
+    def capture(self):
+        command = self.capture_command()
+        if command is None:
+            return None
+        shot = subprocess.run(command, capture_output=True, timeout=30)
+        assert shot.returncode == 0, shot.stderr
+        return Capture(shot.stdout)
 
     def fullscreen_native(self):
         """Starts a native Wayland window over the whole output in full screen; False where the
@@ -545,6 +552,24 @@ def desktop_run(world, checks):
     assert program.stop() == 0
 
 
+EDITOR_TEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "editor", "linux-program.test.mjs")
+
+
+def editor_run(world, checks):
+    """The editor's Linux checks in headless Chromium (tests/editor/linux-program.test.mjs),
+    against the program on this desktop, the screen read through the compositor's capture."""
+    desktop = {"name": world.kind, "DISPLAY": world.display, "WAYLAND_DISPLAY": world.socket,
+               "capture": world.capture_command()}
+    env = dict(os.environ, VELTRANE_EDITOR_DESKTOP=json.dumps(desktop), VELTRANE_LINUX_PROGRAM=world.args.exe,
+               VELTRANE_X_STAND_IN=world.args.stand_in)
+    run = subprocess.run(["node", "--test", "--test-reporter=tap", EDITOR_TEST], env=env, capture_output=True,
+                         text=True, timeout=300)
+    for line in run.stdout.splitlines():
+        if line.startswith(("ok ", "not ok ")):
+            print(f"# {world.kind} editor: {line}", flush=True)
+    assert run.returncode == 0, run.stdout[-4000:] + run.stderr[-2000:]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -552,7 +577,7 @@ def main():
     parser.add_argument("--watcher", required=True)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: uncomposited, gamescope-marks, sway, kwin, "
-                                       "mutter, weston")
+                                       "mutter, weston, sway-editor, kwin-editor")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
@@ -570,22 +595,26 @@ def main():
             world.close()
     for kind in ("sway", "kwin", "mutter", "weston"):
         if chosen(args.only, kind):
-            desktop_scenario(args, kind, checks)
+            desktop_scenario(args, kind, checks, desktop_run)
+    for kind in ("sway", "kwin"):
+        if chosen(args.only, f"{kind}-editor"):
+            desktop_scenario(args, kind, checks, editor_run, f"{kind}-editor")
     return checks.exit_code()
 
 
-def desktop_scenario(args, kind, checks):
+def desktop_scenario(args, kind, checks, run, name=None):
+    name = name or kind
     world = None
 
     def started():
         nonlocal world
         world = Desktop(args, kind)
-    checks.check(f"scenario {kind}: the compositor starts with XWayland", started)
+    checks.check(f"scenario {name}: the compositor starts with XWayland", started)
     try:
         if world:
             first = len(world.programs)
-            checks.check(f"scenario {kind} ran to its end", lambda: desktop_run(world, checks))
-            checks.check(f"scenario {kind}: the program wrote nothing", lambda: world.quiet(first))
+            checks.check(f"scenario {name} ran to its end", lambda: run(world, checks))
+            checks.check(f"scenario {name}: the program wrote nothing", lambda: world.quiet(first))
     finally:
         if world:
             world.close()
