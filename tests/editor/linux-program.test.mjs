@@ -105,7 +105,7 @@ after(async () => {
 /**
  * Runs the program, opens its editor in a page and hands it to the body with the program's
  * address and key; ends the program after.
- * @param {(page: import('playwright-core').Page, host: {origin:string, key:string}) => Promise<void>} body
+ * @param {(page: import('playwright-core').Page, host: {origin:string, key:string}, stderr: () => string) => Promise<void>} body
  */
 async function withProgram(body) {
   const forward = join(world.env.XDG_RUNTIME_DIR, 'veltrane', 'editor.html');
@@ -120,7 +120,7 @@ async function withProgram(body) {
     const tab = await context.newPage();
     await tab.goto(page[1]);
     await tab.locator('#shot:not([hidden])').waitFor();
-    await body(tab, { origin: page[2], key: page[3] });
+    await body(tab, { origin: page[2], key: page[3] }, () => errors);
   } finally {
     await context.close();
     program.kill('SIGTERM');
@@ -315,5 +315,31 @@ test(`${where}: game rules take a native program's name without .exe; «Обно
     });
   } finally {
     xmessage.kill('SIGTERM');
+  }
+});
+
+test(`${where}: a failed autostart switch answers in Russian alone; the system's words go to standard error`, async () => {
+  // A file where the autostart folder should be: the entry cannot be written, even by root.
+  const config = world.env.XDG_CONFIG_HOME;
+  mkdirSync(config, { recursive: true });
+  writeFileSync(join(config, 'autostart'), 'not a folder\n');
+  try {
+    await withProgram(async (page, host, stderr) => {
+      await page.getByRole('button', { name: 'Настройки', exact: true }).click();
+      const autostart = page.getByRole('checkbox', { name: 'Запускать вместе с системой' });
+      await autostart.check();
+      await page.getByText('Не сохранено, показано сохранённое значение. Не удалось изменить автозапуск: файл ' +
+        join(config, 'autostart', 'veltrane.desktop') + ' не записан. Подробности veltrane пишет в стандартный поток ошибок.',
+      { exact: true }).waitFor({ timeout: 5000 });
+      assert.equal(await autostart.isChecked(), false);
+      const answer = await fetch(`${host.origin}/api/autostart`, {
+        method: 'PUT', headers: { 'X-Veltrane-Key': host.key, 'Content-Type': 'application/json' }, body: '{"On":true}',
+      });
+      assert.equal(answer.status, 500);
+      assert.doesNotMatch(await answer.text(), /Not a directory|File exists|open |rename /);
+      assert.match(stderr(), /Not a directory|File exists/, 'the system\'s words on standard error');
+    });
+  } finally {
+    rmSync(join(config, 'autostart'), { force: true });
   }
 });
