@@ -11,6 +11,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { createRequire } from 'node:module';
 import { ROOT, launch, openSettings, settled } from './harness.mjs';
 
 const PROGRAM = resolve(ROOT, process.env.VELTRANE_LINUX_PROGRAM || 'build/native/linux/veltrane');
@@ -33,6 +34,7 @@ const SCREEN = { width: 1280, height: 720 };
 const PATTERN = [40, 90, 160]; // x_stand_in's pattern colour
 const STRIPE = [224, 192, 32]; // and its stripes: 8 pixels wide at every 64th column
 const where = DESKTOP ? DESKTOP.name : 'Xvfb';
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 /** @type {import('playwright-core').Browser} */
 let browser;
@@ -50,9 +52,9 @@ async function until(probe, what, timeout = 15000) {
   }
 }
 
-/** Starts a program of the world; a missing one fails the run. @param {string} command @param {string[]} args */
-function start(command, args) {
-  const child = spawn(command, args, { env: world.env, stdio: ['ignore', 'ignore', 'pipe'] });
+/** Starts a program of the world; a missing one fails the run. @param {string} command @param {string[]} args @param {Object<string,string>} [env] more of its environment */
+function start(command, args, env = {}) {
+  const child = spawn(command, args, { env: { ...world.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
   child.on('error', (error) => { throw error; });
   world.processes.push(child);
   return child;
@@ -107,14 +109,14 @@ after(async () => {
  * address and key; ends the program after.
  * @param {(page: import('playwright-core').Page, host: {origin:string, key:string}, stderr: () => string) => Promise<void>} body
  */
-async function withProgram(body) {
+async function withProgram(body, { env = {}, context: contextOptions = {} } = {}) {
   const forward = join(world.env.XDG_RUNTIME_DIR, 'veltrane', 'editor.html');
   rmSync(forward, { force: true });
-  const program = start(PROGRAM, []);
+  const program = start(PROGRAM, [], env);
   let errors = '';
   program.stderr.on('data', (chunk) => { errors += chunk; });
   const exited = new Promise((done) => program.on('exit', (code) => done(code)));
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, ...contextOptions });
   try {
     const page = await until(() => existsSync(forward) && readFileSync(forward, 'utf8').match(/location\.replace\("((http:\/\/127\.0\.0\.1:\d+)\/#([A-Za-z0-9_-]+))"\)/), 'the forwarding page');
     const tab = await context.newPage();
@@ -342,4 +344,43 @@ test(`${where}: a failed autostart switch answers in Russian alone; the system's
   } finally {
     rmSync(join(config, 'autostart'), { force: true });
   }
+});
+
+test(`${where}: the Wayland line's own action shows how to bind the commands, and copies each`, async () => {
+  // On Xvfb the session says it is a Wayland one, as a desktop's login manager says it.
+  await withProgram(async (page, host) => {
+    const line = page.locator('#warnings .warning-line').filter({ hasText: WAYLAND });
+    const how = line.getByRole('button', { name: 'Как назначить сочетания' });
+    await how.waitFor({ timeout: 5000 });
+    assert.equal(await how.getAttribute('aria-expanded'), 'false');
+    await how.click();
+    const help = page.locator('#' + await how.getAttribute('aria-controls'));
+    await help.waitFor();
+    assert.equal(await how.getAttribute('aria-expanded'), 'true');
+    assert.deepEqual(await help.locator('code').allTextContents(),
+      ['veltrane --toggle', 'veltrane --beacon', 'veltrane --next-profile', 'veltrane --previous-profile']);
+    await help.getByText('GNOME: Параметры › Клавиатура › Комбинации клавиш › Дополнительные комбинации › «+»', { exact: false }).waitFor();
+    await help.getByText('KDE Plasma: Параметры системы › Комбинации клавиш › «Добавить» › «Команда или сценарий»', { exact: false }).waitFor();
+    await help.getByRole('button', { name: 'Скопировать команду veltrane --beacon' }).click();
+    await help.getByText('Скопировано: veltrane --beacon', { exact: true }).waitFor();
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'veltrane --beacon');
+    // The block draws again on every change of the status line: the help stays open.
+    await page.locator('#profiles .profile').nth(1).click();
+    await settled(page);
+    assert.equal(await help.isVisible(), true);
+    await page.addScriptTag({ path: AXE });
+    const found = await page.evaluate(async () => {
+      const result = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } });
+      return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+        .flatMap((v) => v.nodes.map((n) => `${v.id} (${v.impact}): ${n.target.join(' ')}`));
+    });
+    assert.deepEqual(found, []);
+    await how.click();
+    assert.equal(await how.getAttribute('aria-expanded'), 'false');
+    assert.equal(await help.count(), 0);
+    void host;
+  }, {
+    env: DESKTOP ? {} : { XDG_SESSION_TYPE: 'wayland' },
+    context: { bypassCSP: true, permissions: ['clipboard-read', 'clipboard-write'] }, // the page's policy forbids injected scripts
+  });
 });
