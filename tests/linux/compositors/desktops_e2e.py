@@ -3,7 +3,8 @@
 
     desktops_e2e.py --exe build/native/linux/veltrane --stand-in build/native/tests/linux/x_stand_in
                     --watcher build/native/tests/linux/tray/tray_watcher
-                    [--only uncomposited,gamescope-marks,sway,kwin,mutter,weston] [--keep]
+                    [--only uncomposited,gamescope-marks,sway,kwin,mutter,weston,sway-editor,kwin-editor]
+                    [--keep]
 
 - uncomposited: Xvfb without a compositor. The window is cut to the crosshair (X SHAPE), so
   around it the game shows, not a black square; a compositor that starts blends it whole again,
@@ -21,6 +22,8 @@
   crosshair over a full-screen X window, a click through it, the Wayland line on the editor's
   warning line, `veltrane --toggle` and the program's own grab, and what a native Wayland
   full-screen window does to it.
+- sway-editor, kwin-editor: the editor's Linux checks (tests/editor/linux-program.test.mjs, in
+  headless Chromium) against the program on that compositor, its screen read as above.
 
 Needs root (to make the test user and run the compositors as it). Standard library, with
 python3-dbus for KWin's ScreenShot2 (it passes a pipe's descriptor).
@@ -31,6 +34,7 @@ import os
 import pwd
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -278,6 +282,33 @@ KWIN_FULLSCREEN_JS = ("workspace.clientList().forEach(function (c) {\n"
                       "  if (String(c.resourceClass).indexOf('weston') >= 0) c.fullScreen = true;\n});\n")
 
 
+def clear_stale_x_socket():
+    """Removes the socket of the X display weston's XWayland will take, when no server listens
+    on it: weston takes the first number without a live lock, and crashes when a socket left
+    there by a server that ended without its clean-up refuses the bind (an X server taking the
+    number removes such a socket itself)."""
+    for number in range(0, 64):
+        try:
+            with open(f"/tmp/.X{number}-lock") as f:
+                os.kill(int(f.read().strip()), 0)
+            continue  # a live server holds it
+        except PermissionError:
+            continue  # alive, another user's
+        except (OSError, ValueError):
+            pass  # no lock, or its process has gone: weston takes this number
+        path = f"/tmp/.X11-unix/X{number}"
+        if os.path.exists(path):
+            probe = socket.socket(socket.AF_UNIX)
+            try:
+                probe.connect(path)
+                raise AssertionError(f"an X server without a lock listens on {path}: weston cannot take :{number}")
+            except ConnectionRefusedError:
+                os.unlink(path)
+            finally:
+                probe.close()
+        return
+
+
 def zombie(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
@@ -297,7 +328,12 @@ class Desktop(World):
         self.kind = kind
         self.scale, self.x_scale = scale, x_scale
         self.log = None
-        super().__init__(args)
+        self.processes = []
+        try:
+            super().__init__(args)
+        except BaseException:
+            self.close()  # what started before the failure (a compositor, its X server) goes too
+            raise
 
     def _start_xvfb(self):
         return ""  # the compositor's XWayland, known once it runs
@@ -324,6 +360,8 @@ class Desktop(World):
             os.chown(os.path.join(self.wl, "kwin"), uid, gid)
         # weston's own X server (its output's window), apart from the numbers World's Xvfb takes.
         self.outer = unused_displays(range(190, 240))[0]
+        if self.kind == "weston":
+            clear_stale_x_socket()
         launcher = os.path.join(self.wl, "start.sh")
         with open(launcher, "w") as f:
             f.write(LAUNCHERS[self.kind].format(w=SCREEN_W, h=SCREEN_H, scale=self.scale, x_scale=self.x_scale,
@@ -448,6 +486,8 @@ class Desktop(World):
         """The processes started for this compositor: each was started with WL=<its folder> in
         an environment of its own, which every child inherits (the session bus's daemon, the
         clients it starts), even once runuser above it has gone."""
+        if not hasattr(self, "wl"):
+            return set()
         mark = f"WL={self.wl}".encode()
         found = set()
         for entry in os.listdir("/proc"):
