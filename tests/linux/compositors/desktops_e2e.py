@@ -435,8 +435,7 @@ class Desktop(World):
             return self.as_user(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
         if self.kind == "weston":
             # Its output as the X server it draws into shows it. (weston-screenshooter's PNG
-            # loses every opaque X window: weston's buffer holds alpha 0 there, and the PNG
-            # writer's un-premultiplying makes those pixels black.)
+            # holds transparent black wherever an opaque X window is.)
             return ["import", "-display", f":{self.outer}", "-window", "root", "-depth", "8", "ppm:-"]
         return None  # mutter alone offers no screenshot interface, and its XWayland's root gives no image
 
