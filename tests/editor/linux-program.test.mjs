@@ -348,7 +348,7 @@ test(`${where}: a failed autostart switch answers in Russian alone; the system's
 
 test(`${where}: the Wayland line's own action shows how to bind the commands, and copies each`, async () => {
   // On Xvfb the session says it is a Wayland one, as a desktop's login manager says it.
-  await withProgram(async (page, host) => {
+  await withProgram(async (page) => {
     const line = page.locator('#warnings .warning-line').filter({ hasText: WAYLAND });
     const how = line.getByRole('button', { name: 'Как назначить сочетания' });
     await how.waitFor({ timeout: 5000 });
@@ -357,6 +357,7 @@ test(`${where}: the Wayland line's own action shows how to bind the commands, an
     const help = page.locator('#' + await how.getAttribute('aria-controls'));
     await help.waitFor();
     assert.equal(await how.getAttribute('aria-expanded'), 'true');
+    assert.equal(await how.evaluate((button) => button === document.activeElement), true, 'the redrawn toggle keeps the focus');
     assert.deepEqual(await help.locator('code').allTextContents(),
       ['veltrane --toggle', 'veltrane --beacon', 'veltrane --next-profile', 'veltrane --previous-profile']);
     await help.getByText('GNOME: Параметры › Клавиатура › Комбинации клавиш › Дополнительные комбинации › «+»', { exact: false }).waitFor();
@@ -378,7 +379,6 @@ test(`${where}: the Wayland line's own action shows how to bind the commands, an
     await how.click();
     assert.equal(await how.getAttribute('aria-expanded'), 'false');
     assert.equal(await help.count(), 0);
-    void host;
   }, {
     env: DESKTOP ? {} : { XDG_SESSION_TYPE: 'wayland' },
     context: { bypassCSP: true, permissions: ['clipboard-read', 'clipboard-write'] }, // the page's policy forbids injected scripts
