@@ -33,6 +33,14 @@ inline constexpr char kWidgetFailed[] = "Не удалось обновить в
 inline constexpr char kWidgetCleanup[] = "Не удалось очистить виджет: ";
 inline constexpr char kOutputFailed[] = "Ошибка вывода прицела: ";
 
+// Aim "profile" while the chosen profile cannot be shown; the first names it.
+inline constexpr char kAimProfileGone[] =
+    "Профиль для прицеливания «%s» удалён или его имя занял другой профиль: пока кнопка зажата, остаётся "
+    "обычный прицел. Выберите профиль в «Настройки» › «Прицеливание».";
+inline constexpr char kAimProfileNone[] =
+    "Профиль для прицеливания не выбран: пока кнопка зажата, остаётся обычный прицел. Выберите профиль в "
+    "«Настройки» › «Прицеливание».";
+
 // A fault caught on the thread that owns the overlay, shown in the editor's warning line.
 inline constexpr char kOutOfMemory[] = "Недостаточно памяти.";
 inline constexpr char kInternalError[] = "Внутренняя ошибка";

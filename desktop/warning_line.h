@@ -1,7 +1,8 @@
 #pragma once
 // The editor's warning line as the desktop program keeps it: one message per source, each
 // replaced or cleared by what it speaks of, in a fixed order into App.notices (one each, with
-// the page where the player acts on it).
+// the page where the player acts on it, or "shortcuts": the editor's help on the desktop's own
+// shortcuts).
 #include <array>
 #include <cstddef>
 #include <string>
@@ -17,6 +18,7 @@ enum class Warning {
     Tray,        // no tray icon
     Browser,     // the editor could not be opened
     Aim,         // the aiming button cannot be read
+    AimProfile,  // the profile chosen for aiming is gone: the everyday one stays while aiming
     Action,      // a hotkey's or tray item's action failed, where the system shows no box
     Autostart,   // the tray's autostart switch failed, likewise
 };
@@ -31,7 +33,7 @@ public:
 
 private:
     static std::size_t index(Warning source) { return static_cast<std::size_t>(source); }
-    std::array<std::string, 7> parts_;
+    std::array<std::string, 8> parts_;
 };
 
 }  // namespace veltrane

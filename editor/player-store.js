@@ -65,11 +65,19 @@ export const setHotkey = (name, keys) => savePlayer((s) => { s[name] = keys; });
 /** Gives every action named in `keys` its combination at once. @param {Object<string, string>} keys @returns {Promise<Written>} */
 export const setHotkeys = (keys) => savePlayer((s) => { Object.assign(s, keys); });
 
-/** When the crosshair hides for aiming, with which button and on which side of the system's swap. @param {{Aim?:string, AimButton?:string, AimButtonMapping?:string}} patch @returns {Promise<Written>} */
+/**
+ * When the crosshair hides for aiming, with which button and on which side of the system's swap,
+ * and which profile shows while the button is held (a new choice is never broken).
+ * @param {{Aim?:string, AimButton?:string, AimButtonMapping?:string, AimProfile?:string}} patch @returns {Promise<Written>}
+ */
 export const setAiming = (patch) => savePlayer((s) => {
   if (patch.Aim !== undefined) s.Aim = patch.Aim;
   if (patch.AimButton !== undefined) s.AimButton = patch.AimButton;
   if (patch.AimButtonMapping !== undefined) s.AimButtonMapping = patch.AimButtonMapping;
+  if (patch.AimProfile !== undefined) {
+    s.AimProfile = patch.AimProfile;
+    delete s.AimProfileBroken;
+  }
 });
 
 /** Adds a game rule. @param {string} program @param {string} profile @returns {Promise<Written>} */

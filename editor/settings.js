@@ -32,6 +32,42 @@ function emptyListReason(player) {
   return player && player.System === 'Linux' ? T.noWindowsLinux : T.noWindows;
 }
 
+/** The profiles' names as the page holds them, each once. @returns {string[]} */
+const profileNames = () => [...new Set(working().Profiles.map((/** @type {any} */ p) => p.Name))];
+
+/**
+ * The profile that switching to "another profile while held" starts with: the one chosen before
+ * while its profile is still there, else the first that is not on screen already.
+ * @param {any} settings @returns {string}
+ */
+function aimProfileFor(settings) {
+  const names = profileNames();
+  if (settings.AimProfile && !settings.AimProfileBroken && names.includes(settings.AimProfile)) return settings.AimProfile;
+  return names.find((n) => n !== selected().Name) || names[0] || '';
+}
+
+/**
+ * The choice of the profile shown while aiming, with its hint; a choice whose profile is gone
+ * stays in the list, marked, until the player picks another, and says why the everyday one stays.
+ * @param {any} settings @param {(name:string) => void} apply @returns {HTMLElement[]}
+ */
+function aimProfileChoice(settings, apply) {
+  const names = profileNames();
+  const chosen = settings.AimProfile || '';
+  const gone = chosen !== '' && (settings.AimProfileBroken || !names.includes(chosen));
+  // The entry of a choice that is gone has a value no name can have: a profile that took its
+  // name is still a choice of its own.
+  const held = gone ? '\u0000' : chosen;
+  /** @type {Array<[string, string]>} */
+  const options = names.map((n) => [n, n]);
+  if (gone) options.unshift([held, T.aimProfileGone(chosen)]);
+  else if (!chosen) options.unshift(['', T.aimProfileNone]);
+  const field = choice(T.aimProfile, options, held, (v) => { if (v !== held) apply(v); });
+  const lines = [field, el('p', 'field-hint', T.aimProfileHint)];
+  if (gone) lines.push(el('p', 'field-hint card-error', T.aimProfileBroken(chosen)));
+  return lines;
+}
+
 /** Wires the page and draws its cards whenever the settings or the profiles change. */
 export function setupSettings() {
   /** @type {string|null} the action (its key: "Toggle") waiting for a combination */
@@ -148,14 +184,14 @@ export function setupSettings() {
     const box = $('aim');
     keepFocus(box, () => {
       box.replaceChildren();
-      const save = async (/** @type {{Aim?:string, AimButton?:string, AimButtonMapping?:string}} */ patch) => {
+      const save = async (/** @type {{Aim?:string, AimButton?:string, AimButtonMapping?:string, AimProfile?:string}} */ patch) => {
         errors.aim = (await setAiming(patch)).failed;
         drawAim(playerSettings());
       };
       const aim = group();
       aim.classList.add('stacked');
-      const mode = choice('Когда показывать прицел', [['', 'Не прятать'], ['hide', 'Прятать, пока зажата кнопка мыши'], ['show', 'Показывать, только пока зажата кнопка мыши']],
-        player.Settings.Aim, (v) => save({ Aim: v }));
+      const mode = choice('Когда показывать прицел', T.aimModes, player.Settings.Aim,
+        (v) => save(v === 'profile' ? { Aim: v, AimProfile: aimProfileFor(player.Settings) } : { Aim: v }));
       const button = choice('Кнопка мыши', [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
         player.Settings.AimButton, (v) => save({ AimButton: v }));
       // Files from before the choice hold none: the system's swap is followed, as it was then.
@@ -164,7 +200,9 @@ export function setupSettings() {
       // Without hiding, no button counts: the choices wait, greyed, until a mode needs them.
       button.querySelector('select').disabled = !player.Settings.Aim;
       side.querySelector('select').disabled = !player.Settings.Aim;
-      aim.append(mode, button, side, el('p', 'field-hint', T.aimSideHint),
+      aim.append(mode);
+      if (player.Settings.Aim === 'profile') aim.append(...aimProfileChoice(player.Settings, (v) => save({ AimProfile: v })));
+      aim.append(button, side, el('p', 'field-hint', T.aimSideHint),
         noteLine('aim-error', errors.aim ? T.notStored(errors.aim) : ''));
       if (player.AimWarning) aim.append(el('p', 'field-hint', player.AimWarning));
       box.append(aim);

@@ -82,6 +82,18 @@ export const T = {
 
   // The program's warning block: the button of a line, by the page that mends it.
   warningGo: { settings: 'Открыть настройки', screen: 'Открыть «Экран и вывод»' },
+  // The help a line opens in place, by its place: a Wayland session's remedy is the desktop's
+  // own shortcuts, each running a command of the program.
+  warningHelp: { shortcuts: 'Как назначить сочетания' },
+  shortcutsIntro: 'В настройках рабочего стола создайте своё сочетание клавиш и укажите для него команду:',
+  shortcutsDesktops: [
+    'GNOME: Параметры › Клавиатура › Комбинации клавиш › Дополнительные комбинации › «+»: название, команда и сочетание.',
+    'KDE Plasma: Параметры системы › Комбинации клавиш › «Добавить» › «Команда или сценарий»: команда, затем сочетание.',
+  ],
+  copyCommandLabel: (/** @type {string} */ command) => 'Скопировать команду ' + command,
+  copyCommand: 'Скопировать',
+  commandCopied: (/** @type {string} */ command) => 'Скопировано: ' + command,
+  commandByHand: (/** @type {string} */ command) => 'Команда ' + command + ' выделена: нажмите Ctrl + C, чтобы скопировать.',
   warningsMore: (/** @type {number} */ n) => 'Ещё ' + n,
   warningsFewer: 'Свернуть',
 
@@ -121,6 +133,15 @@ export const T = {
     + 'кнопку мыши и держаться над ними. Windows спросит разрешение один раз, при включении (и при выключении).',
   autostartOther: (/** @type {string} */ path) => 'Автозапуск указывает на другую копию: ' + path + '. Включите, чтобы запускать эту.',
   notStored: (/** @type {string} */ reason) => 'Не сохранено, показано сохранённое значение. ' + reason,
+  aimModes: [['', 'Не прятать'], ['hide', 'Прятать, пока зажата кнопка мыши'],
+    ['show', 'Показывать, только пока зажата кнопка мыши'], ['profile', 'Показывать другой профиль, пока зажата кнопка мыши']],
+  aimProfile: 'Профиль при прицеливании',
+  aimProfileNone: 'Выберите профиль…',
+  aimProfileGone: (/** @type {string} */ name) => '«' + name + '» — удалён',
+  aimProfileHint: 'Пока кнопка зажата, на экране этот профиль (например, маленькая точка для прицела), '
+    + 'отпустите — вернётся обычный.',
+  aimProfileBroken: (/** @type {string} */ name) => 'Профиль «' + name + '» удалён или его название занял другой '
+    + 'профиль: пока кнопка зажата, остаётся обычный прицел. Выберите другой профиль.',
   aimSide: 'Кнопки мыши считать',
   aimSides: [['logical', 'как их назначила система'], ['physical', 'как на корпусе мыши']],
   aimSideHint: 'По умолчанию — как назначила система: если кнопки поменяны местами для левой руки, правая — та, ' +
