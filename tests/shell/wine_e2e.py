@@ -184,7 +184,7 @@ class DesktopAnchor:
         def said():
             with open(ready) as f:
                 return f.read()
-        if not wait_for(lambda: said() or self.process.poll() is not None, 60):
+        if not wait_for(lambda: said() or self.process.poll() is not None, 60, 0.02):
             self.process.kill()
             raise AssertionError("desktop_anchor.exe said nothing within 60 s")
         if said() != "ready\n":  # the C runtime's "\r\n", as text
@@ -307,7 +307,7 @@ class World:
 
     def stop_wineserver(self, anchor=True):
         """Ends every Wine process of the prefix and the server; the desktop's anchor comes back
-        unless anchor is False (the next server must be started elsewhere: start_anchor then)."""
+        unless anchor is False (the next server must be started elsewhere)."""
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
         if self.anchor:
@@ -1151,14 +1151,14 @@ def failed_start_run(world, checks):
     os.makedirs(os.path.dirname(frame_path), exist_ok=True)
     with open(frame_path, "wb") as f:
         f.write(b"PXL1" + bytes(8))
-    # The Wine server owns the sockets: it must start inside the namespace too. The desktop's
-    # anchor joins it there (a Unix socket by path reaches across network namespaces).
+    # The Wine server owns the sockets: it must start inside the namespace too. That server
+    # goes without the desktop's anchor: this program keeps the desktop from its start to the
+    # scenario's end, and every other program here starts while it runs.
     world.stop_wineserver(anchor=False)
     process = subprocess.Popen(no_free_port(["wine", world.args.exe]), env=world.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     try:
         assert process.stdout.readline().strip() == "ready", "no Wine server in the namespace"
-        world.start_anchor()
         boxes = wait_for(world.boxes, 60, 0.5)
         assert boxes, "no message box"
         assert len(boxes) == 1, boxes
