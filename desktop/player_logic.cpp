@@ -23,12 +23,6 @@ bool aimAllows(AimMode mode, bool held) {
     return true;
 }
 
-std::optional<bool> AimTracker::sample(bool down) {
-    if (down == held_) return std::nullopt;
-    held_ = down;
-    return down;
-}
-
 State screenState(State stored, std::optional<std::size_t> ruleProfile, AimMode mode, bool held) {
     if (ruleProfile && *ruleProfile < stored.Profiles.size()) stored.Active = static_cast<std::int64_t>(*ruleProfile);
     stored.Visible = stored.Visible && aimAllows(mode, held);

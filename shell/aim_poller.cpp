@@ -1,7 +1,7 @@
 #include "shell/aim_poller.h"
 
-#include "desktop/player_logic.h"
 #include "shell/messages.h"
+#include "shell/windows_player.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -19,11 +19,17 @@ win32::UniqueHandle makeTimer() {
 
 }  // namespace
 
-void AimPoller::start(HWND window, int virtualKey) {
+AimPoller::Read AimPoller::keyState(int virtualKey) {
+    return [virtualKey](std::chrono::steady_clock::time_point, unsigned long&) {
+        return AimSample{DeviceState::Present, (GetAsyncKeyState(virtualKey) & 0x8000) != 0, {}};
+    };
+}
+
+void AimPoller::start(HWND window, unsigned poll, Read read) {
     stop();
     stopEvent_ = win32::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!stopEvent_) return;
-    thread_ = std::thread([this, window, virtualKey] { run(window, virtualKey); });
+    thread_ = std::thread([this, window, poll, read = std::move(read)] { run(window, poll, read); });
 }
 
 void AimPoller::stop() {
@@ -33,22 +39,23 @@ void AimPoller::stop() {
     stopEvent_.reset();
 }
 
-void AimPoller::run(HWND window, int virtualKey) {
+void AimPoller::run(HWND window, unsigned poll, const Read& read) {
     win32::UniqueHandle timer = makeTimer();
     if (!timer) return;
     const HANDLE waits[] = {stopEvent_.get(), timer.get()};
-    AimTracker tracker;
-    // One periodic timer: each poll costs one wait and one key-state read, nothing more.
+    AimSampler sampler;
+    // One periodic timer: each poll costs one wait and one reading, nothing more.
     LARGE_INTEGER due;
     due.QuadPart = -static_cast<LONGLONG>(kPeriodMs) * 10000;  // relative, in 100 ns units
     if (!SetWaitableTimer(timer.get(), &due, kPeriodMs, nullptr, nullptr, FALSE)) return;
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-        const bool down = (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
-        if (const auto change = tracker.sample(down)) PostMessageW(window, kAimMessage, *change ? 1 : 0, 0);
+        unsigned long code = 0;
+        const AimSample sample = read(std::chrono::steady_clock::now(), code);
+        if (!sampler.sample(sample)) continue;
+        const AimMessageData message = aimMessage(poll, sample, code);
+        PostMessageW(window, kAimMessage, message.wParam, message.lParam);
     }
     CancelWaitableTimer(timer.get());
-    // The button counts as released once polling ends.
-    if (tracker.held()) PostMessageW(window, kAimMessage, 0, 0);
 }
 
 }  // namespace veltrane

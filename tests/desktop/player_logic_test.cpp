@@ -14,16 +14,6 @@ TEST(Aim, Modes) {
     EXPECT_EQ(aimMode("Hide"), AimMode::Off);
 }
 
-TEST(Aim, TrackerReportsEachChangeOnce) {
-    AimTracker tracker;
-    const bool samples[] = {false, true, true, true, false, false, true, false};
-    std::vector<bool> reported;
-    for (bool down : samples)
-        if (auto change = tracker.sample(down)) reported.push_back(*change);
-    EXPECT_EQ(reported, (std::vector<bool>{true, false, true, false}));
-    EXPECT_FALSE(tracker.held());
-}
-
 TEST(Aim, ScreenStateHidesWithoutTouchingTheStoredState) {
     struct Case {
         AimMode mode;
