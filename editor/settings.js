@@ -189,7 +189,7 @@ export function setupSettings() {
       drawAim(playerSettings());
     });
     change.dataset.key = 'aim-key';
-    change.setAttribute('aria-label', T.change + ': ' + T.aimKey);
+    change.setAttribute('aria-label', (aimCapture ? T.aimKeyWaiting : T.change) + ': ' + T.aimKey);
     change.setAttribute('aria-pressed', String(aimCapture));
     change.setAttribute('aria-describedby', 'aim-error');
     change.addEventListener('keydown', captureAimKey);

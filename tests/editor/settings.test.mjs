@@ -363,7 +363,7 @@ describe('the settings page', () => {
       assert.equal(await card.locator('kbd').textContent(), 'Shift', 'the factory key');
       assert.equal(settingsFile(host).AimKey, undefined, 'the factory key is not written');
       // A modifier alone is a key of its own here, either side.
-      const change = page.getByRole('button', { name: 'Изменить: Клавиша' });
+      const change = page.locator('[data-key="aim-key"]');
       for (const [code, name] of [['AltLeft', 'Alt'], ['ControlRight', 'Ctrl'], ['KeyV', 'V'], ['CapsLock', 'CapsLock']]) {
         await change.click();
         await page.locator('#aim-error', { hasText: 'Нажмите клавишу, которой прицеливаетесь' }).waitFor();
