@@ -102,14 +102,17 @@ DeviceState openFailure(int error) {
 }
 
 Result<AimSample> PadReader::read(std::chrono::steady_clock::time_point now) {
-    if (fd_ && !drain()) {
-        fd_.reset();
-        path_.clear();
-        absent_ = {DeviceState::Missing, false, {}};
-        nextLook_ = now + kPadLookPeriod;
-    }
+    if (fd_)
+        if (std::optional<AimSample> failed = drain()) close(std::move(*failed), now);
     if (!fd_) return {look(now), std::nullopt};
     return {AimSample{DeviceState::Present, decoder_.down(), {}}, std::nullopt};
+}
+
+void PadReader::close(AimSample why, std::chrono::steady_clock::time_point now) {
+    fd_.reset();
+    path_.clear();
+    absent_ = std::move(why);
+    nextLook_ = now + kPadLookPeriod;
 }
 
 AimSample PadReader::look(std::chrono::steady_clock::time_point now) {
@@ -140,28 +143,30 @@ AimSample PadReader::open(const fs::path& path) {
     decoder_ = PadDecoder(ranged, threshold_, currentValue(fd.get(), ranged, ranged.minimum));
     fd_ = std::move(fd);
     path_ = path.string();
-    if (!drain()) {
+    if (std::optional<AimSample> failed = drain()) {
         fd_.reset();
         path_.clear();
-        return {DeviceState::Missing, false, {}};
+        return std::move(*failed);
     }
     return {DeviceState::Present, decoder_.down(), {}};
 }
 
-bool PadReader::drain() {
+std::optional<AimSample> PadReader::drain() {
     std::array<input_event, 64> events;
     for (;;) {
         const ssize_t got = ::read(fd_.get(), events.data(), sizeof events);
-        if (got == 0) return false;  // the end of a stand-in's stream: its writer is gone
+        // The end of a stand-in's stream: its writer is gone, as an unplugged device is.
+        if (got == 0) return AimSample{DeviceState::Missing, false, {}};
         if (got < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN) return false;  // ENODEV: unplugged
-            break;
+            if (errno == EAGAIN) break;
+            if (errno == ENODEV) return AimSample{DeviceState::Missing, false, {}};  // unplugged
+            return AimSample{DeviceState::Failed, false, systemWords(path_, errno)};
         }
         for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof(input_event); ++i) decoder_.take(events[i]);
     }
     if (decoder_.lost()) decoder_.resync(currentValue(fd_.get(), decoder_.source(), decoder_.value()));
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace veltrane

@@ -10,6 +10,7 @@
 // goes away (ENODEV, or the end of a stand-in's stream) is closed and looked for likewise.
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,10 @@ private:
     AimSample look(std::chrono::steady_clock::time_point now);
     // Opens `path` and reads what it has; the sample of the failure when it cannot be used.
     AimSample open(const std::filesystem::path& path);
-    // Reads what the device sent since the last period; false when it is gone.
-    bool drain();
+    // Reads what the device sent since the last period; the sample of the failure when it is
+    // gone (ENODEV, the end of a stand-in's stream) or cannot be read.
+    std::optional<AimSample> drain();
+    void close(AimSample why, std::chrono::steady_clock::time_point now);
 
     std::filesystem::path root_;
     PadControl control_;

@@ -106,6 +106,16 @@ TEST(Settings, ValidityAtTheEdges) {
         {"left button", [](Settings& s) { s.AimButton = "left"; }},
         {"unknown button mapping", [](Settings& s) { s.AimButtonMapping = "Physical"; }},
         {"empty button mapping", [](Settings& s) { s.AimButtonMapping = ""; }},
+        {"unknown aiming device", [](Settings& s) { s.AimDevice = "Key"; }},
+        {"empty aiming device", [](Settings& s) { s.AimDevice = ""; }},
+        {"unknown aiming key", [](Settings& s) { s.AimKey = "Win"; }},
+        {"aiming key as a combination", [](Settings& s) { s.AimKey = "Ctrl+F"; }},
+        {"empty aiming key", [](Settings& s) { s.AimKey = ""; }},
+        {"unknown controller input", [](Settings& s) { s.AimPad = "a"; }},
+        {"controller input in capitals", [](Settings& s) { s.AimPad = "LT"; }},
+        {"threshold 4", [](Settings& s) { s.AimThreshold = 4; }},
+        {"threshold 96", [](Settings& s) { s.AimThreshold = 96; }},
+        {"threshold -20", [](Settings& s) { s.AimThreshold = -20; }},
         {"65 rules", [](Settings& s) { s.Rules.assign(65, {"a.exe", "x"}); }},
         {"program with a folder", [](Settings& s) { s.Rules = {{"C:\\games\\a.exe", "x"}}; }},
         {"program with a Linux folder", [](Settings& s) { s.Rules = {{"/usr/games/cs2", "x"}}; }},
@@ -141,6 +151,18 @@ TEST(Settings, ValidityAtTheEdges) {
     Settings next;
     hotkeyText(next, Action::NextProfile) = "Ctrl+Alt+N";
     EXPECT_TRUE(valid(next)) << "an action without a factory combination may have one";
+    // The aiming device's choices at their edges.
+    for (const char* device : {"mouse", "key", "pad"})
+        for (const char* key : {"Shift", "ctrl", "Alt", "CapsLock", "F24", "Num+", "\\", "Space"})
+            for (const char* pad : {"lt", "rt", "lb", "rb"})
+                for (const std::int64_t threshold : {5, 50, 95}) {
+                    Settings aiming;
+                    aiming.AimDevice = device;
+                    aiming.AimKey = key;
+                    aiming.AimPad = pad;
+                    aiming.AimThreshold = threshold;
+                    EXPECT_TRUE(valid(aiming)) << device << " " << key << " " << pad << " " << threshold;
+                }
 }
 
 std::vector<Profile> named(const std::vector<std::string>& names) {
@@ -384,6 +406,48 @@ TEST(SettingsFile, ButtonMappingIsWrittenOnlyWhenPhysicalAndOlderFilesReadAsLogi
               R"("AimButtonMapping":"physical","Rules":[]})"
               "\n");
     EXPECT_EQ(readSettings(path, "Windows").settings.AimButtonMapping, "physical");
+}
+
+// An older file aims with the mouse button; the device's fields appear only where they differ
+// from their defaults, and read back.
+TEST(SettingsFile, TheAimingDeviceIsWrittenOnlyWhereItDiffersAndOlderFilesAimWithTheMouse) {
+    TempDir dir;
+    const fs::path path = dir / "Veltrane" / "settings.json";
+    fs::create_directories(path.parent_path());
+    const std::string older =
+        R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"x1","Rules":[]})";
+    spit(path, older);
+    const SettingsRead read = readSettings(path, "Windows");
+    EXPECT_EQ(read.warning, "");
+    EXPECT_EQ(read.settings.AimDevice, "mouse");
+    EXPECT_EQ(read.settings.AimButton, "x1");
+    ASSERT_FALSE(saveSettings(path, read.settings));
+    EXPECT_EQ(slurp(path), older + "\n") << "an older file keeps its form";
+
+    Settings key = read.settings;
+    key.AimDevice = "key";
+    key.AimKey = "Alt";
+    ASSERT_FALSE(saveSettings(path, key));
+    EXPECT_EQ(slurp(path), R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"x1",)"
+                           R"("AimDevice":"key","AimKey":"Alt","Rules":[]})"
+                           "\n");
+    EXPECT_EQ(readSettings(path, "Windows").settings, key);
+
+    Settings pad = key;
+    pad.AimDevice = "pad";
+    pad.AimPad = "rt";
+    pad.AimThreshold = 95;
+    ASSERT_FALSE(saveSettings(path, pad));
+    EXPECT_NE(slurp(path).find(R"("AimDevice":"pad","AimKey":"Alt","AimPad":"rt","AimThreshold":95,"Rules")"),
+              std::string::npos)
+        << slurp(path);
+    EXPECT_EQ(readSettings(path, "Windows").settings, pad);
+
+    // A threshold out of bounds is a damaged file, read as the factory settings.
+    spit(path, R"({"Version":1,"Aim":"hide","AimDevice":"pad","AimThreshold":96,"Rules":[]})");
+    const SettingsRead damaged = readSettings(path, "Windows");
+    EXPECT_NE(damaged.warning.find("повреждён"), std::string::npos) << damaged.warning;
+    EXPECT_EQ(damaged.settings, factorySettings("Windows"));
 }
 
 TEST(SettingsFile, ReadingIsLenient) {
