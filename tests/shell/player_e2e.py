@@ -406,6 +406,10 @@ def press(world, *steps):
     assert result.returncode == 0, (result.returncode, result.stdout.decode(), result.stderr.decode()[-500:])
 
 
+PAD_MISSING = ("Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "
+               "Подключите геймпад — Велтрейн найдёт его сам.")
+
+
 def aim_checks(world, checks, program, state):
     def hide_while_held():
         program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
@@ -435,6 +439,42 @@ def aim_checks(world, checks, program, state):
         program.put_settings(lambda s: s.update(Aim="", AimButton="right"))
         assert wait_for(lambda: crosshair_shown(world, program, state), 3)
     checks.check("showing only while side button 1 is held", show_while_held)
+
+    def key_held():
+        # A keyboard key through GetAsyncKeyState: Shift from either side hides it, Ctrl does not.
+        program.put_settings(lambda s: s.update(Aim="hide", AimDevice="key", AimKey="Shift"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+        for down, up in (("kdown:0xA0", "kup:0xA0"), ("kdown:0xA1", "kup:0xA1")):  # VK_LSHIFT, VK_RSHIFT
+            press(world, down)
+            assert wait_for(lambda: hidden(world, state), 3), f"still shown while {down} is held"
+            press(world, up)
+            assert wait_for(lambda: crosshair_shown(world, program, state), 3), f"not shown after {up}"
+        press(world, "kdown:0x11")
+        time.sleep(0.5)
+        assert crosshair_shown(world, program, state), "Ctrl hid it"
+        press(world, "kup:0x11")
+        # The mouse button is no longer the aiming input.
+        press(world, "down:right")
+        time.sleep(0.5)
+        assert crosshair_shown(world, program, state), "the right button hid it"
+        press(world, "up:right")
+        program.put_settings(lambda s: s.update(Aim="", AimDevice="mouse"))
+    checks.check("hiding while a key is held, driven by SendInput", key_held)
+
+    def no_controller():
+        # Wine's XInput answers ERROR_DEVICE_NOT_CONNECTED for every slot: said once on the warning
+        # line, the crosshair as if nothing were held in either mode, the program answering on.
+        program.put_settings(lambda s: s.update(Aim="show", AimDevice="pad", AimPad="lt"))
+        assert wait_for(lambda: PAD_MISSING in program.state()["Warning"], 5), program.state()["Warning"]
+        assert wait_for(lambda: hidden(world, state), 3), "shown without the trigger held"
+        time.sleep(1.5)  # past a second look at the slots: still said once
+        assert program.state()["Warning"].count(PAD_MISSING) == 1, program.state()["Warning"]
+        program.put_settings(lambda s: s.update(Aim="hide"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 3)
+        program.put_settings(lambda s: s.update(Aim="", AimDevice="mouse"))
+        assert wait_for(lambda: PAD_MISSING not in program.state()["Warning"], 5), program.state()["Warning"]
+    checks.check("a controller that is not there (Wine's XInput): said once, shown as if nothing were held",
+                 no_controller)
 
     def game_bar_frame():
         frame_path = os.path.join(world.local, "Packages", world.args.family, "LocalState", "reticle.bin")
