@@ -25,6 +25,7 @@ void AimPoller::start(std::unique_ptr<AimReader> reader, std::function<void(cons
             const Result<AimSample> sample = reader->read(now);
             if (!sample) return;
             reader->ask();
+            next = reader->due(next);
             if (const std::optional<AimSample> change = sampler.sample(sample.value)) changed(*change);
         }
     });

@@ -25,6 +25,9 @@ public:
     // The device's state at `now`; an error ends polling (the X server is gone, and the main
     // loop ends on its own connection).
     [[nodiscard]] virtual Result<AimSample> read(std::chrono::steady_clock::time_point now) = 0;
+    // When to read next, given the next period's start: a reader with nothing to read before
+    // a later time (a controller looked for once a second) lets the thread sleep until then.
+    virtual std::chrono::steady_clock::time_point due(std::chrono::steady_clock::time_point next) const { return next; }
 };
 
 class AimPoller {

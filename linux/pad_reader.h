@@ -8,6 +8,7 @@
 // sysfs (/sys/class/input/event*/device/capabilities/key with BTN_GAMEPAD), the first in name
 // order that opens. One that is not there is looked for again every kPadLookPeriod; one that
 // goes away (ENODEV, or the end of a stand-in's stream) is closed and looked for likewise.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -33,6 +34,10 @@ public:
     PadReader(std::filesystem::path root, PadControl control, int threshold)
         : root_(std::move(root)), control_(control), threshold_(threshold) {}
     Result<AimSample> read(std::chrono::steady_clock::time_point now) override;
+    // Without a controller, nothing until the next look.
+    std::chrono::steady_clock::time_point due(std::chrono::steady_clock::time_point next) const override {
+        return fd_ ? next : std::max(next, nextLook_);
+    }
     // The device read now, "" while none is open.
     const std::string& device() const { return path_; }
 
