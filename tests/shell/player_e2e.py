@@ -579,10 +579,10 @@ def wineserver_pid(world):
     return None
 
 
-def latency_rows(world, program, aim, direction):
-    program.put_settings(lambda s: s.update(Aim=aim, AimButton="right"))
+def latency_rows(world, program, aim, direction, device="mouse"):
+    program.put_settings(lambda s: s.update(Aim=aim, AimButton="right", AimDevice=device, AimKey="Shift"))
     time.sleep(1)
-    result = world.run_helper("aim_latency", 50, "right", direction, timeout=300)
+    result = world.run_helper("aim_latency", 50, "shift" if device == "key" else "right", direction, timeout=300)
     assert result.returncode == 0, (result.returncode, result.stdout.decode())
     times = [float(line) for line in result.stdout.decode().split()]
     hits = sorted(t for t in times if t >= 0)
@@ -594,20 +594,24 @@ def latency_rows(world, program, aim, direction):
 
 def measure(world, program, seconds):
     rows = [("press to hidden (option \"hide\")", latency_rows(world, program, "hide", "press")),
-            ("release to hidden (option \"show\")", latency_rows(world, program, "show", "release"))]
+            ("release to hidden (option \"show\")", latency_rows(world, program, "show", "release")),
+            # Only the press: under Wine a key that SendInput holds reads as let go once the overlay
+            # window shows, so "show only while held" cannot be timed with a key here.
+            ("Shift press to hidden (option \"hide\")", latency_rows(world, program, "hide", "press", "key"))]
     print("# measure | 50 changes driven by SendInput | median ms | 90th percentile ms | worst ms | never hidden |")
     for name, values in rows:
         print(f"# measure | {name} | " + " | ".join(values) + " |")
     server = wineserver_pid(world)
     rows = []
-    for aim in ("hide", ""):
-        program.put_settings(lambda s: s.update(Aim=aim))
+    # The controller without one plugged in: Wine's XInput has none to give.
+    for aim, device in (("hide", "mouse"), ("hide", "key"), ("hide", "pad"), ("", "mouse")):
+        program.put_settings(lambda s: s.update(Aim=aim, AimDevice=device))
         time.sleep(2)
         own, other = cpu_seconds(program.process.pid), cpu_seconds(server) if server else 0
         time.sleep(seconds)
         own = cpu_seconds(program.process.pid) - own
         other = (cpu_seconds(server) - other) if server else float("nan")
-        rows.append((aim or "off", own / seconds * 100, other / seconds * 100))
+        rows.append((f"{aim} ({device})" if aim else "off", own / seconds * 100, other / seconds * 100))
     print(f"# measure | aiming option | Veltrane.exe CPU % of one core over {seconds} s | wineserver CPU % |")
     for aim, own, other in rows:
         print(f"# measure | {aim} | {own:.2f} | {other:.2f} |")
