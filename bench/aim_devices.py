@@ -25,23 +25,20 @@ import json
 import random
 import time
 
-from linux_figures import (World, cpu_seconds, percentile, program_arguments, wait_centre,  # noqa: E402
+from linux_figures import (Buttons, World, cpu_seconds, percentile, program_arguments, wait_centre,  # noqa: E402
                            PixelReader, Veltrane)
 
 
-class Keys:
+class Keys(Buttons):
     """Presses and lets go of a key through XTest on the reader's connection."""
 
     def __init__(self, reader):
-        self.x11 = reader.x11
-        self.display = reader.display
-        self.xtest = ctypes.CDLL("libXtst.so.6")
+        super().__init__(reader)
         self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
         self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
         self.x11.XStringToKeysym.restype = ctypes.c_ulong
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
 
     def set(self, name, down):
         code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
