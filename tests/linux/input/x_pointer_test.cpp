@@ -126,7 +126,8 @@ TEST_F(AimButtonsOnX, APhysicalSettingReadsTheRightHandKeyOfALeftHandedMouse) {
 
 // The poller on its own thread and connection, for each aiming button: every other button
 // pressed alone first (while its own is up, so a poller that read any button as its own would
-// report it), then its own button: each change once, in order, and nothing after stop.
+// report it), then its own button: the first sample, each change once, in order, and nothing
+// after stop.
 TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
     struct Reports {
         std::mutex mutex;
@@ -151,6 +152,7 @@ TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
             reports.seen.push_back(sample.down);
             reports.changed.notify_all();
         });
+        ASSERT_TRUE(reports.waitFor(1)) << "the first sample";
         const std::string own = std::to_string(button);
         for (const char* other : {"1", "2", "3", "8", "9"}) {
             if (other == own) continue;
@@ -159,9 +161,9 @@ TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
             tool({"xdotool", "mouseup", other});
         }
         tool({"xdotool", "mousedown", own});
-        ASSERT_TRUE(reports.waitFor(1));
-        tool({"xdotool", "mouseup", own});
         ASSERT_TRUE(reports.waitFor(2));
+        tool({"xdotool", "mouseup", own});
+        ASSERT_TRUE(reports.waitFor(3));
         std::this_thread::sleep_for(polls);  // polls with nothing to report
         poller.stop();
         EXPECT_FALSE(poller.running());
@@ -169,7 +171,7 @@ TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
         std::this_thread::sleep_for(polls);
         tool({"xdotool", "mouseup", own});
         std::lock_guard lock(reports.mutex);
-        EXPECT_EQ(reports.seen, (std::vector<bool>{true, false}));
+        EXPECT_EQ(reports.seen, (std::vector<bool>{false, true, false}));
     }
 }
 
