@@ -41,7 +41,9 @@ inline constexpr char kPadGone[] =
     "Геймпад для прицеливания отключён: прицел показан, как будто ничего не зажато. "
     "Подключите его снова — перезапускать Велтрейн не нужно.";
 // The system's words follow these two.
-inline constexpr char kPadDenied[] = "Нет доступа к геймпаду для прицеливания, прицел показан, как будто ничего не зажато: ";
+inline constexpr char kPadDenied[] =
+    "Нет доступа к геймпаду для прицеливания (его даёт сеанс рабочего стола, вне сеанса — группа input), "
+    "прицел показан, как будто ничего не зажато: ";
 inline constexpr char kPadFailed[] = "Геймпад для прицеливания не читается, прицел показан, как будто ничего не зажато: ";
 
 // A fault caught on the thread that owns the overlay, shown in the editor's warning line.

@@ -468,8 +468,9 @@ TEST(DesktopProgram, AimingFollowsTheDeviceWhateverItsState) {
         {"reconnected, held", {down, missing, down}, true, ""},
         {"found after a start without it", {missing, down}, true, ""},
         {"gone a second time", {up, missing, up, missing}, false, kGone},
-        {"refused to this user", {denied}, false, std::string("Нет доступа к геймпаду для прицеливания, прицел показан, "
-                                                              "как будто ничего не зажато: ") + kDenied},
+        {"refused to this user", {denied}, false,
+         std::string("Нет доступа к геймпаду для прицеливания (его даёт сеанс рабочего стола, вне сеанса — группа "
+                     "input), прицел показан, как будто ничего не зажато: ") + kDenied},
         {"failing", {down, failed}, false, "Геймпад для прицеливания не читается, прицел показан, как будто ничего "
                                            "не зажато: код 1167"},
     };

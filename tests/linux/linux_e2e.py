@@ -932,7 +932,16 @@ def aim_run(world, checks):
         time.sleep(0.3)
         crosshair_at(world, frame, cx, cy, timeout=0.1)
         world.xdotool("mouseup", 3)
-    checks.check("aim \"hide\" on a key: holding Shift (either) or F hides the crosshair, other keys do not", key)
+        # Shown only while Alt (either) is held.
+        program.put_settings(lambda s: s.update(Aim="show", AimKey="Alt"))
+        nothing_at(world, frame, cx, cy)
+        for side in ("Alt_L", "Alt_R"):
+            world.xdotool("keydown", side)
+            crosshair_at(world, frame, cx, cy)
+            world.xdotool("keyup", side)
+            nothing_at(world, frame, cx, cy)
+    checks.check("aim on a key: holding Shift (either) or F hides the crosshair, other keys do not; "
+                 "\"show\" shows it only while Alt is held", key)
 
     def no_pad():
         # No controller on this machine: said once on the warning line, the crosshair as if
