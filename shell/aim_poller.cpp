@@ -17,6 +17,13 @@ win32::UniqueHandle makeTimer() {
     return win32::UniqueHandle(timer);
 }
 
+// Arms the timer to fire after `delay` and then every period.
+bool arm(HANDLE timer, std::chrono::milliseconds delay) {
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>(delay.count()) * 10000;  // relative, in 100 ns units
+    return SetWaitableTimer(timer, &due, AimPoller::kPeriodMs, nullptr, nullptr, FALSE) != 0;
+}
+
 }  // namespace
 
 AimPoller::Read AimPoller::keyState(int virtualKey) {
@@ -25,11 +32,12 @@ AimPoller::Read AimPoller::keyState(int virtualKey) {
     };
 }
 
-void AimPoller::start(HWND window, unsigned poll, Read read) {
+void AimPoller::start(HWND window, unsigned poll, Read read, Due due) {
     stop();
     stopEvent_ = win32::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!stopEvent_) return;
-    thread_ = std::thread([this, window, poll, read = std::move(read)] { run(window, poll, read); });
+    thread_ = std::thread(
+        [this, window, poll, read = std::move(read), due = std::move(due)] { run(window, poll, read, due); });
 }
 
 void AimPoller::stop() {
@@ -39,21 +47,27 @@ void AimPoller::stop() {
     stopEvent_.reset();
 }
 
-void AimPoller::run(HWND window, unsigned poll, const Read& read) {
+void AimPoller::run(HWND window, unsigned poll, const Read& read, const Due& due) {
+    using Clock = std::chrono::steady_clock;
     win32::UniqueHandle timer = makeTimer();
     if (!timer) return;
     const HANDLE waits[] = {stopEvent_.get(), timer.get()};
     AimSampler sampler;
-    // One periodic timer: each poll costs one wait and one reading, nothing more.
-    LARGE_INTEGER due;
-    due.QuadPart = -static_cast<LONGLONG>(kPeriodMs) * 10000;  // relative, in 100 ns units
-    if (!SetWaitableTimer(timer.get(), &due, kPeriodMs, nullptr, nullptr, FALSE)) return;
+    // One periodic timer: each poll costs one wait and one reading, nothing more. A reading
+    // that is not worth making before a later time moves the timer there once.
+    if (!arm(timer.get(), kAimPollPeriod)) return;
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+        const auto now = Clock::now();
         unsigned long code = 0;
-        const AimSample sample = read(std::chrono::steady_clock::now(), code);
-        if (!sampler.sample(sample)) continue;
-        const AimMessageData message = aimMessage(poll, sample, code);
-        PostMessageW(window, kAimMessage, message.wParam, message.lParam);
+        const AimSample sample = read(now, code);
+        if (sampler.sample(sample)) {
+            const AimMessageData message = aimMessage(poll, sample, code);
+            PostMessageW(window, kAimMessage, message.wParam, message.lParam);
+        }
+        if (!due) continue;
+        const auto next = now + kAimPollPeriod;
+        const auto later = due(next);
+        if (later > next && !arm(timer.get(), std::chrono::ceil<std::chrono::milliseconds>(later - now))) return;
     }
     CancelWaitableTimer(timer.get());
 }

@@ -23,6 +23,9 @@ public:
 
     // One reading on the poller's thread: the sample, and the system's code for a failure.
     using Read = std::function<AimSample(std::chrono::steady_clock::time_point now, unsigned long& code)>;
+    // When the next reading is worth making, from the next period's time: later for a
+    // controller that is looked for once a look period. None: every period.
+    using Due = std::function<std::chrono::steady_clock::time_point(std::chrono::steady_clock::time_point next)>;
 
     AimPoller() = default;
     AimPoller(const AimPoller&) = delete;
@@ -31,7 +34,7 @@ public:
 
     // Polls `read` and posts kAimMessage (windows_player.h: aimMessage, with `poll`) to
     // window at the first sample and at each change. Restarts when already running.
-    void start(HWND window, unsigned poll, Read read);
+    void start(HWND window, unsigned poll, Read read, Due due = {});
     void stop();
     bool running() const { return thread_.joinable(); }
 
@@ -39,7 +42,7 @@ public:
     static Read keyState(int virtualKey);
 
 private:
-    void run(HWND window, unsigned poll, const Read& read);
+    void run(HWND window, unsigned poll, const Read& read, const Due& due);
     std::thread thread_;
     win32::UniqueHandle stopEvent_;
 };

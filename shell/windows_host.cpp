@@ -66,40 +66,42 @@ void WindowsHost::attach(HWND window) {
 std::string WindowsHost::pollAim(const std::optional<AimInput>& input) {
     aim_.stop();
     ++aimPoll_;
-    AimPoller::Read read;
+    AimReading reading;
     std::string problem;
     if (input) {
-        Result<AimPoller::Read> made = aimRead(*input);
-        if (made) read = std::move(made.value);
+        Result<AimReading> made = aimRead(*input);
+        if (made) reading = std::move(made.value);
         else problem = made.error->text;
     }
     // GetAsyncKeyState is what UIPI keeps from an elevated game's foreground; XInput is not.
-    keyPolled_ = read && input->device != AimDevice::Pad;
-    if (read) aim_.start(shell_.window, aimPoll_, std::move(read));
+    keyPolled_ = reading.read && input->device != AimDevice::Pad;
+    if (reading.read) aim_.start(shell_.window, aimPoll_, std::move(reading.read), std::move(reading.due));
     updateLookTimer();
     lookAtAccess(lastForeground_);
     return problem;
 }
 
-Result<AimPoller::Read> WindowsHost::aimRead(const AimInput& input) {
+Result<WindowsHost::AimReading> WindowsHost::aimRead(const AimInput& input) {
     switch (input.device) {
-        case AimDevice::Key: return {AimPoller::keyState(static_cast<int>(input.key)), std::nullopt};
+        case AimDevice::Key: return {{AimPoller::keyState(static_cast<int>(input.key)), {}}, std::nullopt};
         case AimDevice::Pad: {
             Result<XInputPad> loaded = XInputPad::load();
-            if (!loaded) return Result<AimPoller::Read>::fail(*loaded.error);
-            // The reading is copied into the poller's thread: one pad behind it.
+            if (!loaded) return Result<AimReading>::fail(*loaded.error);
+            // Both functions are copied into the poller's thread: one pad behind them.
             auto pad = std::make_shared<XInputPad>(std::move(loaded.value));
-            return {[pad, control = input.pad, threshold = input.threshold](auto now, unsigned long& code) {
-                        return pad->read(control, threshold, now, code);
-                    },
-                    std::nullopt};
+            AimReading reading;
+            reading.read = [pad, control = input.pad, threshold = input.threshold](auto now, unsigned long& code) {
+                return pad->read(control, threshold, now, code);
+            };
+            reading.due = [pad](auto next) { return pad->due(next); };
+            return {std::move(reading), std::nullopt};
         }
         case AimDevice::Mouse: break;
     }
     // GetAsyncKeyState reads physical buttons; SM_SWAPBUTTON says what the system made of them.
     const std::span<const std::uint8_t> map = swapButtonMap(GetSystemMetrics(SM_SWAPBUTTON) != 0);
-    return {AimPoller::keyState(buttonVirtualKey(buttonToRead(input.button, input.side, map, ButtonReport::Physical))),
-            std::nullopt};
+    const int key = buttonVirtualKey(buttonToRead(input.button, input.side, map, ButtonReport::Physical));
+    return {{AimPoller::keyState(key), {}}, std::nullopt};
 }
 
 void WindowsHost::aimReport(WPARAM wParam, LPARAM lParam) {

@@ -52,8 +52,12 @@ public:
 
 private:
     void lookAtAccess(HWND foreground);
-    // The poller's reading of the input.
-    Result<AimPoller::Read> aimRead(const AimInput& input);
+    // The poller's reading of the input, and when it is due.
+    struct AimReading {
+        AimPoller::Read read;
+        AimPoller::Due due;
+    };
+    Result<AimReading> aimRead(const AimInput& input);
     void updateLookTimer();
 
     Shell& shell_;

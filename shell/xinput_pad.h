@@ -27,6 +27,11 @@ public:
     // no slot holds a controller).
     AimSample read(PadControl control, int threshold, std::chrono::steady_clock::time_point now, unsigned long& code);
 
+    // When the next reading asks XInput anything: the next look while no slot holds a controller.
+    std::chrono::steady_clock::time_point due(std::chrono::steady_clock::time_point next) const {
+        return slot_ || next > nextLook_ ? next : nextLook_;
+    }
+
 private:
     XInputReading ask(DWORD slot) const;
 
