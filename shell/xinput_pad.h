@@ -48,6 +48,7 @@ private:
         DWORD packet;
         Gamepad gamepad;
     };
+    static_assert(sizeof(Gamepad) == 12 && sizeof(State) == 16, "XINPUT_GAMEPAD and XINPUT_STATE as documented");
     using GetState = DWORD(WINAPI*)(DWORD, State*);
 
     win32::Library library_;
