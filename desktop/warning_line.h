@@ -1,7 +1,8 @@
 #pragma once
 // The editor's warning line as the desktop program keeps it: one message per source, each
 // replaced or cleared by what it speaks of, in a fixed order into App.notices (one each, with
-// the page where the player acts on it).
+// the page where the player acts on it, or "shortcuts": the editor's help on the desktop's own
+// shortcuts).
 #include <array>
 #include <cstddef>
 #include <string>

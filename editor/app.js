@@ -5,11 +5,11 @@
 // and its requests should leave before anything else of the page runs.
 import { firstState } from './opening.js';
 import { T } from './texts.js';
-import { $, el, btn, placeIcons } from './dom.js';
+import { $, el, btn, placeIcons, keepFocus } from './dom.js';
 import { subscribe } from './topics.js';
 import { sync, action, working, isStopped, isOffline, unsaved, POLL_PERIOD } from './profile-store.js';
 import { readPlayer, loadPrograms } from './player-store.js';
-import { loadLimits } from './limits-store.js';
+import { loadLimits, programLimits } from './limits-store.js';
 import { viewOf, setView, statusLine, alertLines, warningBlock, pass } from './view-store.js';
 import { setupStage } from './stage.js';
 import { setupProfiles } from './profiles.js';
@@ -78,12 +78,56 @@ function goTo(page) {
 }
 
 /**
- * The program's warnings, one per line, each with a button to the page where it is mended
- * (none on that page itself); a long block folds to its first lines. Without a connection
- * they may be over, so the alert line's word stands alone.
+ * How to run the program's actions from the desktop's own shortcuts: each action's command,
+ * with a button that copies it, and where GNOME and KDE take a shortcut of one's own.
+ * @param {string} id @param {string} said what the last copy said @param {(command: string, code: HTMLElement) => void} copy
+ */
+function shortcutsHelp(id, said, copy) {
+  const panel = el('div', 'warning-help');
+  panel.id = id;
+  panel.append(el('p', '', T.shortcutsIntro));
+  const commands = el('ul', 'commands');
+  for (const { Word: word, Label: label } of programLimits()?.Actions || []) {
+    const command = 'veltrane --' + word;
+    const code = el('code', '', command);
+    const item = el('li');
+    const button = btn(T.copyCommand, 'quiet small', () => copy(command, code));
+    button.dataset.key = 'copy:' + command;
+    button.setAttribute('aria-label', T.copyCommandLabel(command));
+    item.append(code, ' — ' + label + ' ', button);
+    commands.append(item);
+  }
+  panel.append(commands, ...T.shortcutsDesktops.map((text) => el('p', '', text)));
+  const note = el('p', 'help-note', said);
+  note.setAttribute('role', 'status');
+  panel.append(note);
+  return panel;
+}
+
+/**
+ * The program's warnings, one per line, each with its way to mend it: a button to the page
+ * where it is mended (none on that page itself), or help that opens in place; a long block
+ * folds to its first lines. Without a connection they may be over, so the alert line's word
+ * stands alone.
  */
 function setupWarnings() {
   let open = false;
+  /** @type {Object<string, boolean>} */
+  const helpOpen = {};
+  let said = '';
+  const copy = async (/** @type {string} */ command, /** @type {HTMLElement} */ code) => {
+    try {
+      await navigator.clipboard.writeText(command);
+      said = T.commandCopied(command);
+      draw();
+    } catch {
+      said = T.commandByHand(command);
+      draw();
+      // Selected after the redraw, in the command the redraw made.
+      const again = [...document.querySelectorAll('#warnings code')].find((c) => c.textContent === command) || code;
+      getSelection()?.selectAllChildren(again);
+    }
+  };
   const draw = () => {
     const block = $('warnings');
     const list = isOffline() || isStopped() ? [] : warningBlock();
@@ -98,17 +142,32 @@ function setupWarnings() {
       line.append(el('span', 'warning-text', text));
       const go = /** @type {Object<string, string>} */ (T.warningGo)[place];
       if (go && place !== page) line.append(btn(go, 'quiet small', () => goTo(place)));
+      const help = /** @type {Object<string, string>} */ (T.warningHelp)[place];
+      if (help) {
+        const id = 'warning-help-' + place;
+        const toggle = btn(help, 'quiet small', () => { helpOpen[place] = !helpOpen[place]; said = ''; draw(); });
+        toggle.setAttribute('aria-expanded', String(Boolean(helpOpen[place])));
+        line.append(toggle);
+        if (helpOpen[place]) {
+          toggle.setAttribute('aria-controls', id);
+          line.append(shortcutsHelp(id, said, copy));
+        }
+      }
       lines.append(line);
     });
-    block.replaceChildren(lines);
-    if (list.length > shown) {
-      // At the end of the last line in sight, so that folding costs no row of its own.
-      const fold = btn(open ? T.warningsFewer : T.warningsMore(list.length - shown), 'quiet small fold', () => { open = !open; draw(); });
-      fold.setAttribute('aria-expanded', String(open));
-      lines.children[open ? list.length - 1 : shown - 1].append(fold);
-    }
+    // Focus stays on the control that had it (the help's toggle, a copy button) across a redraw.
+    keepFocus(block, () => {
+      block.replaceChildren(lines);
+      if (list.length > shown) {
+        // At the end of the last line in sight, so that folding costs no row of its own.
+        const fold = btn(open ? T.warningsFewer : T.warningsMore(list.length - shown), 'quiet small fold', () => { open = !open; draw(); });
+        fold.dataset.key = 'fold';
+        fold.setAttribute('aria-expanded', String(open));
+        lines.children[open ? list.length - 1 : shown - 1].append(fold);
+      }
+    });
   };
-  for (const topic of ['warnings', 'view', 'status', 'stopped']) subscribe(topic, draw);
+  for (const topic of ['warnings', 'view', 'status', 'stopped', 'limits']) subscribe(topic, draw);
   matchMedia(NARROW).addEventListener('change', draw);
   draw();
 }

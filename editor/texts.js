@@ -82,6 +82,18 @@ export const T = {
 
   // The program's warning block: the button of a line, by the page that mends it.
   warningGo: { settings: 'Открыть настройки', screen: 'Открыть «Экран и вывод»' },
+  // The help a line opens in place, by its place: a Wayland session's remedy is the desktop's
+  // own shortcuts, each running a command of the program.
+  warningHelp: { shortcuts: 'Как назначить сочетания' },
+  shortcutsIntro: 'В настройках рабочего стола создайте своё сочетание клавиш и укажите для него команду:',
+  shortcutsDesktops: [
+    'GNOME: Параметры › Клавиатура › Комбинации клавиш › Дополнительные комбинации › «+»: название, команда и сочетание.',
+    'KDE Plasma: Параметры системы › Комбинации клавиш › «Добавить» › «Команда или сценарий»: команда, затем сочетание.',
+  ],
+  copyCommandLabel: (/** @type {string} */ command) => 'Скопировать команду ' + command,
+  copyCommand: 'Скопировать',
+  commandCopied: (/** @type {string} */ command) => 'Скопировано: ' + command,
+  commandByHand: (/** @type {string} */ command) => 'Команда ' + command + ' выделена: нажмите Ctrl + C, чтобы скопировать.',
   warningsMore: (/** @type {number} */ n) => 'Ещё ' + n,
   warningsFewer: 'Свернуть',
 

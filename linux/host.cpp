@@ -20,6 +20,7 @@
 #include "linux/pointer_map.h"
 #include "linux/private_folder.h"
 #include "linux/snap_browser.h"
+#include "linux/texts.h"
 #include "model/files.h"
 #include "linux/program.h"
 #include "linux/x_hotkeys.h"
@@ -218,7 +219,14 @@ PlayerHost LinuxHost::playerHost() {
     const std::string exe = selfPath();
     if (Result<std::filesystem::path> entry = autostartEntryPath()) {
         host.readAutostart = [path = entry.value, exe] { return readAutostartEntry(path, exe); };
-        host.writeAutostart = [path = entry.value, exe](bool on) { return writeAutostartEntry(path, exe, on); };
+        host.writeAutostart = [path = entry.value, exe](bool on) -> Status {
+            const Status failed = writeAutostartEntry(path, exe, on);
+            if (!failed) return failed;
+            // The editor shows the answer inside a Russian sentence: the C library's English
+            // words stay out of it.
+            std::fprintf(stderr, "veltrane: %s\n", failed->text.c_str());
+            return Error{"файл " + pathToUtf8(path) + (on ? texts::kAutostartNotWritten : texts::kAutostartNotRemoved)};
+        };
     }
     host.programs = listedPrograms;
     host.moveHotkeys = program_.desktop.hotkeyMover();

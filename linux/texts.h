@@ -38,6 +38,11 @@ inline constexpr char kKeptByServer[] = " на Linux переключает ко
 inline constexpr char kEmptyFrame[] = "пустой кадр";
 inline constexpr char kNoFrameMemory[] = "недостаточно памяти для кадра";
 
+// Why the autostart entry did not change, after "Не удалось изменить автозапуск: " (the C
+// library's words, in English, go to standard error instead): the entry's path comes first.
+inline constexpr char kAutostartNotWritten[] = " не записан. Подробности veltrane пишет в стандартный поток ошибок.";
+inline constexpr char kAutostartNotRemoved[] = " не удалён. Подробности veltrane пишет в стандартный поток ошибок.";
+
 // The failures the tray passes up, followed by the bus library's own text.
 inline constexpr char kNoSessionBus[] = "Нет подключения к сеансовой шине D-Bus: ";
 inline constexpr char kTrayFailed[] = "Не удалось создать значок в области уведомлений: ";

@@ -56,10 +56,11 @@ void writeDefaultKeys(std::string& out, std::string_view system) {
     for (std::size_t slot = 0; slot < kActions.size(); ++slot) writer.field(kActions[slot].key, factory[slot]);
 }
 
-// The actions of the table in their order, for the hotkeys card: [{"Key": "Toggle", "Label": …}].
+// The actions of the table in their order, for the hotkeys card and the commands a desktop's
+// shortcut runs: [{"Key": "Toggle", "Label": …, "Word": "toggle"}].
 void writeActions(std::string& out) {
     writeArray(out, kActions, [](std::string& o, const ActionRow& row) {
-        ObjectWriter(o).field("Key", row.key).field("Label", row.editorLabel);
+        ObjectWriter(o).field("Key", row.key).field("Label", row.editorLabel).field("Word", row.word);
     });
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the editor's unit and browser tests. Builds nothing: point VELTRANE_HOST at a built
 # veltrane_host (default build/native/tests/server/veltrane_host) and VELTRANE_LINUX_PROGRAM at
-# a built veltrane (default build/native/linux/veltrane), and run `npm ci` first.
+# a built veltrane (default build/native/linux/veltrane) and VELTRANE_X_STAND_IN at its test's
+# X stand-in (default build/native/tests/linux/x_stand_in), and run `npm ci` first.
 set -eu
 cd "$(dirname "$0")/../.."
 : "${VELTRANE_HOST:=build/native/tests/server/veltrane_host}"

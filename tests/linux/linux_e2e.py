@@ -126,6 +126,11 @@ def padded(frame, least):
     return width + 2 * grow_x, height + 2 * grow_y, b"".join(rows + body + rows)
 
 
+def unused_displays(numbers):
+    """The X display numbers among these that no server holds (neither a lock nor a socket)."""
+    return [n for n in numbers if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}")]
+
+
 class World:
     """Private Xvfb with xcompmgr and a session bus, private XDG folders, the xdg-open stand-in."""
 
@@ -177,9 +182,7 @@ class World:
         self.games = []
 
     def _start_xvfb(self):
-        for number in range(141, 190):
-            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                continue
+        for number in unused_displays(range(141, 190)):
             xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(50):

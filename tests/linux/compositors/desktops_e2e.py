@@ -3,7 +3,8 @@
 
     desktops_e2e.py --exe build/native/linux/veltrane --stand-in build/native/tests/linux/x_stand_in
                     --watcher build/native/tests/linux/tray/tray_watcher
-                    [--only uncomposited,gamescope-marks,sway,kwin,mutter] [--keep]
+                    [--only uncomposited,gamescope-marks,sway,kwin,mutter,weston,sway-editor,kwin-editor]
+                    [--keep]
 
 - uncomposited: Xvfb without a compositor. The window is cut to the crosshair (X SHAPE), so
   around it the game shows, not a black square; a compositor that starts blends it whole again,
@@ -12,31 +13,35 @@
   gamescope's X servers does: the overlay is a window over the whole screen marked
   GAMESCOPE_EXTERNAL_OVERLAY, with the crosshair at the centre. (Debian's gamescope 3.11 does
   not start on Mesa's software Vulkan, which lacks VK_EXT_physical_device_drm.)
-- sway, kwin, mutter: the compositor headless with XWayland, run as an ordinary user
-  made for the test (sway refuses root), the program as an X client of that XWayland. The screen
-  is read through each compositor's own path: grim (wlroots' screencopy) on sway and KWin's
-  ScreenShot2 on D-Bus; mutter alone offers no screenshot interface and its XWayland's root
-  window gives no image, so there only the X side is read. Checked: the crosshair over a
-  full-screen X window, a click through it, the Wayland line on the editor's warning line,
-  `veltrane --toggle` and the program's own grab, and what a native Wayland full-screen window
-  does to it. (weston 10 is left out: its XWayland ended with a segmentation fault as the
-  first X clients came in.)
+- sway, kwin, mutter, weston: the compositor with XWayland (headless, and weston drawing into
+  an Xvfb of its own, as its headless backend has no seat), run as an ordinary user made for
+  the test (sway refuses root), the program as an X client of that XWayland. The screen is read
+  through each compositor's own path: grim (wlroots' screencopy) on sway, KWin's ScreenShot2 on
+  D-Bus, the X server weston draws its output into; mutter alone offers no screenshot interface
+  and its XWayland's root window gives no image, so there only the X side is read. Checked: the
+  crosshair over a full-screen X window, a click through it, the Wayland line on the editor's
+  warning line, `veltrane --toggle` and the program's own grab, and what a native Wayland
+  full-screen window does to it.
+- sway-editor, kwin-editor: the editor's Linux checks (tests/editor/linux-program.test.mjs, in
+  headless Chromium) against the program on that compositor, its screen read as above.
 
 Needs root (to make the test user and run the compositors as it). Standard library, with
 python3-dbus for KWin's ScreenShot2 (it passes a pipe's descriptor).
 """
 import argparse
+import json
 import os
 import pwd
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from linux_e2e import (SCREEN_H, SCREEN_W, Veltrane, World, compare_over_pattern,  # noqa: E402
-                       pattern_at)
+                       pattern_at, unused_displays)
 from wine_e2e import Checks, Screen, chosen, wait_for  # noqa: E402
 
 TEST_USER = "veltrane-desk"
@@ -48,7 +53,7 @@ WAYLAND = ("Сеанс Wayland: сочетания клавиш доходят �
            "veltrane --next-profile.")
 # What each compositor shows where a native Wayland window covers the output in full screen:
 # whether the X crosshair stays above it (measured here, and written down as README says it).
-ABOVE_NATIVE_FULLSCREEN = {"sway": True, "kwin": True, "mutter": None}
+ABOVE_NATIVE_FULLSCREEN = {"sway": True, "kwin": True, "mutter": None, "weston": False}
 
 
 class Capture(Screen):
@@ -235,8 +240,16 @@ exec "$WL/kwin/kwin_wayland" --virtual --xwayland --width {w} --height {h} --sca
 exec mutter --headless --wayland --virtual-monitor {w}x{h} --wayland-display wayland-test -- \\
   sh -c 'echo "$DISPLAY $XAUTHORITY" > "$WL/display"; exec sleep 100000'
 """,
+    # weston's headless backend offers no seat, and XWayland 22.1 dies (a segmentation fault)
+    # at the first pointer event where the compositor has none, XTEST's included; its X11
+    # backend has the keyboard and pointer of the X server it draws into, here an Xvfb of its own.
+    "weston": """Xvfb :{outer} -screen 0 {w}x{h}x24 -nolisten tcp 2>/dev/null &
+while [ ! -e /tmp/.X11-unix/X{outer} ]; do sleep 0.05; done
+DISPLAY=:{outer} exec weston --backend=x11-backend.so --use-pixman --width={w} --height={h} --scale={scale} \\
+  --xwayland --socket=wayland-test --no-config --log="$WL/weston.log"
+""",
 }
-SOCKETS = {"sway": "wayland-1", "kwin": "wayland-test", "mutter": "wayland-test"}
+SOCKETS = {"sway": "wayland-1", "kwin": "wayland-test", "mutter": "wayland-test", "weston": "wayland-test"}
 
 # KWin's part of the screen capture: ScreenShot2 writes the area's raw pixels (32-bit,
 # premultiplied ARGB, in memory B, G, R, A) to the pipe given; printed as a binary PPM.
@@ -269,6 +282,33 @@ KWIN_FULLSCREEN_JS = ("workspace.clientList().forEach(function (c) {\n"
                       "  if (String(c.resourceClass).indexOf('weston') >= 0) c.fullScreen = true;\n});\n")
 
 
+def clear_stale_x_socket():
+    """Removes the socket of the X display weston's XWayland will take, when no server listens
+    on it: weston takes the first number without a live lock, and crashes when a socket left
+    there by a server that ended without its clean-up refuses the bind (an X server taking the
+    number removes such a socket itself)."""
+    for number in range(0, 64):
+        try:
+            with open(f"/tmp/.X{number}-lock") as f:
+                os.kill(int(f.read().strip()), 0)
+            continue  # a live server holds it
+        except PermissionError:
+            continue  # alive, another user's
+        except (OSError, ValueError):
+            pass  # no lock, or its process has gone: weston takes this number
+        path = f"/tmp/.X11-unix/X{number}"
+        if os.path.exists(path):
+            probe = socket.socket(socket.AF_UNIX)
+            try:
+                probe.connect(path)
+                raise AssertionError(f"an X server without a lock listens on {path}: weston cannot take :{number}")
+            except ConnectionRefusedError:
+                os.unlink(path)
+            finally:
+                probe.close()
+        return
+
+
 def zombie(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
@@ -288,13 +328,19 @@ class Desktop(World):
         self.kind = kind
         self.scale, self.x_scale = scale, x_scale
         self.log = None
-        super().__init__(args)
+        self.processes = []
+        try:
+            super().__init__(args)
+        except BaseException:
+            self.close()  # what started before the failure (a compositor, its X server) goes too
+            raise
 
     def _start_xvfb(self):
         return ""  # the compositor's XWayland, known once it runs
 
     def as_user(self, command, extra=()):
-        return ["runuser", "-u", TEST_USER, "--", "env", "-i", f"HOME={self.wl}", f"XDG_RUNTIME_DIR={self.wl}",
+        return ["runuser", "-u", TEST_USER, "--", "env", "-i", f"--chdir={self.wl}", f"HOME={self.wl}",
+                f"XDG_RUNTIME_DIR={self.wl}",
                 "PATH=/usr/bin:/bin", f"WL={self.wl}", *extra, *command]
 
     def user_run(self, command, extra=(), timeout=30):
@@ -312,9 +358,14 @@ class Desktop(World):
             os.mkdir(os.path.join(self.wl, "kwin"))
             shutil.copy(shutil.which("kwin_wayland"), os.path.join(self.wl, "kwin", "kwin_wayland"))
             os.chown(os.path.join(self.wl, "kwin"), uid, gid)
+        # weston's own X server (its output's window), apart from the numbers World's Xvfb takes.
+        self.outer = unused_displays(range(190, 240))[0]
+        if self.kind == "weston":
+            clear_stale_x_socket()
         launcher = os.path.join(self.wl, "start.sh")
         with open(launcher, "w") as f:
-            f.write(LAUNCHERS[self.kind].format(w=SCREEN_W, h=SCREEN_H, scale=self.scale, x_scale=self.x_scale))
+            f.write(LAUNCHERS[self.kind].format(w=SCREEN_W, h=SCREEN_H, scale=self.scale, x_scale=self.x_scale,
+                                                outer=self.outer))
         os.chown(launcher, uid, gid)
         command = ["sh", launcher]
         if self.kind in ("kwin", "mutter"):
@@ -335,6 +386,20 @@ class Desktop(World):
     def _x_display(self):
         """The display (and authority file) of the compositor's XWayland."""
         written = os.path.join(self.wl, "display")
+        if self.kind == "weston":
+            # weston starts its XWayland at the first X client and names the display in its log.
+            log = os.path.join(self.wl, "weston.log")
+
+            def listening():
+                if not os.path.exists(log):
+                    return None
+                for line in open(log, errors="replace"):
+                    if "xserver listening on display" in line:
+                        return line.split()[-1]
+                return None
+            display = wait_for(listening, 30)
+            assert display, "weston names no X display"
+            return display, None
         if self.kind == "sway":
             # A client started with the configuration may run before XWayland is up, with no
             # DISPLAY yet: ask through sway's socket until one is given.
@@ -353,13 +418,12 @@ class Desktop(World):
         assert words, f"{self.kind} started no X client"
         return words[0], (words[1] if len(words) > 1 else None)
 
-    def capture(self):
-        """The screen as the compositor shows it, through its own path."""
+    def capture_command(self):
+        """The command that prints the screen as the compositor shows it, through its own path,
+        as a binary PPM; None where the compositor has none."""
         wayland = [f"WAYLAND_DISPLAY={SOCKETS[self.kind]}"]
         if self.kind == "sway":
-            shot = self.user_run(["grim", "-t", "ppm", "-"], wayland)
-            assert shot.returncode == 0, shot.stderr
-            return Capture(shot.stdout)
+            return self.as_user(["grim", "-t", "ppm", "-"], wayland)
         if self.kind == "kwin":
             script = os.path.join(self.wl, "capture.py")
             if not os.path.exists(script):
@@ -368,10 +432,20 @@ class Desktop(World):
                     # answer comes at the output's own.
                     f.write(KWIN_CAPTURE.format(w=SCREEN_W, h=SCREEN_H))
             bus = open(os.path.join(self.wl, "bus")).read().strip()
-            shot = self.user_run(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
-            assert shot.returncode == 0, shot.stderr
-            return Capture(shot.stdout)
+            return self.as_user(["python3", script], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
+        if self.kind == "weston":
+            # Its output as the X server it draws into shows it. (weston-screenshooter's PNG
+            # holds transparent black wherever an opaque X window is.)
+            return ["import", "-display", f":{self.outer}", "-window", "root", "-depth", "8", "ppm:-"]
         return None  # mutter alone offers no screenshot interface, and its XWayland's root gives no image
+
+    def capture(self):
+        command = self.capture_command()
+        if command is None:
+            return None
+        shot = subprocess.run(command, capture_output=True, timeout=30)
+        assert shot.returncode == 0, shot.stderr
+        return Capture(shot.stdout)
 
     def fullscreen_native(self):
         """Starts a native Wayland window over the whole output in full screen; False where the
@@ -394,13 +468,25 @@ class Desktop(World):
             bus = open(os.path.join(self.wl, "bus")).read().strip()
             done = self.user_run(["python3", py], [f"DBUS_SESSION_BUS_ADDRESS={bus}"])
             assert done.returncode == 0, done.stderr
+        if self.kind == "weston":
+            # The client's own key for full screen, typed on the keyboard weston reads; weston
+            # gives a new window the keyboard.
+            self.outer_xdotool("key", "f")
         time.sleep(0.5)  # the compositor's next frame
         return True
+
+    def outer_xdotool(self, *args):
+        """Input on the X server weston's X11 backend reads its seat from."""
+        done = subprocess.run(["xdotool", *map(str, args)], env={"DISPLAY": f":{self.outer}"}, capture_output=True,
+                              timeout=10)
+        assert done.returncode == 0, done.stderr
 
     def ours(self):
         """The processes started for this compositor: each was started with WL=<its folder> in
         an environment of its own, which every child inherits (the session bus's daemon, the
         clients it starts), even once runuser above it has gone."""
+        if not hasattr(self, "wl"):
+            return set()
         mark = f"WL={self.wl}".encode()
         found = set()
         for entry in os.listdir("/proc"):
@@ -505,6 +591,24 @@ def desktop_run(world, checks):
     assert program.stop() == 0
 
 
+EDITOR_TEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "editor", "linux-program.test.mjs")
+
+
+def editor_run(world, checks):
+    """The editor's Linux checks in headless Chromium (tests/editor/linux-program.test.mjs),
+    against the program on this desktop, the screen read through the compositor's capture."""
+    desktop = {"name": world.kind, "DISPLAY": world.display, "WAYLAND_DISPLAY": world.socket,
+               "capture": world.capture_command()}
+    env = dict(os.environ, VELTRANE_EDITOR_DESKTOP=json.dumps(desktop), VELTRANE_LINUX_PROGRAM=world.args.exe,
+               VELTRANE_X_STAND_IN=world.args.stand_in)
+    run = subprocess.run(["node", "--test", "--test-reporter=tap", EDITOR_TEST], env=env, capture_output=True,
+                         text=True, timeout=300)
+    for line in run.stdout.splitlines():
+        if line.startswith(("ok ", "not ok ")):
+            print(f"# {world.kind} editor: {line}", flush=True)
+    assert run.returncode == 0, run.stdout[-4000:] + run.stderr[-2000:]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -512,7 +616,7 @@ def main():
     parser.add_argument("--watcher", required=True)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--only", help="comma-separated scenarios: uncomposited, gamescope-marks, sway, kwin, "
-                                       "mutter")
+                                       "mutter, weston, sway-editor, kwin-editor")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
@@ -528,24 +632,28 @@ def main():
                     checks.check(f"scenario {name}: the program wrote nothing", lambda: world.quiet(first))
         finally:
             world.close()
-    for kind in ("sway", "kwin", "mutter"):
+    for kind in ("sway", "kwin", "mutter", "weston"):
         if chosen(args.only, kind):
-            desktop_scenario(args, kind, checks)
+            desktop_scenario(args, kind, checks, desktop_run)
+    for kind in ("sway", "kwin"):
+        if chosen(args.only, f"{kind}-editor"):
+            desktop_scenario(args, kind, checks, editor_run, f"{kind}-editor")
     return checks.exit_code()
 
 
-def desktop_scenario(args, kind, checks):
+def desktop_scenario(args, kind, checks, run, name=None):
+    name = name or kind
     world = None
 
     def started():
         nonlocal world
         world = Desktop(args, kind)
-    checks.check(f"scenario {kind}: the compositor starts with XWayland", started)
+    checks.check(f"scenario {name}: the compositor starts with XWayland", started)
     try:
         if world:
             first = len(world.programs)
-            checks.check(f"scenario {kind} ran to its end", lambda: desktop_run(world, checks))
-            checks.check(f"scenario {kind}: the program wrote nothing", lambda: world.quiet(first))
+            checks.check(f"scenario {name} ran to its end", lambda: run(world, checks))
+            checks.check(f"scenario {name}: the program wrote nothing", lambda: world.quiet(first))
     finally:
         if world:
             world.close()
