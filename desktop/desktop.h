@@ -85,7 +85,7 @@ public:
     void setWarning(Warning source, std::string text);
     // With App::mu held: the state as the screen shows it (a game rule's profile, hidden while
     // aiming asks for it, no widget where the system has none). The stored state stays.
-    State onScreen(const State& stored) const;
+    State onScreen(const State& stored) const { return onScreen(stored, aimWatch_.held()); }
     const HotkeySlots& hotkeys() const { return hotkeys_; }
     AimMode aimMode() const { return mode_; }
     // At the end: hotkeys let go, polling and timers stopped.
@@ -107,6 +107,11 @@ private:
     // until the same thing next succeeds.
     void failed(Warning source, const std::string& text, const std::string& details = {});
     void publishWarnings();
+    // With App::mu held: the state as the screen shows it with the aiming button held or not.
+    State onScreen(const State& stored, bool held) const;
+    // With App::mu held: the profile that the next press or release of the aiming button puts
+    // on screen, when that is another profile (Aim "profile" only).
+    std::optional<Profile> standbyProfile(const State& stored) const;
 
     App& app_;
     DesktopHost& host_;

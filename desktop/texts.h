@@ -33,6 +33,13 @@ inline constexpr char kWidgetFailed[] = "Не удалось обновить в
 inline constexpr char kWidgetCleanup[] = "Не удалось очистить виджет: ";
 inline constexpr char kOutputFailed[] = "Ошибка вывода прицела: ";
 
+// Aim "profile" while the chosen profile cannot be shown; the first names it.
+inline constexpr char kAimProfileGone[] =
+    "Профиль для прицеливания «%s» удалён или его имя занял другой профиль: пока кнопка зажата, остаётся "
+    "обычный прицел. Выберите профиль в «Настройки» › «Прицеливание».";
+inline constexpr char kAimProfileNone[] =
+    "Профиль для прицеливания не выбран: пока кнопка зажата, остаётся обычный прицел. Выберите профиль в "
+    "«Настройки» › «Прицеливание».";
 // The aiming controller, on the warning line. The crosshair then shows as if nothing were held.
 inline constexpr char kPadMissing[] =
     "Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "

@@ -66,12 +66,17 @@ export const setHotkey = (name, keys) => savePlayer((s) => { s[name] = keys; });
 export const setHotkeys = (keys) => savePlayer((s) => { Object.assign(s, keys); });
 
 /**
- * @typedef {{Aim?:string, AimButton?:string, AimButtonMapping?:string, AimDevice?:string, AimKey?:string,
- *   AimPad?:string, AimThreshold?:number}} AimPatch
+ * @typedef {{Aim?:string, AimButton?:string, AimButtonMapping?:string, AimProfile?:string, AimDevice?:string,
+ *   AimKey?:string, AimPad?:string, AimThreshold?:number}} AimPatch
  */
-/** When the crosshair hides for aiming, and with which input: a mouse button (on which side of the system's swap), a key or a controller. @param {AimPatch} patch @returns {Promise<Written>} */
+/**
+ * When the crosshair hides for aiming, and with which input: a mouse button (on which side of
+ * the system's swap), a key or a controller; and which profile shows while the input is held
+ * (a new choice is never broken). @param {AimPatch} patch @returns {Promise<Written>}
+ */
 export const setAiming = (patch) => savePlayer((s) => {
   for (const [name, value] of Object.entries(patch)) if (value !== undefined) s[name] = value;
+  if (patch.AimProfile !== undefined) delete s.AimProfileBroken;
 });
 
 /** Adds a game rule. @param {string} program @param {string} profile @returns {Promise<Written>} */

@@ -32,6 +32,42 @@ function emptyListReason(player) {
   return player && player.System === 'Linux' ? T.noWindowsLinux : T.noWindows;
 }
 
+/** The profiles' names as the page holds them, each once. @returns {string[]} */
+const profileNames = () => [...new Set(working().Profiles.map((/** @type {any} */ p) => p.Name))];
+
+/**
+ * The profile that switching to "another profile while held" starts with: the one chosen before
+ * while its profile is still there, else the first that is not on screen already.
+ * @param {any} settings @returns {string}
+ */
+function aimProfileFor(settings) {
+  const names = profileNames();
+  if (settings.AimProfile && !settings.AimProfileBroken && names.includes(settings.AimProfile)) return settings.AimProfile;
+  return names.find((n) => n !== selected().Name) || names[0] || '';
+}
+
+/**
+ * The choice of the profile shown while aiming, with its hint; a choice whose profile is gone
+ * stays in the list, marked, until the player picks another, and says why the everyday one stays.
+ * @param {any} settings @param {(name:string) => void} apply @returns {HTMLElement[]}
+ */
+function aimProfileChoice(settings, apply) {
+  const names = profileNames();
+  const chosen = settings.AimProfile || '';
+  const gone = chosen !== '' && (settings.AimProfileBroken || !names.includes(chosen));
+  // The entry of a choice that is gone has a value no name can have: a profile that took its
+  // name is still a choice of its own.
+  const held = gone ? '\u0000' : chosen;
+  /** @type {Array<[string, string]>} */
+  const options = names.map((n) => [n, n]);
+  if (gone) options.unshift([held, T.aimProfileGone(chosen)]);
+  else if (!chosen) options.unshift(['', T.aimProfileNone]);
+  const field = choice(T.aimProfile, options, held, (v) => { if (v !== held) apply(v); });
+  const lines = [field, el('p', 'field-hint', T.aimProfileHint)];
+  if (gone) lines.push(el('p', 'field-hint card-error', T.aimProfileBroken(chosen)));
+  return lines;
+}
+
 /** Wires the page and draws its cards whenever the settings or the profiles change. */
 export function setupSettings() {
   /** @type {string|null} the action (its key: "Toggle") waiting for a combination */
@@ -223,12 +259,15 @@ export function setupSettings() {
       aim.classList.add('stacked');
       const on = Boolean(player.Settings.Aim);
       const device = player.Settings.AimDevice || 'mouse';
-      const mode = choice(T.aimModeTitle, T.aimModes, player.Settings.Aim, (v) => saveAim({ Aim: v }));
+      const mode = choice(T.aimModeTitle, T.aimModes, player.Settings.Aim,
+        (v) => saveAim(v === 'profile' ? { Aim: v, AimProfile: aimProfileFor(player.Settings) } : { Aim: v }));
       const source = choice(T.aimDevice, T.aimDevices, device, (v) => {
         aimCapture = false;
         saveAim({ AimDevice: v });
       });
-      aim.append(mode, source);
+      aim.append(mode);
+      if (player.Settings.Aim === 'profile') aim.append(...aimProfileChoice(player.Settings, (v) => saveAim({ AimProfile: v })));
+      aim.append(source);
       if (device === 'key') {
         aim.append(aimKeyRow(player));
       } else if (device === 'pad') {

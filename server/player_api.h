@@ -18,7 +18,8 @@ namespace veltrane {
 
 inline constexpr std::string_view kTextBadSettings = "Проверьте настройки";
 inline constexpr std::string_view kTextRulesNotSaved =
-    "Правила для игр не обновлены после изменения профилей: не удалось сохранить файл настроек. ";
+    "Правила для игр и профиль для прицеливания не обновлены после изменения профилей: не удалось сохранить файл "
+    "настроек. ";
 inline constexpr std::string_view kTextAutostartFailed = "Не удалось изменить автозапуск: ";
 // On the aiming card and, once, on the warning line while PlayerSettings::aimBlocked holds.
 inline constexpr std::string_view kTextAimBlocked =

@@ -33,19 +33,26 @@ class FakeOutput final : public RefreshOutput {
 public:
     FakeOutput(std::vector<std::string>& log, std::optional<Error>& frameError)
         : log_(log), frameError_(frameError) {}
-    Result<Image> raster(bool highlight, const Profile&) override {
+    // The profiles rendered, and those whose frames went to the screen or the frame file, by name.
+    std::vector<std::string> rendered, shown;
+
+    Result<Image> raster(bool highlight, const Profile& profile) override {
         Image image(2, 2);
         image.pixels.assign(16, highlight ? 200 : 100);
+        rendered.push_back(profile.Name);
+        image.pixels[1] = static_cast<std::uint8_t>(rendered.size());
         return {std::move(image), {}};
     }
     void hide() override { log_.push_back("hide"); }
-    Status writeFrame(const Image*) override {
+    Status writeFrame(const Image* frame) override {
         if (frameError_) return *frameError_;
+        shown.push_back(frame ? "frame file " + rendered.at(frame->pixels[1] - 1u) : "frame file empty");
         return {};
     }
     Status deleteFrame() override { return {}; }
     Status compose(const Image& frame, ScreenPoint) override {
         log_.push_back(frame.pixels[0] == 200 ? "show highlighted" : "show");
+        shown.push_back(rendered.at(frame.pixels[1] - 1u));
         return {};
     }
     void showOnTop() override {}
@@ -84,6 +91,7 @@ public:
     std::optional<Error> frameError;  // the widget's frame file cannot be written
 
     RefreshOutput& output() override { return output_; }
+    FakeOutput& fakeOutput() { return output_; }
     HotkeyRegistry& hotkeys() override { return keys; }
     std::string pollAim(const std::optional<AimInput>& input) override {
         log.push_back("aim " + (input ? aimWords(*input) : std::string("off")));
@@ -520,6 +528,55 @@ TEST(DesktopProgram, ADeviceWarningSaysItOnceAndStartsAnewWithNewSettings) {
     p.desktop.applySettings();
     p.desktop.aimSampled({DeviceState::Missing, false, ""});
     EXPECT_EQ(p.warnings(), "нет X-сервера");
+}
+
+// Aiming with another profile: each press and release shows the other profile's frame, which
+// was rendered ahead, in the overlay and in the Game Bar's frame file alike; a choice whose
+// profile is gone leaves the everyday one on screen and says so on the settings page.
+TEST(DesktopProgram, AimingWithAnotherProfileSwitchesToAFrameRenderedAhead) {
+    Settings settings = withAim("profile");
+    settings.AimProfile = "Для игры";
+    for (const bool gameBar : {false, true}) {
+        SCOPED_TRACE(gameBar ? "Game Bar" : "overlay");
+        Program p(settings);
+        p.app.state.GameBar = gameBar;
+        FakeOutput& out = p.host.fakeOutput();
+        const std::string everyday = p.app.state.Profiles[0].Name;
+        const std::string shown = gameBar ? "frame file " : "";
+        p.desktop.applySettings();
+        EXPECT_EQ(out.rendered, (std::vector<std::string>{everyday, "Для игры"})) << "the aiming frame ahead";
+        EXPECT_EQ(std::exchange(out.shown, {}), std::vector<std::string>{shown + everyday});
+        for (int round = 0; round < 2; ++round) {
+            p.desktop.aimSampled({DeviceState::Present, true, ""});
+            EXPECT_EQ(std::exchange(out.shown, {}), std::vector<std::string>{shown + "Для игры"});
+            p.desktop.aimSampled({DeviceState::Present, false, ""});
+            EXPECT_EQ(std::exchange(out.shown, {}), std::vector<std::string>{shown + everyday});
+        }
+        EXPECT_EQ(out.rendered.size(), 2u) << "no render at a press or a release";
+        EXPECT_EQ(p.warnings(), "");
+        EXPECT_FALSE(std::filesystem::exists(p.app.path)) << "aiming never stores anything";
+
+        // The profile deleted (a state write marked the choice broken): the everyday profile
+        // stays while the button is held, and the warning names the choice.
+        p.app.player.value.AimProfileBroken = true;
+        p.desktop.applySettings();
+        p.desktop.aimSampled({DeviceState::Present, true, ""});
+        EXPECT_EQ(std::exchange(out.shown, {}), (std::vector<std::string>{shown + everyday, shown + everyday}));
+        EXPECT_EQ(p.warnings(), "Профиль для прицеливания «Для игры» удалён или его имя занял другой профиль: пока "
+                                "кнопка зажата, остаётся обычный прицел. Выберите профиль в «Настройки» › "
+                                "«Прицеливание».");
+        {
+            std::lock_guard lock(p.app.mu);
+            ASSERT_EQ(p.app.notices.size(), 1u);
+            EXPECT_EQ(p.app.notices[0].place, "settings");
+        }
+        // Another chosen: shown at once while the button is still held, and the warning is gone.
+        p.app.player.value.AimProfile = p.app.state.Profiles[1].Name;
+        p.app.player.value.AimProfileBroken = false;
+        p.desktop.applySettings();
+        EXPECT_EQ(std::exchange(out.shown, {}), std::vector<std::string>{shown + p.app.state.Profiles[1].Name});
+        EXPECT_EQ(p.warnings(), "");
+    }
 }
 
 TEST(DesktopProgram, ARuleShowsItsProfileWhileItsGameIsInFront) {

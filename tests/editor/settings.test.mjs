@@ -14,6 +14,8 @@ before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
 const settingsFile = (host) => JSON.parse(readFileSync(join(host.dataDir, 'Veltrane', 'settings.json'), 'utf8'));
+/** The settings file, or nothing before the first write. @param {any} host */
+const written = (host) => { try { return settingsFile(host); } catch { return {}; } };
 const keysCard = (page) => page.locator('#keys');
 const warningLines = (page) => page.locator('#warnings .warning-line');
 
@@ -323,7 +325,8 @@ describe('the settings page', () => {
       const aiming = page.getByRole('combobox', { name: 'Когда показывать прицел' });
       assert.equal(await aiming.inputValue(), '');
       assert.deepEqual(await aiming.locator('option').allTextContents(),
-        ['Не прятать', 'Прятать, пока зажата кнопка прицеливания', 'Показывать, только пока зажата кнопка прицеливания']);
+        ['Не прятать', 'Прятать, пока зажата кнопка прицеливания', 'Показывать, только пока зажата кнопка прицеливания',
+          'Показывать другой профиль, пока зажата кнопка прицеливания']);
       const device = page.getByRole('combobox', { name: 'Чем прицеливаться' });
       assert.deepEqual(await device.locator('option').allTextContents(), ['кнопкой мыши', 'клавишей клавиатуры', 'геймпадом']);
       assert.equal(await device.inputValue(), 'mouse', 'an older file aims with the mouse');
@@ -406,6 +409,49 @@ describe('the settings page', () => {
       await page.getByRole('combobox', { name: 'Чем прицеливаться' }).selectOption('mouse');
       await until(async () => settingsFile(host).AimDevice === undefined);
       assert.deepEqual([settingsFile(host).AimKey, settingsFile(host).AimThreshold], ['CapsLock', 95]);
+  test('another profile while aiming: chosen on the card, stored by name, a deleted one kept and marked', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      const aiming = page.getByRole('combobox', { name: 'Когда показывать прицел' });
+      const profile = page.getByRole('combobox', { name: 'Профиль при прицеливании' });
+      await aiming.waitFor();
+      assert.equal(await profile.count(), 0, 'the choice waits for its mode');
+      await aiming.selectOption('profile');
+      // The first profile that is not on screen already: the factory state shows «Простая точка».
+      await until(async () => written(host).AimProfile === 'Вектор');
+      assert.equal(settingsFile(host).Aim, 'profile');
+      assert.equal(await profile.inputValue(), 'Вектор');
+      assert.deepEqual(await profile.locator('option').allTextContents(), ['Простая точка', 'Вектор', 'Орбита', 'Импульс']);
+      await page.getByText('Пока кнопка зажата, на экране этот профиль (например, маленькая точка для прицела), отпустите — вернётся обычный.').waitFor();
+      assert.equal(await page.getByRole('combobox', { name: 'Кнопка мыши' }).isEnabled(), true);
+      await profile.selectOption('Орбита');
+      await until(async () => written(host).AimProfile === 'Орбита');
+
+      // «Орбита» deleted elsewhere: the choice is kept, marked broken, and the card says why.
+      const read = await callAPI(host, 'GET', 'state');
+      await callAPI(host, 'PUT', 'state', {
+        State: { ...read.State, Profiles: read.State.Profiles.filter((p) => p.Name !== 'Орбита') }, Revision: read.Revision,
+      });
+      assert.deepEqual([settingsFile(host).AimProfile, settingsFile(host).AimProfileBroken], ['Орбита', true]);
+      await page.reload();
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      await page.getByText('Профиль «Орбита» удалён или его название занял другой профиль: пока кнопка зажата, остаётся обычный прицел. Выберите другой профиль.').waitFor();
+      assert.deepEqual(await profile.locator('option').allTextContents(), ['«Орбита» — удалён', 'Простая точка', 'Вектор', 'Импульс']);
+      assert.equal(await profile.locator('option:checked').textContent(), '«Орбита» — удалён');
+      // Another profile picked: the mark and the card's line go.
+      await profile.selectOption('Импульс');
+      await until(async () => written(host).AimProfile === 'Импульс');
+      assert.equal(settingsFile(host).AimProfileBroken, undefined);
+      await page.waitForFunction(() => !document.querySelector('#aim').textContent.includes('удалён'));
+      // Another mode and back: the choice waits, and comes back as it was.
+      await aiming.selectOption('hide');
+      await until(async () => written(host).Aim === 'hide');
+      assert.equal(await profile.count(), 0);
+      assert.equal(settingsFile(host).AimProfile, 'Импульс', 'the choice stays for the next time');
+      await aiming.selectOption('profile');
+      await until(async () => written(host).Aim === 'profile');
+      assert.equal(await profile.inputValue(), 'Импульс');
     });
   });
 

@@ -968,6 +968,48 @@ def aim_run(world, checks):
         assert program.state()["State"]["Visible"] is True
         assert stored_file(profiles) == stored, "aiming wrote profiles.json"
     checks.check("aim off: the crosshair is back and the stored state never changed", off)
+
+    state = program.state()["State"]
+    other = 1 if state["Active"] != 1 else 2
+    aim_name = state["Profiles"][other]["Name"]
+    aim_frame = program.frame(other)
+
+    def other_profile():
+        program.put_settings(lambda s: s.update(Aim="profile", AimProfile=aim_name, AimButton="right"))
+        crosshair_at(world, frame, cx, cy)
+        for _ in range(2):
+            world.xdotool("mousedown", 3)
+            crosshair_at(world, aim_frame, cx, cy)
+            assert compare_over_pattern(Screen(world.display), frame, cx, cy)[0] > 0, "the everyday one still shows"
+            world.xdotool("mouseup", 3)
+            crosshair_at(world, frame, cx, cy)
+        warning = program.state()["Warning"]
+        assert "прицеливания" not in warning, warning
+        assert stored_file(profiles) == stored, "aiming wrote profiles.json"
+    checks.check("aim \"profile\": the chosen profile's pixels while the right button is held, the everyday "
+                 "one's after", other_profile)
+
+    def deleted():
+        original = program.state()["State"]
+
+        def remove(s):
+            del s["Profiles"][other]
+            s["Active"] = min(s["Active"], len(s["Profiles"]) - 1)
+        program.put_state(remove)
+        settings = program.settings()["Settings"]
+        assert (settings["Aim"], settings["AimProfile"], settings["AimProfileBroken"]) == ("profile", aim_name, True)
+        assert wait_for(lambda: "Профиль для прицеливания «" + aim_name + "» удалён" in program.state()["Warning"], 3)
+        world.xdotool("mousedown", 3)
+        # The poller samples every 8 ms: 300 ms leave a loaded machine room to see the press.
+        time.sleep(0.3)
+        crosshair_at(world, frame, cx, cy, timeout=0.1)
+        world.xdotool("mouseup", 3)
+        # The scenarios after this one find the profiles and the settings as they were.
+        program.put_state(lambda s: s.update(original))
+        program.put_settings(lambda s: s.update(Aim="", AimProfile="", AimProfileBroken=False))
+        assert wait_for(lambda: "прицеливания" not in program.state()["Warning"], 3)
+    checks.check("aim \"profile\" with its profile deleted: the choice is kept, marked and told, and the everyday "
+                 "profile stays while the button is held", deleted)
     assert program.stop() == 0
 
 

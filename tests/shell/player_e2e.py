@@ -16,6 +16,7 @@ import argparse
 import glob
 import json
 import os
+import struct
 import subprocess
 import sys
 import time
@@ -401,6 +402,25 @@ def hotkey_checks(world, checks, program, state):
 
 # ---------------------------------------------------------------------------- aiming
 
+def frame_file_shows(path, frame):
+    """Whether reticle.bin holds the frame (a preview's straight RGBA) as the widget reads it:
+    its size, then premultiplied BGRA within one step of rounding."""
+    width, height, rgba = frame
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return False
+    if data[:4] != b"PXL1" or struct.unpack("<II", data[4:12]) != (width, height) or len(data) != 12 + len(rgba):
+        return False
+    for i in range(0, len(rgba), 4):
+        r, g, b, a = rgba[i:i + 4]
+        expected = (b * a / 255, g * a / 255, r * a / 255, a)
+        if any(abs(data[12 + i + k] - expected[k]) > 1 for k in range(4)):
+            return False
+    return True
+
+
 def press(world, *steps):
     result = world.run_helper("send_input", *steps)
     assert result.returncode == 0, (result.returncode, result.stdout.decode(), result.stderr.decode()[-500:])
@@ -475,6 +495,46 @@ def aim_checks(world, checks, program, state):
         assert wait_for(lambda: PAD_MISSING not in program.state()["Warning"], 5), program.state()["Warning"]
     checks.check("a controller that is not there (Wine's XInput): said once, shown as if nothing were held",
                  no_controller)
+    other = 1 if state["Active"] != 1 else 2
+    aimed = dict(state, Active=other)
+
+    def stored_profiles():
+        try:
+            with open(world.profiles, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def other_profile_while_held():
+        before = stored_profiles()
+        program.put_settings(lambda s: s.update(Aim="profile", AimProfile=state["Profiles"][other]["Name"],
+                                                AimButton="right"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 3)
+        for _ in range(2):
+            press(world, "down:right")
+            assert wait_for(lambda: crosshair_shown(world, program, aimed), 3), "the aiming profile is not shown"
+            assert not crosshair_shown(world, program, state), "the everyday profile still shows"
+            press(world, "up:right")
+            assert wait_for(lambda: crosshair_shown(world, program, state), 3), "the everyday profile is not back"
+        assert stored_profiles() == before, "aiming wrote profiles.json"
+        assert settings_file(world)["AimProfile"] == state["Profiles"][other]["Name"]
+    checks.check("another profile while the right button is held, driven by SendInput", other_profile_while_held)
+
+    def game_bar_other_profile():
+        frame_path = os.path.join(world.local, "Packages", world.args.family, "LocalState", "reticle.bin")
+        os.makedirs(os.path.dirname(frame_path), exist_ok=True)
+        everyday = program.preview(active_profile(state))
+        aiming = program.preview(active_profile(aimed))
+        program.put_state(lambda s: s.update(GameBar=True))
+        assert wait_for(lambda: frame_file_shows(frame_path, everyday), 3), "reticle.bin is not the everyday frame"
+        press(world, "down:right")
+        assert wait_for(lambda: frame_file_shows(frame_path, aiming), 3), "reticle.bin is not the aiming frame"
+        press(world, "up:right")
+        assert wait_for(lambda: frame_file_shows(frame_path, everyday), 3)
+        program.put_state(lambda s: s.update(GameBar=False))
+        program.put_settings(lambda s: s.update(Aim=""))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+    checks.check("Game Bar mode writes the aiming profile's frame while the button is held", game_bar_other_profile)
 
     def game_bar_frame():
         frame_path = os.path.join(world.local, "Packages", world.args.family, "LocalState", "reticle.bin")
