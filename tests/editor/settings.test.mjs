@@ -409,6 +409,9 @@ describe('the settings page', () => {
       await page.getByRole('combobox', { name: 'Чем прицеливаться' }).selectOption('mouse');
       await until(async () => settingsFile(host).AimDevice === undefined);
       assert.deepEqual([settingsFile(host).AimKey, settingsFile(host).AimThreshold], ['CapsLock', 95]);
+    });
+  });
+
   test('another profile while aiming: chosen on the card, stored by name, a deleted one kept and marked', async () => {
     await runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
