@@ -204,7 +204,7 @@ TEST(ApiSettings, SuccessfulWriteClearsTheFileAndHotkeyWarnings) {
 TEST(ApiSettings, AimingThatCannotSeeTheButtonIsToldOnTheCardAndOnceOnTheWarningLine) {
     PlayerService service;
     const std::string text =
-        "Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. "
+        "Игра запущена от имени администратора: Велтрейн не видит кнопку прицеливания. "
         "Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): "
         "он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» "
         "в карточке «Запуск» на странице «Настройки».";
