@@ -43,26 +43,32 @@ void Desktop::publishHotkeys(const HotkeyMove& moved) {
 
 void Desktop::setAiming(const Settings& settings) {
     mode_ = veltrane::aimMode(settings.Aim);
-    const std::string button = mode_ == AimMode::Off ? std::string() : settings.AimButton;
-    const ButtonSide side = buttonSide(settings.AimButtonMapping);
-    if (button == aimButton_ && side == aimSide_) return;
-    aimButton_ = button;
-    aimSide_ = side;
-    held_ = false;
-    setWarning(Warning::Aim, host_.pollAim(aimButton_, aimSide_));
+    std::optional<AimInput> input;
+    if (mode_ != AimMode::Off) input = aimInput(settings);
+    if (input == aimInput_) return;
+    aimInput_ = input;
+    pollAim();
+}
+
+// Polling starts anew: nothing held, the device's state unknown until its first sample.
+void Desktop::pollAim() {
+    aimWatch_.restart();
+    aimProblem_ = host_.pollAim(aimInput_);
+    setWarning(Warning::Aim, aimProblem_);
 }
 
 void Desktop::restartAim() {
-    if (aimButton_.empty()) return;
-    held_ = false;
-    setWarning(Warning::Aim, host_.pollAim(aimButton_, aimSide_));
+    if (!aimInput_) return;
+    pollAim();
     refresh();
 }
 
-void Desktop::aimChanged(bool held) {
-    if (mode_ == AimMode::Off || held == held_) return;
-    held_ = held;
-    refresh();
+void Desktop::aimSampled(const AimSample& sample) {
+    if (!aimInput_) return;
+    const bool held = aimWatch_.held();
+    if (!aimWatch_.take(sample)) return;
+    if (aimProblem_.empty()) setWarning(Warning::Aim, aimWatch_.warning());
+    if (aimWatch_.held() != held) refresh();
 }
 
 void Desktop::lookAtPrograms() {
@@ -73,20 +79,36 @@ void Desktop::lookAtPrograms() {
     refresh();
 }
 
-State Desktop::onScreen(const State& stored) const {
+State Desktop::onScreen(const State& stored, bool held) const {
     std::optional<std::size_t> match;
     if (rules_) match = ruleProfile(app_.player.value.Rules, activeProgram_, stored.Profiles);
-    State screen = screenState(stored, match, mode_, held_);
+    std::optional<std::size_t> aim;
+    if (mode_ == AimMode::ProfileWhileHeld) aim = aimProfile(app_.player.value, stored.Profiles);
+    State screen = screenState(stored, match, mode_, held, aim);
     // A profiles.json from the other system may name the Game Bar output; where there is no
     // widget the crosshair then shows in the overlay window, and the stored choice stays.
     if (!app_.player.host.gameBar) screen.GameBar = false;
     return screen;
 }
 
+std::optional<Profile> Desktop::standbyProfile(const State& stored) const {
+    if (mode_ != AimMode::ProfileWhileHeld) return std::nullopt;
+    const State now = onScreen(stored, aimWatch_.held());
+    const State next = onScreen(stored, !aimWatch_.held());
+    if (!next.Visible || next.Active == now.Active) return std::nullopt;
+    return next.Profiles.at(static_cast<std::size_t>(next.Active));
+}
+
 void Desktop::refresh() { refreshAt(std::chrono::steady_clock::now()); }
 
 void Desktop::refreshAt(std::chrono::steady_clock::time_point now) {
-    const ScreenPlan plan = planScreen(app_, [this](const State& stored) { return onScreen(stored); }, now);
+    std::optional<Profile> standby;
+    std::string aimWarning;
+    const ScreenPlan plan = planScreen(app_, [&](const State& stored) {
+        standby = standbyProfile(stored);
+        aimWarning = aimProfileWarning(mode_, app_.player.value, stored.Profiles);
+        return onScreen(stored);
+    }, now);
     // One deadline, moved on by every refresh, brings the next change that no event announces
     // (the stored state after a live frame, the highlight's end, the frame file's next try).
     // Set before drawing, so that a draw that throws still leaves it.
@@ -98,6 +120,9 @@ void Desktop::refreshAt(std::chrono::steady_clock::time_point now) {
     drawn_ = true;
     std::string message = cycle_.run(plan.shown.state, plan.display, beacon_.on(now), host_.output());
     if (cycle_.widgetFailed() != widgetFailed) host_.refreshAfter(deadline(cycle_.widgetFailed()));
+    // After the frame is shown, so that what the player sees now waits for no second render.
+    if (standby) cycle_.prepare(*standby, host_.output());
+    setWarning(Warning::AimProfile, std::move(aimWarning));
     std::lock_guard lock(app_.mu);
     app_.drawError = std::move(message);
 }
@@ -243,8 +268,8 @@ void Desktop::publishWarnings() {
 void Desktop::stop() {
     static_cast<void>(moveHotkeys(host_.hotkeys(), hotkeys_, HotkeySlots{}));
     hotkeys_ = {};
-    static_cast<void>(host_.pollAim({}, ButtonSide::Logical));
-    aimButton_.clear();
+    static_cast<void>(host_.pollAim(std::nullopt));
+    aimInput_.reset();
     if (rules_) host_.watchPrograms(false);
     rules_ = false;
     host_.refreshAfter(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/texts.h"
 #include "model/file_names.h"
 #include "model/hotkey_slots.h"
 #include "model/settings.h"
@@ -11,6 +12,7 @@ namespace veltrane {
 AimMode aimMode(std::string_view word) {
     if (word == "hide") return AimMode::HideWhileHeld;
     if (word == "show") return AimMode::ShowWhileHeld;
+    if (word == "profile") return AimMode::ProfileWhileHeld;
     return AimMode::Off;
 }
 
@@ -18,21 +20,26 @@ bool aimAllows(AimMode mode, bool held) {
     switch (mode) {
         case AimMode::HideWhileHeld: return !held;
         case AimMode::ShowWhileHeld: return held;
+        case AimMode::ProfileWhileHeld: break;
         case AimMode::Off: break;
     }
     return true;
 }
 
-std::optional<bool> AimTracker::sample(bool down) {
-    if (down == held_) return std::nullopt;
-    held_ = down;
-    return down;
-}
-
-State screenState(State stored, std::optional<std::size_t> ruleProfile, AimMode mode, bool held) {
-    if (ruleProfile && *ruleProfile < stored.Profiles.size()) stored.Active = static_cast<std::int64_t>(*ruleProfile);
+State screenState(State stored, std::optional<std::size_t> ruleProfile, AimMode mode, bool held,
+                  std::optional<std::size_t> aimProfile) {
+    if (mode != AimMode::ProfileWhileHeld || !held) aimProfile.reset();
+    for (const std::optional<std::size_t>& chosen : {ruleProfile, aimProfile})
+        if (chosen && *chosen < stored.Profiles.size()) stored.Active = static_cast<std::int64_t>(*chosen);
     stored.Visible = stored.Visible && aimAllows(mode, held);
     return stored;
+}
+
+std::string aimProfileWarning(AimMode mode, const Settings& settings, const std::vector<Profile>& profiles) {
+    if (mode != AimMode::ProfileWhileHeld || aimProfile(settings, profiles)) return {};
+    if (settings.AimProfile.empty()) return texts::kAimProfileNone;
+    std::string text = texts::kAimProfileGone;
+    return text.replace(text.find("%s"), 2, settings.AimProfile);
 }
 
 std::string programFromPath(std::string_view path) {

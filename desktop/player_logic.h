@@ -14,6 +14,8 @@
 
 namespace veltrane {
 
+struct Settings;
+
 // How often the aiming button is sampled while aiming is on, and the active program looked at
 // while game rules exist or aiming is on; the refresh tick that raises a covered overlay again
 // and ends the highlight.
@@ -21,29 +23,27 @@ inline constexpr std::chrono::milliseconds kAimPollPeriod{8};
 inline constexpr std::chrono::milliseconds kRulesPeriod{250};
 inline constexpr std::chrono::milliseconds kTickPeriod{500};
 
-enum class AimMode { Off, HideWhileHeld, ShowWhileHeld };
+// ProfileWhileHeld: the aiming profile (Settings.AimProfile) in place of the one on screen
+// while the button is held.
+enum class AimMode { Off, HideWhileHeld, ShowWhileHeld, ProfileWhileHeld };
 
-// "hide" and "show" of Settings.Aim; anything else is Off.
+// "hide", "show" and "profile" of Settings.Aim; anything else is Off.
 AimMode aimMode(std::string_view word);
 
 // Whether aiming lets the crosshair show while the button is (not) held.
 bool aimAllows(AimMode mode, bool held);
 
-// The aiming button as the poller samples it: reports a change once, at the first sample
-// that differs from the last reported state.
-class AimTracker {
-public:
-    std::optional<bool> sample(bool down);
-    bool held() const { return held_; }
-
-private:
-    bool held_ = false;
-};
-
 // What the screen shows instead of the stored state: the rule's profile in place of the
-// active one, and the crosshair hidden while aiming asks for it. The stored state is never
-// changed; this is a copy for one refresh.
-State screenState(State stored, std::optional<std::size_t> ruleProfile, AimMode mode, bool held);
+// active one, the aiming profile in place of both while the button is held, and the crosshair
+// hidden while aiming asks for it. Without an aiming profile (none chosen, or its profile gone)
+// the profile on screen stays while the button is held. The stored state is never changed;
+// this is a copy for one refresh.
+State screenState(State stored, std::optional<std::size_t> ruleProfile, AimMode mode, bool held,
+                  std::optional<std::size_t> aimProfile = std::nullopt);
+
+// What the warning line says of aiming with Aim "profile": "" while the chosen profile can be
+// shown (or another mode is on); otherwise why the everyday profile stays while it is held.
+std::string aimProfileWarning(AimMode mode, const Settings& settings, const std::vector<Profile>& profiles);
 
 // The program file name at the end of a full path ("C:\Games\game.exe" → "game.exe").
 std::string programFromPath(std::string_view path);

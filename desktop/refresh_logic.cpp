@@ -1,5 +1,6 @@
 #include "desktop/refresh_logic.h"
 
+#include <algorithm>
 #include <new>
 
 #include "desktop/texts.h"
@@ -64,18 +65,39 @@ const Image* RefreshCycle::picture(const State& state, bool highlight, RefreshOu
                                    std::optional<std::string>& renderError) {
     if (!state.Visible && !highlight) return nullptr;
     const Profile& profile = state.Profiles.at(static_cast<std::size_t>(state.Active));
-    if (!lastImage_ || profile != lastProfile_ || highlight != lastHighlight_) {
-        Result<Image> rendered = output.raster(highlight, profile);
-        if (rendered) {
-            lastImage_ = std::move(rendered.value);
-        } else {
-            lastImage_.reset();  // a failed render is tried again at the next refresh
-            renderError = rendered.error->text;
-        }
-        lastProfile_ = profile;
-        lastHighlight_ = highlight;
+    if (const Image* image = kept(profile, highlight)) return image;
+    Result<Image> rendered = output.raster(highlight, profile);
+    if (!rendered) {
+        renderError = rendered.error->text;  // a failed render is tried again at the next refresh
+        return nullptr;
     }
-    return lastImage_ ? &*lastImage_ : nullptr;
+    return keep(profile, highlight, std::move(rendered.value));
+}
+
+// The prepared frame goes behind the one on screen, which stays the latest used: the next
+// frame rendered pushes out neither of them but the older of the two.
+void RefreshCycle::prepare(const Profile& profile, RefreshOutput& output) {
+    const auto same = [&](const Rendered& r) { return !r.highlight && r.profile == profile; };
+    if (std::any_of(rendered_.begin(), rendered_.end(), same)) return;
+    Result<Image> rendered = output.raster(false, profile);
+    if (!rendered) return;
+    if (rendered_.size() >= kKeptFrames) rendered_.pop_back();
+    rendered_.push_back({profile, false, std::move(rendered.value)});
+}
+
+const Image* RefreshCycle::kept(const Profile& profile, bool highlight) {
+    for (auto it = rendered_.begin(); it != rendered_.end(); ++it) {
+        if (it->highlight != highlight || it->profile != profile) continue;
+        rendered_.splice(rendered_.begin(), rendered_, it);
+        return &rendered_.front().image;
+    }
+    return nullptr;
+}
+
+const Image* RefreshCycle::keep(const Profile& profile, bool highlight, Image image) {
+    rendered_.push_front({profile, highlight, std::move(image)});
+    while (rendered_.size() > kKeptFrames) rendered_.pop_back();
+    return &rendered_.front().image;
 }
 
 std::string RefreshCycle::toGameBar(const Image* image, RefreshOutput& output) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,12 +81,20 @@ public:
     virtual void showOnTop() = 0;
 };
 
-// The refresh cycle's memory: the last frame with what it was rendered from, and the
+// The refresh cycle's memory: the last frames with what they were rendered from, and the
 // frame-file flags. Lives on the thread that owns the overlay for the whole run.
 class RefreshCycle {
 public:
+    // Frames kept: the one on screen and the one that a press of the aiming button brings.
+    static constexpr std::size_t kKeptFrames = 2;
+
     // One refresh over a copy of the state; returns the text for App.drawError.
     std::string run(const State& state, const Display& display, bool highlight, RefreshOutput& output);
+    // Renders the profile's frame ahead, unless it is kept already, so that a switch to it
+    // (the aiming profile at a press, the everyday one at the release) costs no render. The
+    // frame on screen stays kept; a render that fails keeps nothing and is left to the refresh
+    // that shows the profile.
+    void prepare(const Profile& profile, RefreshOutput& output);
 
     bool widgetFailed() const { return widgetFailed_; }
     bool frameWritten() const { return frameWritten_; }
@@ -96,9 +105,16 @@ private:
     std::string toGameBar(const Image* image, RefreshOutput& output);
     std::string toOverlay(const Image* image, ScreenPoint centre, RefreshOutput& output);
 
-    std::optional<Image> lastImage_;
-    Profile lastProfile_;
-    bool lastHighlight_ = false;
+    struct Rendered {
+        Profile profile;
+        bool highlight = false;
+        Image image;
+    };
+    // The kept frame of the pair, moved to the front (the latest used first); none when not kept.
+    const Image* kept(const Profile& profile, bool highlight);
+    const Image* keep(const Profile& profile, bool highlight, Image image);
+
+    std::list<Rendered> rendered_;  // a list: a kept frame stays where it is while others come and go
     bool frameWritten_ = true;  // a frame file from an earlier run may still exist
     bool widgetFailed_ = false;
 };

@@ -33,6 +33,26 @@ inline constexpr char kWidgetFailed[] = "Не удалось обновить в
 inline constexpr char kWidgetCleanup[] = "Не удалось очистить виджет: ";
 inline constexpr char kOutputFailed[] = "Ошибка вывода прицела: ";
 
+// Aim "profile" while the chosen profile cannot be shown; the first names it.
+inline constexpr char kAimProfileGone[] =
+    "Профиль для прицеливания «%s» удалён или его имя занял другой профиль: пока кнопка зажата, остаётся "
+    "обычный прицел. Выберите профиль в «Настройки» › «Прицеливание».";
+inline constexpr char kAimProfileNone[] =
+    "Профиль для прицеливания не выбран: пока кнопка зажата, остаётся обычный прицел. Выберите профиль в "
+    "«Настройки» › «Прицеливание».";
+// The aiming controller, on the warning line. The crosshair then shows as if nothing were held.
+inline constexpr char kPadMissing[] =
+    "Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "
+    "Подключите геймпад — Велтрейн найдёт его сам.";
+inline constexpr char kPadGone[] =
+    "Геймпад для прицеливания отключён: прицел показан, как будто ничего не зажато. "
+    "Подключите его снова — перезапускать Велтрейн не нужно.";
+// The system's words follow these two.
+inline constexpr char kPadDenied[] =
+    "Нет доступа к геймпаду для прицеливания (его даёт сеанс рабочего стола, вне сеанса — группа input), "
+    "прицел показан, как будто ничего не зажато: ";
+inline constexpr char kPadFailed[] = "Геймпад для прицеливания не читается, прицел показан, как будто ничего не зажато: ";
+
 // A fault caught on the thread that owns the overlay, shown in the editor's warning line.
 inline constexpr char kOutOfMemory[] = "Недостаточно памяти.";
 inline constexpr char kInternalError[] = "Внутренняя ошибка";

@@ -18,6 +18,7 @@ enum class Warning {
     Tray,        // no tray icon
     Browser,     // the editor could not be opened
     Aim,         // the aiming button cannot be read
+    AimProfile,  // the profile chosen for aiming is gone: the everyday one stays while aiming
     Action,      // a hotkey's or tray item's action failed, where the system shows no box
     Autostart,   // the tray's autostart switch failed, likewise
 };
@@ -32,7 +33,7 @@ public:
 
 private:
     static std::size_t index(Warning source) { return static_cast<std::size_t>(source); }
-    std::array<std::string, 7> parts_;
+    std::array<std::string, 8> parts_;
 };
 
 }  // namespace veltrane

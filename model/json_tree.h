@@ -53,6 +53,12 @@ public:
     const Members& members() const { return std::get<Members>(value_); }
     Items& items() { return std::get<Items>(value_); }
     Members& members() { return std::get<Members>(value_); }
+    // Calls f with the value as it was read (null as std::monostate, unsigned literals above
+    // INT64_MAX as std::uint64_t), for a writer that keeps every kind apart.
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+        return std::visit(std::forward<F>(f), value_);
+    }
 
 private:
     std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Items, Members> value_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/aim_keys.h"
 #include "model/file_names.h"
 #include "model/hotkey.h"
 #include "model/utf8.h"
@@ -51,14 +52,17 @@ bool validProgram(const std::string& program) {
 }
 
 bool validRule(const GameRule& rule) {
-    return validProgram(rule.Program) && !rule.Profile.empty() && rule.Profile.size() <= 4 * 40;
+    return validProgram(rule.Program) && !rule.Profile.empty() && rule.Profile.size() <= kMaxProfileNameBytes;
 }
 
 bool valid(const Settings& s) {
     if (s.Version != kSettingsVersion) return false;
     if (!validHotkeys(s.Hotkeys)) return false;
-    if (!oneOf(s.Aim, {"", "hide", "show"}) || !oneOf(s.AimButton, {"right", "middle", "x1", "x2"})) return false;
+    if (!oneOf(s.Aim, {"", "hide", "show", "profile"}) || !oneOf(s.AimButton, {"right", "middle", "x1", "x2"})) return false;
     if (!oneOf(s.AimButtonMapping, {"logical", "physical"})) return false;
+    if (s.AimProfile.size() > kMaxProfileNameBytes) return false;
+    if (!oneOf(s.AimDevice, {"mouse", "key", "pad"}) || !oneOf(s.AimPad, {"lt", "rt", "lb", "rb"})) return false;
+    if (!aimKeyCode(s.AimKey) || s.AimThreshold < kMinAimThreshold || s.AimThreshold > kMaxAimThreshold) return false;
     if (s.Rules.size() > kMaxRules) return false;
     return std::all_of(s.Rules.begin(), s.Rules.end(), validRule);
 }
@@ -70,6 +74,23 @@ std::optional<std::size_t> ruleProfile(const std::vector<GameRule>& rules, const
         for (std::size_t i = 0; i < profiles.size(); ++i)
             if (profiles[i].Name == rule.Profile) return i;
     }
+    return std::nullopt;
+}
+
+void carryKept(Settings& next, const Settings& stored) {
+    carryKept(next.Kept, stored.Kept);
+    for (GameRule& rule : next.Rules) {
+        const auto same = std::find_if(stored.Rules.begin(), stored.Rules.end(), [&](const GameRule& r) {
+            return r.Program == rule.Program && r.Profile == rule.Profile;
+        });
+        if (same != stored.Rules.end()) carryKept(rule.Kept, same->Kept);
+    }
+}
+
+std::optional<std::size_t> aimProfile(const Settings& settings, const std::vector<Profile>& profiles) {
+    if (settings.AimProfileBroken || settings.AimProfile.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        if (profiles[i].Name == settings.AimProfile) return i;
     return std::nullopt;
 }
 
@@ -97,30 +118,39 @@ bool addsDuplicateName(const State& before, const State& after) {
     });
 }
 
+bool followRename(const State& before, const State& after, const std::vector<ProfileRename>& renames,
+                  std::string& profile, bool& broken) {
+    if (broken || profile.empty()) return false;
+    // All renames apply at once, so a swap of two names moves each choice once.
+    const auto rename =
+        std::find_if(renames.begin(), renames.end(), [&](const ProfileRename& r) { return r.From == profile; });
+    const bool was = nameTaken(before.Profiles, profile);
+    const bool is = nameTaken(after.Profiles, profile);
+    // A name that another profile was renamed onto belongs to that profile now: the one
+    // the choice named was deleted in the same write.
+    const bool takenOver =
+        std::any_of(renames.begin(), renames.end(), [&](const ProfileRename& r) { return r.To == profile; });
+    if (rename != renames.end()) {
+        profile = rename->To;
+    } else if (was == is && !takenOver) {
+        return false;  // still there, or still gone
+    } else {
+        broken = true;  // deleted, or its name taken by another profile
+    }
+    return true;
+}
+
 bool followRenames(const State& before, const State& after, const std::vector<ProfileRename>& renames,
                    std::vector<GameRule>& rules) {
     bool changed = false;
-    for (GameRule& rule : rules) {
-        if (rule.Broken) continue;
-        // All renames apply at once, so a swap of two names moves each rule once.
-        const auto rename = std::find_if(renames.begin(), renames.end(),
-                                         [&](const ProfileRename& r) { return r.From == rule.Profile; });
-        const bool was = nameTaken(before.Profiles, rule.Profile);
-        const bool is = nameTaken(after.Profiles, rule.Profile);
-        // A name that another profile was renamed onto belongs to that profile now: the one
-        // the rule chose was deleted in the same write.
-        const bool takenOver = std::any_of(renames.begin(), renames.end(),
-                                           [&](const ProfileRename& r) { return r.To == rule.Profile; });
-        if (rename != renames.end()) {
-            rule.Profile = rename->To;
-        } else if (was == is && !takenOver) {
-            continue;  // still there, or still gone
-        } else {
-            rule.Broken = true;  // deleted, or its name taken by another profile
-        }
-        changed = true;
-    }
+    for (GameRule& rule : rules) changed = followRename(before, after, renames, rule.Profile, rule.Broken) || changed;
     return changed;
+}
+
+bool followRenames(const State& before, const State& after, const std::vector<ProfileRename>& renames,
+                   Settings& settings) {
+    const bool rules = followRenames(before, after, renames, settings.Rules);
+    return followRename(before, after, renames, settings.AimProfile, settings.AimProfileBroken) || rules;
 }
 
 }  // namespace veltrane

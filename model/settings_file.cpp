@@ -40,6 +40,7 @@ void read(const Json& j, GameRule& rule) {
         if (sameWord(k, "Program")) read(v, rule.Program);
         else if (sameWord(k, "Profile")) read(v, rule.Profile);
         else if (sameWord(k, "Broken")) read(v, rule.Broken);
+        else keepField(rule.Kept, k, v);
     });
 }
 
@@ -54,7 +55,14 @@ void read(const Json& j, Settings& s) {
         else if (sameWord(k, "Aim")) read(v, s.Aim);
         else if (sameWord(k, "AimButton")) read(v, s.AimButton);
         else if (sameWord(k, "AimButtonMapping")) read(v, s.AimButtonMapping);
+        else if (sameWord(k, "AimProfile")) read(v, s.AimProfile);
+        else if (sameWord(k, "AimProfileBroken")) read(v, s.AimProfileBroken);
+        else if (sameWord(k, "AimDevice")) read(v, s.AimDevice);
+        else if (sameWord(k, "AimKey")) read(v, s.AimKey);
+        else if (sameWord(k, "AimPad")) read(v, s.AimPad);
+        else if (sameWord(k, "AimThreshold")) read(v, s.AimThreshold);
         else if (sameWord(k, "Rules")) read(v, s.Rules);
+        else keepField(s.Kept, k, v);
     });
 }
 
@@ -84,6 +92,15 @@ Result<T> parseRecord(std::string_view text, T value, bool ignoreTrailing) {
     return {std::move(value), {}};
 }
 
+// The aiming device's fields, each only where it differs from its default.
+void writeAimDevice(ObjectWriter& writer, const Settings& s) {
+    const Settings defaults;
+    if (s.AimDevice != defaults.AimDevice) writer.field("AimDevice", s.AimDevice);
+    if (s.AimKey != defaults.AimKey) writer.field("AimKey", s.AimKey);
+    if (s.AimPad != defaults.AimPad) writer.field("AimPad", s.AimPad);
+    if (s.AimThreshold != defaults.AimThreshold) writer.field("AimThreshold", s.AimThreshold);
+}
+
 }  // namespace
 
 void writeSettings(std::string& out, const Settings& s) {
@@ -96,13 +113,18 @@ void writeSettings(std::string& out, const Settings& s) {
     writer.field("Aim", s.Aim).field("AimButton", s.AimButton);
     // Absent in the ordinary case, so the file keeps the form older versions read.
     if (s.AimButtonMapping != "logical") writer.field("AimButtonMapping", s.AimButtonMapping);
+    if (!s.AimProfile.empty()) writer.field("AimProfile", s.AimProfile);
+    if (s.AimProfileBroken) writer.field("AimProfileBroken", true);
+    writeAimDevice(writer, s);
     writer.with("Rules", [&](std::string& o) {
             writeArray(o, s.Rules, [](std::string& r, const GameRule& rule) {
                 ObjectWriter row(r);
                 row.field("Program", rule.Program).field("Profile", rule.Profile);
                 if (rule.Broken) row.field("Broken", true);  // absent in the ordinary case
+                writeKept(row, rule.Kept);
             });
         });
+    writeKept(writer, s.Kept);
 }
 
 std::string settingsJSON(const Settings& s) {

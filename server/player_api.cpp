@@ -122,6 +122,7 @@ void writePlayerSettings(App& app, const Request& request, Response& response) {
     std::lock_guard lock(app.mu);
     if (!revisionHolds(app, posted.value.revision, response)) return;
     keepHeldHotkeys(next, app.player.value, moved.value.held, app.player.host.system);
+    carryKept(next, app.player.value);
     if (Status error = saveSettings(app.player.path, next)) {
         plainText(response, 500, std::string(kTextSaveFailed) + error->text);
         return;
@@ -167,7 +168,7 @@ void listPrograms(App& app, const Request&, Response& response) {
 
 void followProfileRenames(App& app, const State& before, const std::vector<ProfileRename>& renames) {
     Settings next = app.player.value;
-    if (!followRenames(before, app.state, renames, next.Rules)) return;
+    if (!followRenames(before, app.state, renames, next)) return;
     if (Status error = saveSettings(app.player.path, next)) {
         // The rules stay as the file holds them (shown as broken where their profile is
         // gone), and the player learns why.

@@ -18,11 +18,12 @@ namespace veltrane {
 
 inline constexpr std::string_view kTextBadSettings = "Проверьте настройки";
 inline constexpr std::string_view kTextRulesNotSaved =
-    "Правила для игр не обновлены после изменения профилей: не удалось сохранить файл настроек. ";
+    "Правила для игр и профиль для прицеливания не обновлены после изменения профилей: не удалось сохранить файл "
+    "настроек. ";
 inline constexpr std::string_view kTextAutostartFailed = "Не удалось изменить автозапуск: ";
 // On the aiming card and, once, on the warning line while PlayerSettings::aimBlocked holds.
 inline constexpr std::string_view kTextAimBlocked =
-"Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. "
+"Игра запущена от имени администратора: Велтрейн не видит кнопку прицеливания. "
     "Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): "
     "он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» "
     "в карточке «Запуск» на странице «Настройки».";

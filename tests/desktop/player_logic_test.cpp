@@ -3,6 +3,7 @@
 #include "desktop/player_logic.h"
 #include "model/hotkey.h"
 #include "model/hotkey_slots.h"
+#include "model/settings.h"
 
 namespace veltrane {
 namespace {
@@ -11,40 +12,87 @@ TEST(Aim, Modes) {
     EXPECT_EQ(aimMode(""), AimMode::Off);
     EXPECT_EQ(aimMode("hide"), AimMode::HideWhileHeld);
     EXPECT_EQ(aimMode("show"), AimMode::ShowWhileHeld);
+    EXPECT_EQ(aimMode("profile"), AimMode::ProfileWhileHeld);
+    EXPECT_EQ(aimMode("Profile"), AimMode::Off);
     EXPECT_EQ(aimMode("Hide"), AimMode::Off);
 }
 
-TEST(Aim, TrackerReportsEachChangeOnce) {
-    AimTracker tracker;
-    const bool samples[] = {false, true, true, true, false, false, true, false};
-    std::vector<bool> reported;
-    for (bool down : samples)
-        if (auto change = tracker.sample(down)) reported.push_back(*change);
-    EXPECT_EQ(reported, (std::vector<bool>{true, false, true, false}));
-    EXPECT_FALSE(tracker.held());
-}
-
-TEST(Aim, ScreenStateHidesWithoutTouchingTheStoredState) {
+// Every mode × held or not × shown by the hotkey or not × an aiming profile (index 3), none, or
+// one out of range; the stored state shows profile 1, a game rule profile 2 where the row says.
+TEST(Aim, ScreenStateForEveryModeAndButton) {
+    using enum AimMode;
     struct Case {
         AimMode mode;
         bool visible;
         bool held;
+        std::optional<std::size_t> aim;
+        std::optional<std::size_t> rule;
         bool shown;
+        std::int64_t active;
     };
+    static constexpr std::optional<std::size_t> none;
     static constexpr Case cases[] = {
-        {AimMode::Off, true, false, true},           {AimMode::Off, true, true, true},
-        {AimMode::Off, false, true, false},          {AimMode::HideWhileHeld, true, false, true},
-        {AimMode::HideWhileHeld, true, true, false}, {AimMode::HideWhileHeld, false, false, false},
-        {AimMode::ShowWhileHeld, true, false, false}, {AimMode::ShowWhileHeld, true, true, true},
-        {AimMode::ShowWhileHeld, false, true, false},  // hidden by the hotkey stays hidden
+        {Off, true, false, none, none, true, 1},
+        {Off, true, true, none, none, true, 1},
+        {Off, false, true, none, none, false, 1},
+        {Off, true, true, 3, none, true, 1},  // an aiming profile counts only in its mode
+        {HideWhileHeld, true, false, none, none, true, 1},
+        {HideWhileHeld, true, true, none, none, false, 1},
+        {HideWhileHeld, false, false, none, none, false, 1},
+        {HideWhileHeld, true, true, 3, none, false, 1},
+        {ShowWhileHeld, true, false, none, none, false, 1},
+        {ShowWhileHeld, true, true, none, none, true, 1},
+        {ShowWhileHeld, false, true, none, none, false, 1},  // hidden by the hotkey stays hidden
+        {ShowWhileHeld, true, true, 3, none, true, 1},
+        {ProfileWhileHeld, true, false, 3, none, true, 1},
+        {ProfileWhileHeld, true, true, 3, none, true, 3},
+        {ProfileWhileHeld, false, true, 3, none, false, 3},  // hidden stays hidden, whatever it would show
+        {ProfileWhileHeld, true, false, 3, 2, true, 2},
+        {ProfileWhileHeld, true, true, 3, 2, true, 3},       // aiming wins over the game's rule
+        {ProfileWhileHeld, true, true, none, none, true, 1},  // none chosen, or its profile gone
+        {ProfileWhileHeld, true, true, none, 2, true, 2},
+        {ProfileWhileHeld, true, true, 9, none, true, 1},    // out of range: ignored
     };
     for (const Case& c : cases) {
         State stored = defaults();
+        stored.Active = 1;
         stored.Visible = c.visible;
-        const State shown = screenState(stored, std::nullopt, c.mode, c.held);
-        EXPECT_EQ(shown.Visible, c.shown) << static_cast<int>(c.mode) << c.visible << c.held;
-        EXPECT_EQ(shown.Active, stored.Active);
+        const State shown = screenState(stored, c.rule, c.mode, c.held, c.aim);
+        const std::string row = std::to_string(static_cast<int>(c.mode)) + " visible " + std::to_string(c.visible) +
+                                " held " + std::to_string(c.held) + " aim " + std::to_string(c.aim.value_or(99));
+        EXPECT_EQ(shown.Visible, c.shown) << row;
+        EXPECT_EQ(shown.Active, c.active) << row;
+        EXPECT_EQ(shown.Profiles, stored.Profiles) << row;
     }
+}
+
+TEST(Aim, TheWarningSaysWhyTheEverydayProfileStays) {
+    State state = defaults();
+    state.Profiles[2].Name = "Точка";
+    Settings chosen;
+    chosen.Aim = "profile";
+    chosen.AimProfile = "Точка";
+    Settings broken = chosen;
+    broken.AimProfileBroken = true;
+    Settings gone = chosen;
+    gone.AimProfile = "Снайпер";
+    Settings empty = chosen;
+    empty.AimProfile.clear();
+    const std::string goneText = "Профиль для прицеливания «Снайпер» удалён или его имя занял другой профиль: пока "
+                                 "кнопка зажата, остаётся обычный прицел. Выберите профиль в «Настройки» › "
+                                 "«Прицеливание».";
+    const std::pair<Settings, std::string> rows[] = {
+        {chosen, ""},
+        {gone, goneText},
+        {broken, "Профиль для прицеливания «Точка» удалён или его имя занял другой профиль: пока кнопка зажата, "
+                 "остаётся обычный прицел. Выберите профиль в «Настройки» › «Прицеливание»."},
+        {empty, "Профиль для прицеливания не выбран: пока кнопка зажата, остаётся обычный прицел. Выберите профиль "
+                "в «Настройки» › «Прицеливание»."},
+    };
+    for (const auto& [settings, text] : rows)
+        EXPECT_EQ(aimProfileWarning(AimMode::ProfileWhileHeld, settings, state.Profiles), text) << settings.AimProfile;
+    for (AimMode other : {AimMode::Off, AimMode::HideWhileHeld, AimMode::ShowWhileHeld})
+        EXPECT_EQ(aimProfileWarning(other, gone, state.Profiles), "") << "only its own mode speaks of it";
 }
 
 TEST(Rules, ScreenStateShowsTheRuleProfile) {

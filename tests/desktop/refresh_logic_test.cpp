@@ -189,6 +189,42 @@ TEST(RefreshCycle, RendersOnlyWhenProfileOrHighlightChanges) {
     EXPECT_EQ(out.take(), (Calls{"raster highlight B", "compose 4 at 600,524", "show"}));
 }
 
+// Aiming with another profile: the frame for the next press is rendered once, ahead, so the
+// press and the release each only compose a kept frame, and neither pushes the other out.
+TEST(RefreshCycle, APreparedFrameShowsWithoutARender) {
+    FakeOutput out;
+    RefreshCycle cycle;
+    State state = twoProfiles();
+    cycle.run(state, kScreen, false, out);
+    cycle.prepare(state.Profiles[1], out);
+    EXPECT_EQ(out.take(), (Calls{"raster A", "delete", "compose 1 at 640,512", "show", "raster B"}));
+    cycle.prepare(state.Profiles[1], out);
+    EXPECT_EQ(out.take(), Calls{}) << "kept already";
+    for (int round = 0; round < 3; ++round) {
+        state.Active = 1;  // pressed
+        cycle.run(state, kScreen, false, out);
+        cycle.prepare(state.Profiles[0], out);
+        EXPECT_EQ(out.take(), (Calls{"compose 2 at 640,512", "show"})) << round;
+        state.Active = 0;  // released
+        cycle.run(state, kScreen, false, out);
+        cycle.prepare(state.Profiles[1], out);
+        EXPECT_EQ(out.take(), (Calls{"compose 1 at 640,512", "show"})) << round;
+    }
+    // The highlight of the one on screen takes the place of the older frame, not of the one shown.
+    cycle.run(state, kScreen, true, out);
+    EXPECT_EQ(out.take(), (Calls{"raster highlight A", "compose 3 at 640,512", "show"}));
+    cycle.run(state, kScreen, false, out);
+    EXPECT_EQ(out.take(), (Calls{"compose 1 at 640,512", "show"}));
+    // A prepared render that fails keeps nothing and says nothing: the refresh that shows the
+    // profile renders it and reports.
+    state.Profiles[1].Name = "B2";
+    out.rasterErrors = {"нет памяти"};
+    cycle.prepare(state.Profiles[1], out);
+    state.Active = 1;
+    EXPECT_EQ(cycle.run(state, kScreen, false, out), "");
+    EXPECT_EQ(out.take(), (Calls{"raster B2", "raster B2", "compose 4 at 640,512", "show"}));
+}
+
 TEST(RefreshCycle, HiddenShowsNothingAndKeepsTheFrame) {
     FakeOutput out;
     RefreshCycle cycle;

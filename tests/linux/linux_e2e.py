@@ -875,6 +875,10 @@ def stored_file(path):
         return None
 
 
+PAD_MISSING = ("Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "
+               "Подключите геймпад — Велтрейн найдёт его сам.")
+
+
 def aim_run(world, checks):
     world.pattern_below()
     program = Veltrane(world)
@@ -908,12 +912,104 @@ def aim_run(world, checks):
         world.xdotool("mouseup", 2)
     checks.check("aim \"show\": the crosshair shows only while the right button is held", show)
 
+    def key():
+        # A keyboard key, read from the server's key map: either Shift hides it, another key does not.
+        program.put_settings(lambda s: s.update(Aim="hide", AimDevice="key", AimKey="Shift"))
+        crosshair_at(world, frame, cx, cy)
+        for side in ("Shift_L", "Shift_R"):
+            world.xdotool("keydown", side)
+            nothing_at(world, frame, cx, cy)
+            world.xdotool("keyup", side)
+            crosshair_at(world, frame, cx, cy)
+        world.xdotool("keydown", "Control_L")
+        time.sleep(0.3)
+        crosshair_at(world, frame, cx, cy, timeout=0.1)
+        world.xdotool("keyup", "Control_L")
+        # Any key the player picks; the mouse button is not the aiming input any more.
+        program.put_settings(lambda s: s.update(AimKey="F"))
+        world.xdotool("keydown", "f")
+        nothing_at(world, frame, cx, cy)
+        world.xdotool("keyup", "f")
+        crosshair_at(world, frame, cx, cy)
+        world.xdotool("mousedown", 3)
+        time.sleep(0.3)
+        crosshair_at(world, frame, cx, cy, timeout=0.1)
+        world.xdotool("mouseup", 3)
+        # Shown only while Alt (either) is held.
+        program.put_settings(lambda s: s.update(Aim="show", AimKey="Alt"))
+        nothing_at(world, frame, cx, cy)
+        for side in ("Alt_L", "Alt_R"):
+            world.xdotool("keydown", side)
+            crosshair_at(world, frame, cx, cy)
+            world.xdotool("keyup", side)
+            nothing_at(world, frame, cx, cy)
+    checks.check("aim on a key: holding Shift (either) or F hides the crosshair, other keys do not; "
+                 "\"show\" shows it only while Alt is held", key)
+
+    def no_pad():
+        # No controller on this machine: said once on the warning line, the crosshair as if
+        # nothing were held in either mode, the program answering on.
+        program.put_settings(lambda s: s.update(Aim="hide", AimDevice="pad", AimPad="lt"))
+        assert wait_for(lambda: PAD_MISSING in program.state()["Warning"], 5), program.state()["Warning"]
+        crosshair_at(world, frame, cx, cy)
+        time.sleep(1.5)  # past a second look for the controller: still said once
+        assert program.state()["Warning"].count(PAD_MISSING) == 1, program.state()["Warning"]
+        program.put_settings(lambda s: s.update(Aim="show"))
+        nothing_at(world, frame, cx, cy)
+        program.put_settings(lambda s: s.update(Aim="hide"))
+        crosshair_at(world, frame, cx, cy)
+        program.put_settings(lambda s: s.update(AimDevice="mouse"))
+        assert wait_for(lambda: PAD_MISSING not in program.state()["Warning"], 5), program.state()["Warning"]
+    checks.check("aim on a controller that is not there: said once, shown as if nothing were held", no_pad)
+
     def off():
         program.put_settings(lambda s: s.update(Aim=""))
         crosshair_at(world, frame, cx, cy)
         assert program.state()["State"]["Visible"] is True
         assert stored_file(profiles) == stored, "aiming wrote profiles.json"
     checks.check("aim off: the crosshair is back and the stored state never changed", off)
+
+    state = program.state()["State"]
+    other = 1 if state["Active"] != 1 else 2
+    aim_name = state["Profiles"][other]["Name"]
+    aim_frame = program.frame(other)
+
+    def other_profile():
+        program.put_settings(lambda s: s.update(Aim="profile", AimProfile=aim_name, AimButton="right"))
+        crosshair_at(world, frame, cx, cy)
+        for _ in range(2):
+            world.xdotool("mousedown", 3)
+            crosshair_at(world, aim_frame, cx, cy)
+            assert compare_over_pattern(Screen(world.display), frame, cx, cy)[0] > 0, "the everyday one still shows"
+            world.xdotool("mouseup", 3)
+            crosshair_at(world, frame, cx, cy)
+        warning = program.state()["Warning"]
+        assert "прицеливания" not in warning, warning
+        assert stored_file(profiles) == stored, "aiming wrote profiles.json"
+    checks.check("aim \"profile\": the chosen profile's pixels while the right button is held, the everyday "
+                 "one's after", other_profile)
+
+    def deleted():
+        original = program.state()["State"]
+
+        def remove(s):
+            del s["Profiles"][other]
+            s["Active"] = min(s["Active"], len(s["Profiles"]) - 1)
+        program.put_state(remove)
+        settings = program.settings()["Settings"]
+        assert (settings["Aim"], settings["AimProfile"], settings["AimProfileBroken"]) == ("profile", aim_name, True)
+        assert wait_for(lambda: "Профиль для прицеливания «" + aim_name + "» удалён" in program.state()["Warning"], 3)
+        world.xdotool("mousedown", 3)
+        # The poller samples every 8 ms: 300 ms leave a loaded machine room to see the press.
+        time.sleep(0.3)
+        crosshair_at(world, frame, cx, cy, timeout=0.1)
+        world.xdotool("mouseup", 3)
+        # The scenarios after this one find the profiles and the settings as they were.
+        program.put_state(lambda s: s.update(original))
+        program.put_settings(lambda s: s.update(Aim="", AimProfile="", AimProfileBroken=False))
+        assert wait_for(lambda: "прицеливания" not in program.state()["Warning"], 3)
+    checks.check("aim \"profile\" with its profile deleted: the choice is kept, marked and told, and the everyday "
+                 "profile stays while the button is held", deleted)
     assert program.stop() == 0
 
 

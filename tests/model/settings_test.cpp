@@ -16,6 +16,7 @@ namespace veltrane {
 void PrintTo(const GameRule& rule, std::ostream* os) {
     *os << rule.Program << " → " << rule.Profile << (rule.Broken ? " (broken)" : "");
 }
+void PrintTo(const Settings& settings, std::ostream* os) { *os << settingsJSON(settings); }
 
 namespace {
 
@@ -106,6 +107,16 @@ TEST(Settings, ValidityAtTheEdges) {
         {"left button", [](Settings& s) { s.AimButton = "left"; }},
         {"unknown button mapping", [](Settings& s) { s.AimButtonMapping = "Physical"; }},
         {"empty button mapping", [](Settings& s) { s.AimButtonMapping = ""; }},
+        {"unknown aiming device", [](Settings& s) { s.AimDevice = "Key"; }},
+        {"empty aiming device", [](Settings& s) { s.AimDevice = ""; }},
+        {"unknown aiming key", [](Settings& s) { s.AimKey = "Win"; }},
+        {"aiming key as a combination", [](Settings& s) { s.AimKey = "Ctrl+F"; }},
+        {"empty aiming key", [](Settings& s) { s.AimKey = ""; }},
+        {"unknown controller input", [](Settings& s) { s.AimPad = "a"; }},
+        {"controller input in capitals", [](Settings& s) { s.AimPad = "LT"; }},
+        {"threshold 4", [](Settings& s) { s.AimThreshold = 4; }},
+        {"threshold 96", [](Settings& s) { s.AimThreshold = 96; }},
+        {"threshold -20", [](Settings& s) { s.AimThreshold = -20; }},
         {"65 rules", [](Settings& s) { s.Rules.assign(65, {"a.exe", "x"}); }},
         {"program with a folder", [](Settings& s) { s.Rules = {{"C:\\games\\a.exe", "x"}}; }},
         {"program with a Linux folder", [](Settings& s) { s.Rules = {{"/usr/games/cs2", "x"}}; }},
@@ -121,6 +132,8 @@ TEST(Settings, ValidityAtTheEdges) {
         {"show/hide without a combination", [](Settings& s) { hotkeyText(s, Action::Toggle) = ""; }},
         {"next profile on the toggle's keys", [](Settings& s) { hotkeyText(s, Action::NextProfile) = "Ctrl+Alt+F8"; }},
         {"next profile without modifier", [](Settings& s) { hotkeyText(s, Action::NextProfile) = "N"; }},
+        {"aim word in capitals", [](Settings& s) { s.Aim = "PROFILE"; }},
+        {"aiming profile of 161 bytes", [](Settings& s) { s.AimProfile = std::string(161, 'a'); }},
     };
     for (const Case& c : invalid) {
         Settings s;
@@ -141,6 +154,24 @@ TEST(Settings, ValidityAtTheEdges) {
     Settings next;
     hotkeyText(next, Action::NextProfile) = "Ctrl+Alt+N";
     EXPECT_TRUE(valid(next)) << "an action without a factory combination may have one";
+    // The aiming device's choices at their edges.
+    for (const char* device : {"mouse", "key", "pad"})
+        for (const char* key : {"Shift", "ctrl", "Alt", "CapsLock", "F24", "Num+", "\\", "Space"})
+            for (const char* pad : {"lt", "rt", "lb", "rb"})
+                for (const std::int64_t threshold : {5, 50, 95}) {
+                    Settings aiming;
+                    aiming.AimDevice = device;
+                    aiming.AimKey = key;
+                    aiming.AimPad = pad;
+                    aiming.AimThreshold = threshold;
+                    EXPECT_TRUE(valid(aiming)) << device << " " << key << " " << pad << " " << threshold;
+                }
+    Settings aiming;
+    aiming.Aim = "profile";
+    aiming.AimProfile = repeat("я", 80);  // 160 bytes
+    EXPECT_TRUE(valid(aiming));
+    aiming.AimProfile.clear();
+    EXPECT_TRUE(valid(aiming)) << "none chosen yet: the everyday profile stays, and the warning line says so";
 }
 
 std::vector<Profile> named(const std::vector<std::string>& names) {
@@ -253,6 +284,52 @@ TEST(GameRules, RenameChainsAndBrokenRulesStayPut) {
     const std::vector<GameRule> expected = {{"a.exe", "A3"}, {"dead.exe", "A2", true}};
     EXPECT_EQ(rules, expected);
     EXPECT_TRUE(ruleBroken(rules[1], named({"A2"})));  // marked: a profile of that name does not mend it
+}
+
+// The aiming profile is a choice by name like a rule's: it follows a stated rename, and a
+// deletion or a name taken over marks it broken, its name kept for the player to see.
+TEST(AimProfile, FollowsRenamesAndBreaksWhenItsProfileGoes) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> after;
+        std::vector<ProfileRename> renames;
+        std::string profile;
+        bool broken;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"renamed", {"A", "Точка"}, {{"B", "Точка"}}, "Точка", false, true},
+        {"deleted", {"A"}, {}, "B", true, true},
+        {"deleted, and A renamed onto its name", {"B"}, {{"A", "B"}}, "B", true, true},
+        {"another profile renamed", {"A2", "B"}, {{"A", "A2"}}, "B", false, false},
+        {"moved without a rename", {"B", "A"}, {}, "B", false, false},
+    };
+    State before = defaults();
+    before.Profiles = named({"A", "B"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        State after = defaults();
+        after.Profiles = named(c.after);
+        Settings settings;
+        settings.Aim = "profile";
+        settings.AimProfile = "B";
+        settings.Rules = {{"b.exe", "B"}};
+        EXPECT_EQ(followRenames(before, after, c.renames, settings), c.changed);
+        EXPECT_EQ(settings.AimProfile, c.profile);
+        EXPECT_EQ(settings.AimProfileBroken, c.broken);
+        EXPECT_EQ(settings.Rules, (std::vector<GameRule>{{"b.exe", c.profile, c.broken}})) << "rules follow alike";
+        EXPECT_EQ(aimProfile(settings, after.Profiles).has_value(), !c.broken);
+    }
+    Settings broken;
+    broken.AimProfile = "B";
+    broken.AimProfileBroken = true;
+    EXPECT_FALSE(followRenames(before, before, {{"B", "C"}}, broken)) << "a broken choice stays put";
+    EXPECT_EQ(broken.AimProfile, "B");
+    EXPECT_EQ(aimProfile(broken, named({"A", "B"})), std::nullopt) << "a profile of that name does not mend it";
+    broken.AimProfileBroken = false;
+    EXPECT_EQ(aimProfile(broken, named({"B", "A", "B"})), std::optional<std::size_t>(0)) << "the first of its name";
+    broken.AimProfile.clear();
+    EXPECT_EQ(aimProfile(broken, named({"", "A"})), std::nullopt) << "none chosen";
 }
 
 TEST(GameRules, StatedRenamesMustFitTheWrite) {
@@ -386,6 +463,102 @@ TEST(SettingsFile, ButtonMappingIsWrittenOnlyWhenPhysicalAndOlderFilesReadAsLogi
     EXPECT_EQ(readSettings(path, "Windows").settings.AimButtonMapping, "physical");
 }
 
+// An older file aims with the mouse button; the device's fields appear only where they differ
+// from their defaults, and read back.
+TEST(SettingsFile, TheAimingDeviceIsWrittenOnlyWhereItDiffersAndOlderFilesAimWithTheMouse) {
+    TempDir dir;
+    const fs::path path = dir / "Veltrane" / "settings.json";
+    fs::create_directories(path.parent_path());
+    const std::string older =
+        R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"x1","Rules":[]})";
+    spit(path, older);
+    const SettingsRead read = readSettings(path, "Windows");
+    EXPECT_EQ(read.warning, "");
+    EXPECT_EQ(read.settings.AimDevice, "mouse");
+    EXPECT_EQ(read.settings.AimButton, "x1");
+    ASSERT_FALSE(saveSettings(path, read.settings));
+    EXPECT_EQ(slurp(path), older + "\n") << "an older file keeps its form";
+
+    Settings key = read.settings;
+    key.AimDevice = "key";
+    key.AimKey = "Alt";
+    ASSERT_FALSE(saveSettings(path, key));
+    EXPECT_EQ(slurp(path), R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"x1",)"
+                           R"("AimDevice":"key","AimKey":"Alt","Rules":[]})"
+                           "\n");
+    EXPECT_EQ(readSettings(path, "Windows").settings, key);
+
+    Settings pad = key;
+    pad.AimDevice = "pad";
+    pad.AimPad = "rt";
+    pad.AimThreshold = 95;
+    ASSERT_FALSE(saveSettings(path, pad));
+    EXPECT_NE(slurp(path).find(R"("AimDevice":"pad","AimKey":"Alt","AimPad":"rt","AimThreshold":95,"Rules")"),
+              std::string::npos)
+        << slurp(path);
+    EXPECT_EQ(readSettings(path, "Windows").settings, pad);
+
+    // A threshold out of bounds is a damaged file, read as the factory settings.
+    spit(path, R"({"Version":1,"Aim":"hide","AimDevice":"pad","AimThreshold":96,"Rules":[]})");
+    const SettingsRead damaged = readSettings(path, "Windows");
+    EXPECT_NE(damaged.warning.find("повреждён"), std::string::npos) << damaged.warning;
+    EXPECT_EQ(damaged.settings, factorySettings("Windows"));
+}
+
+// A newer version's fields, of every JSON kind, at the top and in a rule: a rewrite after a
+// change keeps each with its value and kind, after the fields this version knows.
+TEST(SettingsFile, ARewriteKeepsTheFieldsOfANewerVersion) {
+    TempDir dir;
+    const fs::path path = dir / "settings.json";
+    spit(path, R"({"Version":1,"Toggle":"Ctrl+Alt+F8","AimCurve":"pad","AimCurveStep":0.5,"Whole":2.0,)"
+               R"("Big":1e300,"Count":-3,"Huge":18446744073709551615,"On":false,"Nothing":null,)"
+               R"("Text":"Точка \"<b>\"\n","List":[1,[2.50,"x"],{}],"Nested":{"Deep":{"a":[true]},"b":1},)"
+               R"("Rules":[{"Program":"cs2","Profile":"A","Weapon":"awp","Order":{"n":1}}],"Count":-4})");
+    SettingsRead read = readSettings(path, "Windows");
+    ASSERT_EQ(read.warning, "");
+    ASSERT_TRUE(valid(read.settings));
+    read.settings.Aim = "hide";  // a change the player makes
+    ASSERT_FALSE(saveSettings(path, read.settings));
+    EXPECT_EQ(slurp(path),
+              R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"right",)"
+              R"("Rules":[{"Program":"cs2","Profile":"A","Weapon":"awp","Order":{"n":1}}],)"
+              R"("AimCurve":"pad","AimCurveStep":0.5,"Whole":2.0,"Big":1e+300,"Huge":18446744073709551615,)"
+              R"("On":false,"Nothing":null,"Text":"Точка \"\u003cb\u003e\"\n","List":[1,[2.5,"x"],{}],)"
+              R"("Nested":{"Deep":{"a":[true]},"b":1},"Count":-4})"
+              "\n");
+    const SettingsRead again = readSettings(path, "Windows");
+    EXPECT_EQ(again.settings, read.settings) << "read back, the same settings and the same kept fields";
+    ASSERT_EQ(again.settings.Rules.size(), 1u);
+    EXPECT_EQ(again.settings.Rules[0].Kept, (KeptFields{{"Weapon", R"("awp")"}, {"Order", R"({"n":1})"}}));
+}
+
+// A file as the versions before the aiming profile wrote it reads as it did and is written
+// back byte for byte: nothing new appears in it until the player uses something new.
+TEST(SettingsFile, AnOlderFileReadsAndWritesAsBefore) {
+    TempDir dir;
+    const fs::path path = dir / "settings.json";
+    const std::string older = R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"show",)"
+                              R"("AimButton":"x1","Rules":[{"Program":"cs2","Profile":"A","Broken":true}]})";
+    spit(path, older);
+    SettingsRead read = readSettings(path, "Windows");
+    ASSERT_EQ(read.warning, "");
+    EXPECT_EQ(read.settings.Aim, "show");
+    EXPECT_EQ(read.settings.AimProfile, "");
+    EXPECT_FALSE(read.settings.AimProfileBroken);
+    EXPECT_TRUE(read.settings.Kept.empty());
+    ASSERT_FALSE(saveSettings(path, read.settings));
+    EXPECT_EQ(slurp(path), older + "\n");
+    read.settings.Aim = "profile";
+    read.settings.AimProfile = "Точка";
+    read.settings.AimProfileBroken = true;
+    ASSERT_FALSE(saveSettings(path, read.settings));
+    EXPECT_EQ(slurp(path), R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"profile",)"
+                           R"("AimButton":"x1","AimProfile":"Точка","AimProfileBroken":true,)"
+                           R"("Rules":[{"Program":"cs2","Profile":"A","Broken":true}]})"
+                           "\n");
+    EXPECT_EQ(readSettings(path, "Windows").settings, read.settings);
+}
+
 TEST(SettingsFile, ReadingIsLenient) {
     TempDir dir;
     const fs::path path = dir / "settings.json";
@@ -394,8 +567,9 @@ TEST(SettingsFile, ReadingIsLenient) {
     ASSERT_EQ(read.warning, "");
     Settings expected;
     expected.Aim = "show";
-    expected.Rules = {{"g.exe", "p"}};
-    EXPECT_EQ(read.settings, expected);  // absent keys keep their defaults
+    expected.Rules = {{"g.exe", "p", false, {{"x", "1"}}}};
+    expected.Kept = {{"Extra", R"([1,{"a":2}])"}};
+    EXPECT_EQ(read.settings, expected);  // absent keys keep their defaults, unknown ones are kept
 }
 
 TEST(SettingsFile, UnusableFilesGiveDefaultsAWarningAndStayUntouched) {

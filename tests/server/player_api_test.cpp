@@ -204,7 +204,7 @@ TEST(ApiSettings, SuccessfulWriteClearsTheFileAndHotkeyWarnings) {
 TEST(ApiSettings, AimingThatCannotSeeTheButtonIsToldOnTheCardAndOnceOnTheWarningLine) {
     PlayerService service;
     const std::string text =
-        "Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. "
+        "Игра запущена от имени администратора: Велтрейн не видит кнопку прицеливания. "
         "Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): "
         "он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» "
         "в карточке «Запуск» на странице «Настройки».";
@@ -320,6 +320,80 @@ TEST(ApiSettings, RulesFollowOnlyTheRenamesTheEditorStates) {
               std::string::npos);
 }
 
+// A file that a newer version wrote: its fields come to the editor, and a write through the
+// service keeps them with their values, whether the client sent them back (as the page does)
+// or knew nothing of them.
+TEST(ApiSettings, AWriteKeepsTheFieldsOfANewerVersion) {
+    PlayerService service;
+    std::filesystem::create_directories(service.app.player.path.parent_path());
+    spit(service.app.player.path,
+         R"({"Version":1,"Aim":"hide","AimCurve":{"Kind":"pad","Threshold":0.25},"Rules":[)"
+         R"({"Program":"cs2","Profile":"Вектор","Weapon":"awp"},{"Program":"a.exe","Profile":"Орбита","Slot":2}]})");
+    service.app.player.value = readSettings(service.app.player.path, "Windows").settings;
+    const std::string kept = R"("AimCurve":{"Kind":"pad","Threshold":0.25})";
+    auto read = service.api("GET", "/api/settings");
+    EXPECT_NE(read->body.find(R"({"Program":"cs2","Profile":"Вектор","Weapon":"awp"})"), std::string::npos)
+        << read->body;
+    EXPECT_NE(read->body.find(kept), std::string::npos) << read->body;
+
+    // A client that knows nothing of them changes the aiming and drops the second rule.
+    Settings plain;
+    plain.Aim = "show";
+    plain.Rules = {{"cs2", "Вектор"}};
+    ASSERT_EQ(service.api("PUT", "/api/settings", settingsWrite(plain, 0))->status, 200);
+    EXPECT_EQ(slurp(service.app.player.path),
+              R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"show","AimButton":"right",)"
+              R"("Rules":[{"Program":"cs2","Profile":"Вектор","Weapon":"awp"}],)" + kept + "}\n");
+
+    // The page sends back what it read, with its change: nothing twice, a value it sent wins.
+    read = service.api("GET", "/api/settings");
+    const std::size_t from = read->body.find("{\"Settings\":") + 12;
+    std::string echoed = read->body.substr(from, read->body.find(",\"Revision\"") - from);
+    echoed.replace(echoed.find(R"("Aim":"show")"), 12, R"("Aim":"hide")");
+    echoed.replace(echoed.find(R"("Threshold":0.25)"), 16, R"("Threshold":0.5)");
+    ASSERT_EQ(service.api("PUT", "/api/settings", "{\"Settings\":" + echoed + ",\"Revision\":1}")->status, 200);
+    EXPECT_EQ(slurp(service.app.player.path),
+              R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"right",)"
+              R"("Rules":[{"Program":"cs2","Profile":"Вектор","Weapon":"awp"}],"AimCurve":{"Kind":"pad","Threshold":0.5}})"
+              "\n");
+
+    // A rename that a state write states keeps them too.
+    State renamed = defaults();
+    renamed.Profiles[1].Name = "Вектор 2";
+    ASSERT_EQ(service.api("PUT", "/api/state", stateWrite(renamed, 0, R"([{"From":"Вектор","To":"Вектор 2"}])"))->status,
+              200);
+    EXPECT_NE(slurp(service.app.player.path).find(R"({"Program":"cs2","Profile":"Вектор 2","Weapon":"awp"}],"AimCurve")"),
+              std::string::npos)
+        << slurp(service.app.player.path);
+}
+
+// The aiming profile follows a stated rename and breaks when its profile is deleted, as the
+// rules do, in the same settings write.
+TEST(ApiSettings, TheAimingProfileFollowsTheProfilesItNames) {
+    PlayerService service;
+    Settings aiming;
+    aiming.Aim = "profile";
+    aiming.AimProfile = "Вектор";
+    ASSERT_EQ(service.api("PUT", "/api/settings", settingsWrite(aiming, 0))->status, 200);
+    State renamed = defaults();  // [Простая точка, Вектор 2, Орбита, Импульс]
+    renamed.Profiles[1].Name = "Вектор 2";
+    ASSERT_EQ(service.api("PUT", "/api/state", stateWrite(renamed, 0, R"([{"From":"Вектор","To":"Вектор 2"}])"))->status,
+              200);
+    EXPECT_EQ(slurp(service.app.player.path),
+              R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"profile","AimButton":"right",)"
+              R"("AimProfile":"Вектор 2","Rules":[]})"
+              "\n");
+    State deleted = renamed;
+    deleted.Profiles.erase(deleted.Profiles.begin() + 1);
+    ASSERT_EQ(service.api("PUT", "/api/state", stateWrite(deleted, 1))->status, 200);
+    EXPECT_EQ(slurp(service.app.player.path),
+              R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"profile","AimButton":"right",)"
+              R"("AimProfile":"Вектор 2","AimProfileBroken":true,"Rules":[]})"
+              "\n");
+    auto read = service.api("GET", "/api/settings");
+    EXPECT_NE(read->body.find(R"("Revision":3)"), std::string::npos) << read->body;
+}
+
 TEST(ApiSettings, StateWritesThatBreakNamesAreRefused) {
     PlayerService service;
     State copy = defaults();
@@ -366,8 +440,8 @@ TEST(ApiSettings, RulesThatCannotBeSavedSaySo) {
     renamed.Profiles[1].Name = "В";
     ASSERT_EQ(service.api("PUT", "/api/state", stateWrite(renamed, 0, R"([{"From":"Вектор","To":"В"}])"))->status,
               200);
-    const std::string warning = "\"Warning\":\"Правила для игр не обновлены после изменения профилей: не удалось "
-                                "сохранить файл настроек. ";
+    const std::string warning = "\"Warning\":\"Правила для игр и профиль для прицеливания не обновлены после "
+                                "изменения профилей: не удалось сохранить файл настроек. ";
     EXPECT_NE(service.api("GET", "/api/state")->body.find(warning), std::string::npos);
     auto read = service.api("GET", "/api/settings");
     EXPECT_NE(read->body.find(R"({"Program":"game.exe","Profile":"Вектор"})"), std::string::npos) << read->body;

@@ -16,6 +16,7 @@ import argparse
 import glob
 import json
 import os
+import struct
 import subprocess
 import sys
 import time
@@ -401,9 +402,32 @@ def hotkey_checks(world, checks, program, state):
 
 # ---------------------------------------------------------------------------- aiming
 
+def frame_file_shows(path, frame):
+    """Whether reticle.bin holds the frame (a preview's straight RGBA) as the widget reads it:
+    its size, then premultiplied BGRA within one step of rounding."""
+    width, height, rgba = frame
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return False
+    if data[:4] != b"PXL1" or struct.unpack("<II", data[4:12]) != (width, height) or len(data) != 12 + len(rgba):
+        return False
+    for i in range(0, len(rgba), 4):
+        r, g, b, a = rgba[i:i + 4]
+        expected = (b * a / 255, g * a / 255, r * a / 255, a)
+        if any(abs(data[12 + i + k] - expected[k]) > 1 for k in range(4)):
+            return False
+    return True
+
+
 def press(world, *steps):
     result = world.run_helper("send_input", *steps)
     assert result.returncode == 0, (result.returncode, result.stdout.decode(), result.stderr.decode()[-500:])
+
+
+PAD_MISSING = ("Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "
+               "Подключите геймпад — Велтрейн найдёт его сам.")
 
 
 def aim_checks(world, checks, program, state):
@@ -435,6 +459,82 @@ def aim_checks(world, checks, program, state):
         program.put_settings(lambda s: s.update(Aim="", AimButton="right"))
         assert wait_for(lambda: crosshair_shown(world, program, state), 3)
     checks.check("showing only while side button 1 is held", show_while_held)
+
+    def key_held():
+        # A keyboard key through GetAsyncKeyState: Shift from either side hides it, Ctrl does not.
+        program.put_settings(lambda s: s.update(Aim="hide", AimDevice="key", AimKey="Shift"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+        for down, up in (("kdown:0xA0", "kup:0xA0"), ("kdown:0xA1", "kup:0xA1")):  # VK_LSHIFT, VK_RSHIFT
+            press(world, down)
+            assert wait_for(lambda: hidden(world, state), 3), f"still shown while {down} is held"
+            press(world, up)
+            assert wait_for(lambda: crosshair_shown(world, program, state), 3), f"not shown after {up}"
+        press(world, "kdown:0x11")
+        time.sleep(0.5)
+        assert crosshair_shown(world, program, state), "Ctrl hid it"
+        press(world, "kup:0x11")
+        # The mouse button is no longer the aiming input.
+        press(world, "down:right")
+        time.sleep(0.5)
+        assert crosshair_shown(world, program, state), "the right button hid it"
+        press(world, "up:right")
+        program.put_settings(lambda s: s.update(Aim="", AimDevice="mouse"))
+    checks.check("hiding while a key is held, driven by SendInput", key_held)
+
+    def no_controller():
+        # Wine's XInput answers ERROR_DEVICE_NOT_CONNECTED for every slot: said once on the warning
+        # line, the crosshair as if nothing were held in either mode, the program answering on.
+        program.put_settings(lambda s: s.update(Aim="show", AimDevice="pad", AimPad="lt"))
+        assert wait_for(lambda: PAD_MISSING in program.state()["Warning"], 5), program.state()["Warning"]
+        assert wait_for(lambda: hidden(world, state), 3), "shown without the trigger held"
+        time.sleep(1.5)  # past a second look at the slots: still said once
+        assert program.state()["Warning"].count(PAD_MISSING) == 1, program.state()["Warning"]
+        program.put_settings(lambda s: s.update(Aim="hide"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 3)
+        program.put_settings(lambda s: s.update(Aim="", AimDevice="mouse"))
+        assert wait_for(lambda: PAD_MISSING not in program.state()["Warning"], 5), program.state()["Warning"]
+    checks.check("a controller that is not there (Wine's XInput): said once, shown as if nothing were held",
+                 no_controller)
+    other = 1 if state["Active"] != 1 else 2
+    aimed = dict(state, Active=other)
+
+    def stored_profiles():
+        try:
+            with open(world.profiles, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def other_profile_while_held():
+        before = stored_profiles()
+        program.put_settings(lambda s: s.update(Aim="profile", AimProfile=state["Profiles"][other]["Name"],
+                                                AimButton="right"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 3)
+        for _ in range(2):
+            press(world, "down:right")
+            assert wait_for(lambda: crosshair_shown(world, program, aimed), 3), "the aiming profile is not shown"
+            assert not crosshair_shown(world, program, state), "the everyday profile still shows"
+            press(world, "up:right")
+            assert wait_for(lambda: crosshair_shown(world, program, state), 3), "the everyday profile is not back"
+        assert stored_profiles() == before, "aiming wrote profiles.json"
+        assert settings_file(world)["AimProfile"] == state["Profiles"][other]["Name"]
+    checks.check("another profile while the right button is held, driven by SendInput", other_profile_while_held)
+
+    def game_bar_other_profile():
+        frame_path = os.path.join(world.local, "Packages", world.args.family, "LocalState", "reticle.bin")
+        os.makedirs(os.path.dirname(frame_path), exist_ok=True)
+        everyday = program.preview(active_profile(state))
+        aiming = program.preview(active_profile(aimed))
+        program.put_state(lambda s: s.update(GameBar=True))
+        assert wait_for(lambda: frame_file_shows(frame_path, everyday), 3), "reticle.bin is not the everyday frame"
+        press(world, "down:right")
+        assert wait_for(lambda: frame_file_shows(frame_path, aiming), 3), "reticle.bin is not the aiming frame"
+        press(world, "up:right")
+        assert wait_for(lambda: frame_file_shows(frame_path, everyday), 3)
+        program.put_state(lambda s: s.update(GameBar=False))
+        program.put_settings(lambda s: s.update(Aim=""))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+    checks.check("Game Bar mode writes the aiming profile's frame while the button is held", game_bar_other_profile)
 
     def game_bar_frame():
         frame_path = os.path.join(world.local, "Packages", world.args.family, "LocalState", "reticle.bin")
@@ -539,10 +639,10 @@ def wineserver_pid(world):
     return None
 
 
-def latency_rows(world, program, aim, direction):
-    program.put_settings(lambda s: s.update(Aim=aim, AimButton="right"))
+def latency_rows(world, program, aim, direction, device="mouse"):
+    program.put_settings(lambda s: s.update(Aim=aim, AimButton="right", AimDevice=device, AimKey="Shift"))
     time.sleep(1)
-    result = world.run_helper("aim_latency", 50, "right", direction, timeout=300)
+    result = world.run_helper("aim_latency", 50, "shift" if device == "key" else "right", direction, timeout=300)
     assert result.returncode == 0, (result.returncode, result.stdout.decode())
     times = [float(line) for line in result.stdout.decode().split()]
     hits = sorted(t for t in times if t >= 0)
@@ -554,20 +654,24 @@ def latency_rows(world, program, aim, direction):
 
 def measure(world, program, seconds):
     rows = [("press to hidden (option \"hide\")", latency_rows(world, program, "hide", "press")),
-            ("release to hidden (option \"show\")", latency_rows(world, program, "show", "release"))]
+            ("release to hidden (option \"show\")", latency_rows(world, program, "show", "release")),
+            # Only the press: under Wine a key that SendInput holds reads as let go once the overlay
+            # window shows, so "show only while held" cannot be timed with a key here.
+            ("Shift press to hidden (option \"hide\")", latency_rows(world, program, "hide", "press", "key"))]
     print("# measure | 50 changes driven by SendInput | median ms | 90th percentile ms | worst ms | never hidden |")
     for name, values in rows:
         print(f"# measure | {name} | " + " | ".join(values) + " |")
     server = wineserver_pid(world)
     rows = []
-    for aim in ("hide", ""):
-        program.put_settings(lambda s: s.update(Aim=aim))
+    # The controller without one plugged in: Wine's XInput has none to give.
+    for aim, device in (("hide", "mouse"), ("hide", "key"), ("hide", "pad"), ("", "mouse")):
+        program.put_settings(lambda s: s.update(Aim=aim, AimDevice=device))
         time.sleep(2)
         own, other = cpu_seconds(program.process.pid), cpu_seconds(server) if server else 0
         time.sleep(seconds)
         own = cpu_seconds(program.process.pid) - own
         other = (cpu_seconds(server) - other) if server else float("nan")
-        rows.append((aim or "off", own / seconds * 100, other / seconds * 100))
+        rows.append((f"{aim} ({device})" if aim else "off", own / seconds * 100, other / seconds * 100))
     print(f"# measure | aiming option | Veltrane.exe CPU % of one core over {seconds} s | wineserver CPU % |")
     for aim, own, other in rows:
         print(f"# measure | {aim} | {own:.2f} | {other:.2f} |")
