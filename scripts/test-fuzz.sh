@@ -27,7 +27,7 @@ for source in "${sources[@]}"; do names+=("$(basename "$source" _fuzz.cpp)"); do
 cmake --preset asan >/dev/null
 cmake --build "$build" -j"$jobs" --target "${names[@]/#/fuzz_}"
 
-pngsuite="$(cd .. && pwd)/shared/testdata/pngsuite/png"
+pngsuite="$(scripts/shared-dir.sh)/testdata/pngsuite/png"
 mkdir -p "$build/findings"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
