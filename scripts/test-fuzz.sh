@@ -43,7 +43,10 @@ fuzz_one() {
   local seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
-  if [ "$name" = decode_import ] && [ -d "$pngsuite" ]; then seeds+=("$pngsuite"); fi
+  if [ "$name" = decode_import ]; then
+    [ -d "$pngsuite" ] || { echo "PngSuite missing: $pngsuite (set VELTRANE_SHARED)" >&2; return 1; }
+    seeds+=("$pngsuite")
+  fi
   # A finding of an earlier run would otherwise be named as this run's.
   rm -f "$build/findings/$name"-*
   local status=0
