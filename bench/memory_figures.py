@@ -2,7 +2,8 @@
 """Veltrane.exe's idle memory and CPU under Wine against an empty Win32 program, side by side.
 
 Runs, in one Wine prefix on one private Xvfb (the World of tests/shell/wine_e2e.py), with the
-Wine server kept running between starts so each start finds it warm:
+Wine server kept running between starts (by the world's desktop anchor) so each start finds it
+warm:
 
   empty_window.exe   a layered 64 x 64 window and a message loop, nothing else
   Veltrane.exe       started as the player starts it (the editor's address goes to the test's
@@ -14,7 +15,8 @@ the exe (wine execs its loader in place, so it is the process started) it reads:
 
   RSS      VmRSS of /proc/<pid>/status: what the filed figures used
   PSS      Pss of /proc/<pid>/smaps_rollup: pages shared with other processes (the Wine
-           libraries that wineserver and explorer.exe map too) counted by share
+           libraries that wineserver, explorer.exe and the world's desktop_anchor.exe map
+           too) counted by share
   threads  the process's tasks (Wine runs each Windows thread as one)
   ticks    utime + stime of /proc/<pid>/stat over the idle seconds, in clock ticks (1/100 s)
 
@@ -223,7 +225,6 @@ def main():
                                        family=widget_family())
     world = World(world_args)
     try:
-        subprocess.run(["wineserver", "-p"], env=world.env, check=True)
         # One start of each before the rounds: the first start of a program in a prefix writes
         # its registry keys and files.
         for path in dict.fromkeys(path for _, path, _ in programs):

@@ -43,26 +43,32 @@ void Desktop::publishHotkeys(const HotkeyMove& moved) {
 
 void Desktop::setAiming(const Settings& settings) {
     mode_ = veltrane::aimMode(settings.Aim);
-    const std::string button = mode_ == AimMode::Off ? std::string() : settings.AimButton;
-    const ButtonSide side = buttonSide(settings.AimButtonMapping);
-    if (button == aimButton_ && side == aimSide_) return;
-    aimButton_ = button;
-    aimSide_ = side;
-    held_ = false;
-    setWarning(Warning::Aim, host_.pollAim(aimButton_, aimSide_));
+    std::optional<AimInput> input;
+    if (mode_ != AimMode::Off) input = aimInput(settings);
+    if (input == aimInput_) return;
+    aimInput_ = input;
+    pollAim();
+}
+
+// Polling starts anew: nothing held, the device's state unknown until its first sample.
+void Desktop::pollAim() {
+    aimWatch_.restart();
+    aimProblem_ = host_.pollAim(aimInput_);
+    setWarning(Warning::Aim, aimProblem_);
 }
 
 void Desktop::restartAim() {
-    if (aimButton_.empty()) return;
-    held_ = false;
-    setWarning(Warning::Aim, host_.pollAim(aimButton_, aimSide_));
+    if (!aimInput_) return;
+    pollAim();
     refresh();
 }
 
-void Desktop::aimChanged(bool held) {
-    if (mode_ == AimMode::Off || held == held_) return;
-    held_ = held;
-    refresh();
+void Desktop::aimSampled(const AimSample& sample) {
+    if (!aimInput_) return;
+    const bool held = aimWatch_.held();
+    if (!aimWatch_.take(sample)) return;
+    if (aimProblem_.empty()) setWarning(Warning::Aim, aimWatch_.warning());
+    if (aimWatch_.held() != held) refresh();
 }
 
 void Desktop::lookAtPrograms() {
@@ -87,8 +93,8 @@ State Desktop::onScreen(const State& stored, bool held) const {
 
 std::optional<Profile> Desktop::standbyProfile(const State& stored) const {
     if (mode_ != AimMode::ProfileWhileHeld) return std::nullopt;
-    const State now = onScreen(stored, held_);
-    const State next = onScreen(stored, !held_);
+    const State now = onScreen(stored, aimWatch_.held());
+    const State next = onScreen(stored, !aimWatch_.held());
     if (!next.Visible || next.Active == now.Active) return std::nullopt;
     return next.Profiles.at(static_cast<std::size_t>(next.Active));
 }
@@ -262,8 +268,8 @@ void Desktop::publishWarnings() {
 void Desktop::stop() {
     static_cast<void>(moveHotkeys(host_.hotkeys(), hotkeys_, HotkeySlots{}));
     hotkeys_ = {};
-    static_cast<void>(host_.pollAim({}, ButtonSide::Logical));
-    aimButton_.clear();
+    static_cast<void>(host_.pollAim(std::nullopt));
+    aimInput_.reset();
     if (rules_) host_.watchPrograms(false);
     rules_ = false;
     host_.refreshAfter(std::nullopt);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/aim_input.h"
 #include "desktop/host.h"
 #include "desktop/player_logic.h"
 #include "desktop/refresh_logic.h"
@@ -54,9 +55,11 @@ public:
     void handedOver(std::string_view word);
     // The combination of a hotkey slot was pressed.
     void hotkeyPressed(std::size_t slot);
-    // The aiming button was pressed (true) or released, as the poller saw it.
-    void aimChanged(bool held);
-    // The system changed what the aiming button means (Windows' swapped buttons): polled anew.
+    // A change of the aiming input as the poller saw it: pressed or released, or the device
+    // gone or back.
+    void aimSampled(const AimSample& sample);
+    // The system changed what the aiming input means (Windows' swapped buttons, X's keymap):
+    // polled anew.
     void restartAim();
     // The rules' look at the active program; refreshes when the rule on screen changes.
     void lookAtPrograms();
@@ -82,7 +85,7 @@ public:
     void setWarning(Warning source, std::string text);
     // With App::mu held: the state as the screen shows it (a game rule's profile, hidden while
     // aiming asks for it, no widget where the system has none). The stored state stays.
-    State onScreen(const State& stored) const { return onScreen(stored, held_); }
+    State onScreen(const State& stored) const { return onScreen(stored, aimWatch_.held()); }
     const HotkeySlots& hotkeys() const { return hotkeys_; }
     AimMode aimMode() const { return mode_; }
     // At the end: hotkeys let go, polling and timers stopped.
@@ -93,6 +96,7 @@ private:
     // What holds after a move the program made itself, kept and told to the editor.
     void publishHotkeys(const HotkeyMove& moved);
     void setAiming(const Settings& settings);
+    void pollAim();
     // An action that changes the stored state (storeAction), then shows it; show/hide also
     // ends a highlight.
     void stored(Action action, bool endsHighlight);
@@ -117,9 +121,9 @@ private:
     HotkeyHandoff handoff_;
     HotkeySlots hotkeys_;
     AimMode mode_ = AimMode::Off;
-    std::string aimButton_;  // the button polled, "" while aiming is off
-    ButtonSide aimSide_ = ButtonSide::Logical;
-    bool held_ = false;
+    std::optional<AimInput> aimInput_;  // the input polled; none while aiming is off
+    std::string aimProblem_;            // why polling could not start
+    AimDeviceWatch aimWatch_;
     bool drawn_ = false;  // a refresh ran
     bool rules_ = false;  // game rules exist: the active program is looked at
     std::string activeProgram_;

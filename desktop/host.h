@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/aim_button.h"
+#include "desktop/aim_input.h"
 #include "desktop/refresh_logic.h"
 #include "model/error.h"
 #include "model/hotkey_slots.h"
@@ -27,11 +27,13 @@ public:
     // on X). The program moves the combinations with moveHotkeys and keeps what holds.
     virtual HotkeyRegistry& hotkeys() = 0;
 
-    // The aiming poller: polls the setting's button ("right", "middle", "x1", "x2") on the
-    // side the player chose (aim_button.h: buttonToRead decides which button that is) without
-    // hooks or grabs, and hands each change to Desktop::aimChanged on the program's thread;
-    // "" stops it. Returns why the button cannot be read, "" when it can.
-    virtual std::string pollAim(std::string_view button, ButtonSide side) = 0;
+    // The aiming poller: polls the input (aim_input.h) every kAimPollPeriod without hooks,
+    // grabs or anything that reaches another process — a mouse button on the side the player
+    // chose (aim_button.h: buttonToRead decides which button that is), a key, a controller
+    // (looked for again every kPadLookPeriod while it is not there) — and hands each change
+    // (AimSampler) to Desktop::aimSampled on the program's thread; none stops it. Returns why
+    // polling cannot start, "" when it runs.
+    virtual std::string pollAim(const std::optional<AimInput>& input) = 0;
 
     // The active program: the file name of the program in front ("game.exe"), "" for none.
     virtual std::string activeProgram() = 0;

@@ -26,12 +26,6 @@ bool aimAllows(AimMode mode, bool held) {
     return true;
 }
 
-std::optional<bool> AimTracker::sample(bool down) {
-    if (down == held_) return std::nullopt;
-    held_ = down;
-    return down;
-}
-
 State screenState(State stored, std::optional<std::size_t> ruleProfile, AimMode mode, bool held,
                   std::optional<std::size_t> aimProfile) {
     if (mode != AimMode::ProfileWhileHeld || !held) aimProfile.reset();

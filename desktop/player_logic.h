@@ -33,17 +33,6 @@ AimMode aimMode(std::string_view word);
 // Whether aiming lets the crosshair show while the button is (not) held.
 bool aimAllows(AimMode mode, bool held);
 
-// The aiming button as the poller samples it: reports a change once, at the first sample
-// that differs from the last reported state.
-class AimTracker {
-public:
-    std::optional<bool> sample(bool down);
-    bool held() const { return held_; }
-
-private:
-    bool held_ = false;
-};
-
 // What the screen shows instead of the stored state: the rule's profile in place of the
 // active one, the aiming profile in place of both while the button is held, and the crosshair
 // hidden while aiming asks for it. Without an aiming profile (none chosen, or its profile gone)

@@ -40,6 +40,18 @@ inline constexpr char kAimProfileGone[] =
 inline constexpr char kAimProfileNone[] =
     "Профиль для прицеливания не выбран: пока кнопка зажата, остаётся обычный прицел. Выберите профиль в "
     "«Настройки» › «Прицеливание».";
+// The aiming controller, on the warning line. The crosshair then shows as if nothing were held.
+inline constexpr char kPadMissing[] =
+    "Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "
+    "Подключите геймпад — Велтрейн найдёт его сам.";
+inline constexpr char kPadGone[] =
+    "Геймпад для прицеливания отключён: прицел показан, как будто ничего не зажато. "
+    "Подключите его снова — перезапускать Велтрейн не нужно.";
+// The system's words follow these two.
+inline constexpr char kPadDenied[] =
+    "Нет доступа к геймпаду для прицеливания (его даёт сеанс рабочего стола, вне сеанса — группа input), "
+    "прицел показан, как будто ничего не зажато: ";
+inline constexpr char kPadFailed[] = "Геймпад для прицеливания не читается, прицел показан, как будто ничего не зажато: ";
 
 // A fault caught on the thread that owns the overlay, shown in the editor's warning line.
 inline constexpr char kOutOfMemory[] = "Недостаточно памяти.";

@@ -11,7 +11,7 @@ const RETRY = 1500;
 
 /**
  * @typedef {{Low:number, High:number}} Bounds
- * @typedef {{Keys:Object<string, string>, Refused:Object<string, string>, Rules:number, ProgramLength:number,
+ * @typedef {{Keys:Object<string, string>, AimKeys:Object<string, string>, AimThreshold:Bounds, Refused:Object<string, string>, Rules:number, ProgramLength:number,
  *   DefaultKeys:Object<string, string>, Actions:Array<{Key:string, Label:string, Word:string}>, Profiles:number, NameLength:number,
  *   Ranges:Object<'ArmLength'|'ArmWidth'|'ArmGap'|'LayerSize'|'LayerWidth'|'Angle'|'Outline'|'Opacity'|'ImageSize'|'Anchor'|'Offset', Bounds>,
  *   RingForms:string[], ArmForms:string[], Upload:{Bytes:number, Side:number, Pixels:number}}} Limits

@@ -66,18 +66,17 @@ export const setHotkey = (name, keys) => savePlayer((s) => { s[name] = keys; });
 export const setHotkeys = (keys) => savePlayer((s) => { Object.assign(s, keys); });
 
 /**
- * When the crosshair hides for aiming, with which button and on which side of the system's swap,
- * and which profile shows while the button is held (a new choice is never broken).
- * @param {{Aim?:string, AimButton?:string, AimButtonMapping?:string, AimProfile?:string}} patch @returns {Promise<Written>}
+ * @typedef {{Aim?:string, AimButton?:string, AimButtonMapping?:string, AimProfile?:string, AimDevice?:string,
+ *   AimKey?:string, AimPad?:string, AimThreshold?:number}} AimPatch
+ */
+/**
+ * When the crosshair hides for aiming, and with which input: a mouse button (on which side of
+ * the system's swap), a key or a controller; and which profile shows while the input is held
+ * (a new choice is never broken). @param {AimPatch} patch @returns {Promise<Written>}
  */
 export const setAiming = (patch) => savePlayer((s) => {
-  if (patch.Aim !== undefined) s.Aim = patch.Aim;
-  if (patch.AimButton !== undefined) s.AimButton = patch.AimButton;
-  if (patch.AimButtonMapping !== undefined) s.AimButtonMapping = patch.AimButtonMapping;
-  if (patch.AimProfile !== undefined) {
-    s.AimProfile = patch.AimProfile;
-    delete s.AimProfileBroken;
-  }
+  for (const [name, value] of Object.entries(patch)) if (value !== undefined) s[name] = value;
+  if (patch.AimProfile !== undefined) delete s.AimProfileBroken;
 });
 
 /** Adds a game rule. @param {string} program @param {string} profile @returns {Promise<Written>} */

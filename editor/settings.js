@@ -3,7 +3,7 @@
 // caused them; a control always shows what is stored, so a change the program refused goes back.
 import { T } from './texts.js';
 import { $, el, btn, group, keepFocus } from './dom.js';
-import { sw, choice } from './controls.js';
+import { sw, choice, field, rangeOf } from './controls.js';
 import { combination, keyParts, winKey, refusedKeys, programName, ruleFor } from './hotkeys.js';
 import { subscribe } from './topics.js';
 import { working, selected, isStopped } from './profile-store.js';
@@ -180,30 +180,110 @@ export function setupSettings() {
 
   // ------------------------------------------------------------ aiming
 
+  /** the aiming key capture waits for a key */
+  let aimCapture = false;
+  /** what the capture tells the player, beside the card's errors */
+  let aimHint = '';
+  /** @type {any} the threshold's save waits for the slider to rest */
+  let thresholdTimer = null;
+  /** A threshold's save waits this many ms after the last move, so a drag is one write. */
+  const THRESHOLD_REST = 400;
+
+  const saveAim = async (/** @type {import('./player-store.js').AimPatch} */ patch) => {
+    aimHint = '';
+    errors.aim = (await setAiming(patch)).failed;
+    drawAim(playerSettings());
+  };
+
+  const stopAimCapture = (/** @type {string} */ hint) => {
+    aimCapture = false;
+    aimHint = hint;
+    drawAim(playerSettings());
+  };
+
+  /** A key press while the aiming key is captured: any key the program knows, modifiers too. @param {KeyboardEvent} e */
+  const captureAimKey = (e) => {
+    if (!aimCapture || e.repeat) return;
+    if (e.code === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) return; // leaves the control, which ends the capture
+    e.preventDefault();
+    e.stopPropagation();
+    if (e.code === 'Escape') return stopAimCapture('');
+    const keys = /** @type {import('./limits-store.js').Limits} */ (programLimits()).AimKeys;
+    if (!Object.hasOwn(keys, e.code)) return stopAimCapture(T.aimKeyUnknown);
+    aimCapture = false;
+    saveAim({ AimKey: keys[e.code] });
+  };
+
+  /** The key in use and the button that captures another. @param {any} player @returns {HTMLElement} */
+  const aimKeyRow = (player) => {
+    const row = el('div', 'choice aim-key');
+    const shown = el('span', 'combo');
+    shown.append(el('kbd', '', String(player.Settings.AimKey || 'Shift')));
+    const change = btn(aimCapture ? T.aimKeyWaiting : T.change, 'quiet small', () => {
+      aimCapture = !aimCapture;
+      aimHint = aimCapture ? T.aimKeyHint : '';
+      drawAim(playerSettings());
+    });
+    change.dataset.key = 'aim-key';
+    change.setAttribute('aria-label', (aimCapture ? T.aimKeyWaiting : T.change) + ': ' + T.aimKey);
+    change.setAttribute('aria-pressed', String(aimCapture));
+    change.setAttribute('aria-describedby', 'aim-error');
+    change.addEventListener('keydown', captureAimKey);
+    change.addEventListener('blur', () => setTimeout(() => {
+      if (aimCapture && !document.activeElement?.matches('[data-key="aim-key"]')) stopAimCapture('');
+    }));
+    row.append(el('span', 'choice-text', T.aimKey), shown, change);
+    return row;
+  };
+
+  /** The controller's choices: which control, and for a trigger how far it must go. @param {any} player @returns {HTMLElement[]} */
+  const aimPadRows = (player) => {
+    const pad = player.Settings.AimPad || 'lt';
+    const rows = [choice(T.aimPad, T.aimPads, pad, (v) => saveAim({ AimPad: v }))];
+    if (pad === 'lt' || pad === 'rt') {
+      const bounds = /** @type {import('./limits-store.js').Limits} */ (programLimits()).AimThreshold;
+      rows.push(field(T.aimThreshold, rangeOf(bounds, 1, '%'), Number(player.Settings.AimThreshold ?? 20), (v) => {
+        clearTimeout(thresholdTimer);
+        thresholdTimer = setTimeout(() => saveAim({ AimThreshold: v }), THRESHOLD_REST);
+      }));
+    }
+    rows.push(el('p', 'field-hint', T.aimPadHint));
+    return rows;
+  };
+
   const drawAim = (/** @type {any} */ player) => {
     const box = $('aim');
     keepFocus(box, () => {
       box.replaceChildren();
-      const save = async (/** @type {{Aim?:string, AimButton?:string, AimButtonMapping?:string, AimProfile?:string}} */ patch) => {
-        errors.aim = (await setAiming(patch)).failed;
-        drawAim(playerSettings());
-      };
       const aim = group();
       aim.classList.add('stacked');
-      const mode = choice('Когда показывать прицел', T.aimModes, player.Settings.Aim,
-        (v) => save(v === 'profile' ? { Aim: v, AimProfile: aimProfileFor(player.Settings) } : { Aim: v }));
-      const button = choice('Кнопка мыши', [['right', 'правая'], ['middle', 'средняя'], ['x1', 'боковая 1'], ['x2', 'боковая 2']],
-        player.Settings.AimButton, (v) => save({ AimButton: v }));
-      // Files from before the choice hold none: the system's swap is followed, as it was then.
-      const side = choice(T.aimSide, T.aimSides, player.Settings.AimButtonMapping || 'logical',
-        (v) => save({ AimButtonMapping: v }));
-      // Without hiding, no button counts: the choices wait, greyed, until a mode needs them.
-      button.querySelector('select').disabled = !player.Settings.Aim;
-      side.querySelector('select').disabled = !player.Settings.Aim;
+      const on = Boolean(player.Settings.Aim);
+      const device = player.Settings.AimDevice || 'mouse';
+      const mode = choice(T.aimModeTitle, T.aimModes, player.Settings.Aim,
+        (v) => saveAim(v === 'profile' ? { Aim: v, AimProfile: aimProfileFor(player.Settings) } : { Aim: v }));
+      const source = choice(T.aimDevice, T.aimDevices, device, (v) => {
+        aimCapture = false;
+        saveAim({ AimDevice: v });
+      });
       aim.append(mode);
-      if (player.Settings.Aim === 'profile') aim.append(...aimProfileChoice(player.Settings, (v) => save({ AimProfile: v })));
-      aim.append(button, side, el('p', 'field-hint', T.aimSideHint),
-        noteLine('aim-error', errors.aim ? T.notStored(errors.aim) : ''));
+      if (player.Settings.Aim === 'profile') aim.append(...aimProfileChoice(player.Settings, (v) => saveAim({ AimProfile: v })));
+      aim.append(source);
+      if (device === 'key') {
+        aim.append(aimKeyRow(player));
+      } else if (device === 'pad') {
+        aim.append(...aimPadRows(player));
+      } else {
+        const button = choice(T.aimButton, T.aimButtons, player.Settings.AimButton, (v) => saveAim({ AimButton: v }));
+        // Files from before the choice hold none: the system's swap is followed, as it was then.
+        const side = choice(T.aimSide, T.aimSides, player.Settings.AimButtonMapping || 'logical',
+          (v) => saveAim({ AimButtonMapping: v }));
+        aim.append(button, side, el('p', 'field-hint', T.aimSideHint));
+      }
+      // Without hiding, no input counts: the choices wait, greyed, until a mode needs them.
+      aim.querySelectorAll('select, input, button').forEach((control) => {
+        if (control !== mode.querySelector('select')) /** @type {HTMLInputElement} */ (control).disabled = !on;
+      });
+      aim.append(noteLine('aim-error', errors.aim ? T.notStored(errors.aim) : aimHint));
       if (player.AimWarning) aim.append(el('p', 'field-hint', player.AimWarning));
       box.append(aim);
     }, true);

@@ -23,6 +23,7 @@ constexpr char kNoXInput[] = "X-сервер без расширения XInput 
 constexpr char kNoPointer[] = "у X-сервера нет указателя: кнопку прицеливания не прочитать.";
 constexpr char kNoLibrary[] = "библиотеки XInput 2 не загрузить, кнопку прицеливания не прочитать: ";
 constexpr char kNoAnswer[] = "состояние кнопок мыши не прочитать: X-сервер не ответил.";
+constexpr char kNoKeyAnswer[] = "состояние клавиатуры не прочитать: X-сервер не ответил.";
 
 }  // namespace
 
@@ -74,6 +75,23 @@ Result<bool> AimButtons::held(int button) {
     const int length = xi_->pointerButtonsLength(reply.get());
     const int word = button / 32;
     return {word < length && ((words[word] >> (button % 32)) & 1U) != 0, std::nullopt};
+}
+
+void AimButtons::askKeys() {
+    askedKeys_ = xcb_query_keymap(connection_.get()).sequence;
+    xcb_flush(connection_.get());
+}
+
+Result<bool> AimButtons::keysHeld(std::span<const std::uint8_t> codes) {
+    if (!askedKeys_) askKeys();
+    const xcb_query_keymap_cookie_t cookie{*askedKeys_};
+    askedKeys_.reset();
+    const auto reply = owned(xcb_query_keymap_reply(connection_.get(), cookie, nullptr));
+    if (!reply) return Result<bool>::fail(kNoKeyAnswer);
+    // 32 bytes, bit n of them key code n.
+    for (const std::uint8_t code : codes)
+        if ((reply->keys[code / 8] >> (code % 8)) & 1U) return {true, std::nullopt};
+    return {false, std::nullopt};
 }
 
 Result<bool> AimButtons::down(std::string_view aimButton) {

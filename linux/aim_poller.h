@@ -1,38 +1,53 @@
 #pragma once
-// The aiming button polled on a thread of its own, over a connection of its own. Each period
-// the thread wakes on its timer, asks the server and waits for the answer, so a press is seen
-// within one period and a round trip. The period is twice Windows' kAimPollPeriod: there a
-// read of the state stays in the process, here each question wakes the X server and its
-// answer wakes this thread, and a press is seen as soon as by an 8 ms poll that reads each
-// answer one period after asking. A change is reported once (AimTracker) through `changed`,
-// on the poller's thread; the program posts it to its main loop.
-// The thread sleeps in ppoll on an eventfd that stop() writes, so a period takes no lock and
-// wakes no condition variable.
+// The aiming input polled on a thread of its own, every kAimPollPeriod as on Windows. Each
+// period wakes the thread once: it reads the answer to the question the reader sent at the
+// end of the previous period, then asks again, so a press is seen within two periods. A
+// change is reported once (AimSampler) through `changed`, on the poller's thread; the program
+// posts it to its main loop.
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
-#include "linux/unique_fd.h"
+#include "desktop/aim_input.h"
 #include "model/error.h"
 
 namespace veltrane {
 
-class XButtonPoller {
+// One aiming device as the poller reads it, owned by the poller's thread.
+class AimReader {
 public:
-    XButtonPoller() = default;
-    XButtonPoller(const XButtonPoller&) = delete;
-    XButtonPoller& operator=(const XButtonPoller&) = delete;
-    ~XButtonPoller() { stop(); }
+    virtual ~AimReader() = default;
+    // Sends the question that the next read() answers (a reader that answers at once asks nothing).
+    virtual void ask() {}
+    // The device's state at `now`; an error ends polling (the X server is gone, and the main
+    // loop ends on its own connection).
+    [[nodiscard]] virtual Result<AimSample> read(std::chrono::steady_clock::time_point now) = 0;
+    // When to read next, given the next period's start: a reader with nothing to read before
+    // a later time (a controller looked for once a second) lets the thread sleep until then.
+    virtual std::chrono::steady_clock::time_point due(std::chrono::steady_clock::time_point next) const { return next; }
+};
 
-    // Starts polling `button` (aimButtonNumber's numbers) on $DISPLAY; an error when the
-    // server cannot be asked. A poller that runs is stopped first.
-    [[nodiscard]] Status start(int button, std::function<void(bool held)> changed);
+class AimPoller {
+public:
+    AimPoller() = default;
+    AimPoller(const AimPoller&) = delete;
+    AimPoller& operator=(const AimPoller&) = delete;
+    ~AimPoller() { stop(); }
+
+    // Starts polling `reader`. A poller that runs is stopped first.
+    void start(std::unique_ptr<AimReader> reader, std::function<void(const AimSample&)> changed);
     // Ends the polling and waits for the thread; nothing is reported afterwards.
     void stop();
     bool running() const { return thread_.joinable(); }
 
 private:
     std::thread thread_;
-    UniqueFd stopping_;  // readable once stop() was called
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
 };
 
 }  // namespace veltrane

@@ -9,7 +9,11 @@
 
 #include "desktop/player_logic.h"
 #include "linux/active_program.h"
-#include "linux/aim_buttons.h"
+#include "linux/aim_word.h"
+#include "linux/pad_reader.h"
+#include "linux/x_aim_readers.h"
+#include "linux/x_keymap.h"
+#include "model/aim_keys.h"
 #include "linux/autostart_entry.h"
 #include "linux/browser.h"
 #include "linux/editor_forward.h"
@@ -45,7 +49,6 @@ private:
     Program& program_;
 };
 
-std::string aimWord(int button, bool held) { return (held ? "aim-held:" : "aim-free:") + std::to_string(button); }
 
 // The programs with windows that the window manager lists, for the editor's choice of a rule's
 // program. The service thread asks, so it uses a connection of its own.
@@ -76,25 +79,39 @@ HotkeyRegistry& LinuxHost::hotkeys() {
     return *grabs_;
 }
 
-// The poller runs on the player's button; its reports come back to the main loop as actions
-// that name their button, so one from a poller stopped since is not taken for the new one.
-std::string LinuxHost::pollAim(std::string_view button, ButtonSide side) {
-    const std::optional<int> named = aimButtonNumber(button);
-    // X reports logical buttons; the map tells which one a physical button acts as.
-    const int number =
-        named ? buttonToRead(*named, side, pointerButtonMap(program_.x), ButtonReport::Logical) : 0;
+// The poller runs on the player's input; its reports come back to the main loop as actions
+// that carry the poll's number, so one from a poller stopped since is not taken for the new one.
+std::string LinuxHost::pollAim(const std::optional<AimInput>& input) {
     aim_.stop();
-    aimButton_ = number;
-    if (number == 0) return {};
-    const Status started = aim_.start(number, [this, number](bool held) { post(aimWord(number, held)); });
-    return started ? started->text : std::string();
+    ++aimPoll_;
+    if (!input) return {};
+    Result<std::unique_ptr<AimReader>> reader = aimReader(*input);
+    if (!reader) return reader.error->text;
+    aim_.start(std::move(reader.value), [this, poll = aimPoll_](const AimSample& sample) { post(aimWord(poll, sample)); });
+    return {};
+}
+
+Result<std::unique_ptr<AimReader>> LinuxHost::aimReader(const AimInput& input) {
+    switch (input.device) {
+        case AimDevice::Key: {
+            std::vector<std::uint8_t> codes = aimKeyCodes(program_.x, input.key);
+            if (codes.empty())
+                return Result<std::unique_ptr<AimReader>>::fail(
+                    "на клавиатуре нет клавиши «" + std::string(aimKeyName(input.key)) + "» для прицеливания.");
+            return keyReader(std::move(codes));
+        }
+        case AimDevice::Pad:
+            return {std::make_unique<PadReader>("/", input.pad, input.threshold), std::nullopt};
+        case AimDevice::Mouse: break;
+    }
+    // X reports logical buttons; the map tells which one a physical button acts as.
+    return buttonReader(buttonToRead(input.button, input.side, pointerButtonMap(program_.x), ButtonReport::Logical));
 }
 
 bool LinuxHost::aimReport(std::string_view word) {
-    const std::string held = aimWord(aimButton_, true);
-    const std::string free = aimWord(aimButton_, false);
-    if (word != held && word != free) return word.starts_with("aim-");
-    program_.desktop.aimChanged(word == held);
+    const std::optional<AimReport> report = readAimWord(word);
+    if (!report) return word.starts_with("aim-");
+    if (report->poll == aimPoll_) program_.desktop.aimSampled(report->sample);
     return true;
 }
 
@@ -179,9 +196,11 @@ bool LinuxHost::keyEvent(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         if (grabs_ && (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier))
             program_.desktop.keymapChanged([this] { grabs_->refreshKeymap(); });
-        // A left-handed switch changes which logical button a physical one is: the button to
-        // read is chosen again from the new map.
-        if (event.xmapping.request == MappingPointer) program_.desktop.restartAim();
+        // The aiming key's codes are the keymap's too, and a left-handed switch changes which
+        // logical button a physical one is: what to read is chosen again.
+        if (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier ||
+            event.xmapping.request == MappingPointer)
+            program_.desktop.restartAim();
         return true;
     }
     if ((event.type != KeyPress && event.type != KeyRelease) || !grabs_) return false;
@@ -192,7 +211,7 @@ bool LinuxHost::keyEvent(XEvent& event) {
 void LinuxHost::release() {
     grabs_.reset();  // lets the combinations go, before the display closes
     aim_.stop();
-    aimButton_ = 0;
+    ++aimPoll_;
 }
 
 PlayerHost LinuxHost::playerHost() {

@@ -30,7 +30,7 @@ public:
 
     RefreshOutput& output() override { return *output_; }
     HotkeyRegistry& hotkeys() override;
-    std::string pollAim(std::string_view button, ButtonSide side) override;
+    std::string pollAim(const std::optional<AimInput>& input) override;
     std::string activeProgram() override;
     bool post(std::string_view word) override;
     void watchPrograms(bool on) override;
@@ -48,8 +48,8 @@ public:
     void due(Clock::time_point now);
     // An X event for the key grabs (a grabbed key, a keymap change); true when it was one.
     bool keyEvent(_XEvent& event);
-    // A report of the aiming poller ("aim-held:<button>", "aim-free:<button>"), acted on; true
-    // when `word` is one (a report for a button no longer polled does nothing).
+    // A report of the aiming poller (linux/aim_word.h), acted on; true when `word` is one (a
+    // report of a poll stopped since does nothing).
     bool aimReport(std::string_view word);
     // Lets the key grabs go and stops the poller, before the display closes.
     void release();
@@ -59,6 +59,8 @@ public:
     void collectChildren();
 
 private:
+    // The reader of the player's aiming input, on the server's keymap and pointer map of now.
+    Result<std::unique_ptr<AimReader>> aimReader(const AimInput& input);
     // Where the forwarding page goes for the browser that opens HTML files.
     std::filesystem::path pagePlace();
 
@@ -66,9 +68,9 @@ private:
     std::optional<std::filesystem::path> snapPage_;  // a page written for a snap browser
     std::unique_ptr<RefreshOutput> output_;
     std::unique_ptr<XHotkeyRegistry> grabs_;
-    XButtonPoller aim_;
+    AimPoller aim_;
     pid_t opener_ = 0;   // the last xdg-open started, until it ended
-    int aimButton_ = 0;  // the button polled (aimButtonNumber); 0 while polling is off
+    unsigned aimPoll_ = 0;  // the number of the aiming poll that runs or ran last
     std::optional<Clock::time_point> liveDeadline_;
     std::optional<Clock::time_point> nextLook_;
 };

@@ -1,4 +1,4 @@
-# The X11 input side of the Linux program: hotkey grabs, the aiming button, the active
+# The X11 input side of the Linux program: hotkey grabs, the aiming button, key and controller, the active
 # program and the autostart entry. Included from linux/CMakeLists.txt.
 find_package(X11 REQUIRED)
 if(NOT TARGET X11::Xi)
@@ -24,6 +24,9 @@ add_library(veltrane_linux_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/aim_buttons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pointer_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aim_poller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x_aim_readers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pad_events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pad_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/active_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autostart_entry.cpp
 )

@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "key_symbols.h"
+#include "model/aim_keys.h"
 
 namespace veltrane {
 namespace {
@@ -38,6 +40,25 @@ KeyCode keyCodeOf(::Display* display, unsigned vk) {
     if (const KeyCode code = XKeysymToKeycode(display, *sym)) return code;
     if (vk >= 0x7C && vk <= 0x87) return keyNamed(display, "FK" + std::to_string(vk - 0x70 + 1));
     return 0;
+}
+
+std::vector<std::uint8_t> aimKeyCodes(::Display* display, unsigned vk) {
+    std::vector<KeySym> syms;
+    switch (vk) {
+        case kVkShift: syms = {XK_Shift_L, XK_Shift_R}; break;
+        case kVkCtrl: syms = {XK_Control_L, XK_Control_R}; break;
+        // Right Alt is AltGr (ISO_Level3_Shift) on many keymaps: still the key the player holds.
+        case kVkAlt: syms = {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_ISO_Level3_Shift}; break;
+        case kVkCapsLock: syms = {XK_Caps_Lock}; break;
+        default: {
+            const KeyCode code = keyCodeOf(display, vk);
+            return code ? std::vector<std::uint8_t>{code} : std::vector<std::uint8_t>{};
+        }
+    }
+    std::vector<std::uint8_t> codes;
+    for (const KeySym sym : syms)
+        if (const KeyCode code = XKeysymToKeycode(display, sym)) codes.push_back(code);
+    return codes;
 }
 
 bool serverKeeps(::Display* display, KeyCode code, unsigned modifiers) {

@@ -4,6 +4,9 @@
 // read once per grab, so a keymap changed since is read afresh.
 #include <X11/X.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "x_display.h"
 
 namespace veltrane {
@@ -12,6 +15,10 @@ namespace veltrane {
 // their XKB key names (FK13...) where no key carries the F13... KeySym: the usual Linux keymaps
 // give those keys launcher KeySyms (XF86Tools...).
 KeyCode keyCodeOf(::Display* display, unsigned vk);
+
+// The key codes of an aiming key (model/aim_keys.h): both sides' keys of a modifier (Shift_L
+// and Shift_R…), else keyCodeOf's one; empty when the keyboard has none.
+std::vector<std::uint8_t> aimKeyCodes(::Display* display, unsigned vk);
 
 // Whether the key under these modifiers runs a server action instead of reaching clients:
 // switching virtual terminals (Ctrl+Alt+F1...F12 on most keymaps) or ending the server

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/aim_keys.h"
 #include "model/file_names.h"
 #include "model/hotkey.h"
 #include "model/utf8.h"
@@ -60,6 +61,8 @@ bool valid(const Settings& s) {
     if (!oneOf(s.Aim, {"", "hide", "show", "profile"}) || !oneOf(s.AimButton, {"right", "middle", "x1", "x2"})) return false;
     if (!oneOf(s.AimButtonMapping, {"logical", "physical"})) return false;
     if (s.AimProfile.size() > kMaxProfileNameBytes) return false;
+    if (!oneOf(s.AimDevice, {"mouse", "key", "pad"}) || !oneOf(s.AimPad, {"lt", "rt", "lb", "rb"})) return false;
+    if (!aimKeyCode(s.AimKey) || s.AimThreshold < kMinAimThreshold || s.AimThreshold > kMaxAimThreshold) return false;
     if (s.Rules.size() > kMaxRules) return false;
     return std::all_of(s.Rules.begin(), s.Rules.end(), validRule);
 }

@@ -53,6 +53,13 @@ struct Settings {
     // written only when set, so the file keeps the form older versions read.
     std::string AimProfile;
     bool AimProfileBroken = false;
+    // The aiming input's device and its choices. Files without them read as the mouse button,
+    // as before; each is written only when it differs from its default, so such a file keeps
+    // its form.
+    std::string AimDevice = "mouse";     // "mouse" (AimButton), "key" (AimKey), "pad" (AimPad)
+    std::string AimKey = "Shift";        // a name of aimKeys() (model/aim_keys.h)
+    std::string AimPad = "lt";           // the controller's "lt"/"rt" trigger or "lb"/"rb" bumper
+    std::int64_t AimThreshold = 20;      // % of a trigger's travel past which it counts as held
     std::vector<GameRule> Rules;
     KeptFields Kept;  // a newer version's members, written back after the known ones
     bool operator==(const Settings&) const = default;
@@ -63,6 +70,10 @@ Settings factorySettings(std::string_view system);
 
 inline constexpr std::int64_t kSettingsVersion = 1;
 inline constexpr std::size_t kMaxRules = 64;
+// AimThreshold's bounds: a worn trigger may never reach its end, and one at rest may not sit
+// exactly at its start.
+inline constexpr std::int64_t kMinAimThreshold = 5;
+inline constexpr std::int64_t kMaxAimThreshold = 95;
 // A program's file name in UTF-16 units, as Windows counts it (MAX_PATH); the editor gets it
 // from the program.
 inline constexpr std::size_t kMaxProgramUnits = 260;
@@ -77,7 +88,7 @@ inline const std::string& hotkeyText(const Settings& settings, Action action) {
 
 // True when every field holds an accepted value: every hotkey parses (or is "" where its action
 // has no factory combination) and no two are the same, the aim
-// words are known, at most 64 rules, each valid (validRule).
+// words and the aiming key are known, the threshold within its bounds, at most 64 rules, each valid (validRule).
 bool valid(const Settings& settings);
 
 // An executable's file name without folders, as either system names one ("game.exe" on

@@ -57,6 +57,10 @@ void read(const Json& j, Settings& s) {
         else if (sameWord(k, "AimButtonMapping")) read(v, s.AimButtonMapping);
         else if (sameWord(k, "AimProfile")) read(v, s.AimProfile);
         else if (sameWord(k, "AimProfileBroken")) read(v, s.AimProfileBroken);
+        else if (sameWord(k, "AimDevice")) read(v, s.AimDevice);
+        else if (sameWord(k, "AimKey")) read(v, s.AimKey);
+        else if (sameWord(k, "AimPad")) read(v, s.AimPad);
+        else if (sameWord(k, "AimThreshold")) read(v, s.AimThreshold);
         else if (sameWord(k, "Rules")) read(v, s.Rules);
         else keepField(s.Kept, k, v);
     });
@@ -88,6 +92,15 @@ Result<T> parseRecord(std::string_view text, T value, bool ignoreTrailing) {
     return {std::move(value), {}};
 }
 
+// The aiming device's fields, each only where it differs from its default.
+void writeAimDevice(ObjectWriter& writer, const Settings& s) {
+    const Settings defaults;
+    if (s.AimDevice != defaults.AimDevice) writer.field("AimDevice", s.AimDevice);
+    if (s.AimKey != defaults.AimKey) writer.field("AimKey", s.AimKey);
+    if (s.AimPad != defaults.AimPad) writer.field("AimPad", s.AimPad);
+    if (s.AimThreshold != defaults.AimThreshold) writer.field("AimThreshold", s.AimThreshold);
+}
+
 }  // namespace
 
 void writeSettings(std::string& out, const Settings& s) {
@@ -102,6 +115,7 @@ void writeSettings(std::string& out, const Settings& s) {
     if (s.AimButtonMapping != "logical") writer.field("AimButtonMapping", s.AimButtonMapping);
     if (!s.AimProfile.empty()) writer.field("AimProfile", s.AimProfile);
     if (s.AimProfileBroken) writer.field("AimProfileBroken", true);
+    writeAimDevice(writer, s);
     writer.with("Rules", [&](std::string& o) {
             writeArray(o, s.Rules, [](std::string& r, const GameRule& rule) {
                 ObjectWriter row(r);

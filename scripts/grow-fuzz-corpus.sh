@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seeds=()
 [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
-pngsuite="$(cd .. && pwd)/shared/testdata/pngsuite/png"
+pngsuite="$(scripts/shared-dir.sh)/testdata/pngsuite/png"
 if [ "$name" = decode_import ] && [ -d "$pngsuite" ]; then seeds+=("$pngsuite"); fi
 kept=()
 [ -d "fuzz/corpus/$name" ] && kept+=("fuzz/corpus/$name")

@@ -5,5 +5,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset windows >/dev/null
-cmake --build build/windows --target Veltrane veltrane_gamebar post_message -j"${VELTRANE_JOBS:-2}"
+cmake --build build/windows --target Veltrane veltrane_gamebar post_message desktop_anchor -j"${VELTRANE_JOBS:-2}"
 VELTRANE_WINDOWS_BUILD=build/windows exec node --test --test-concurrency=1 --test-reporter=spec tests/e2e/*.test.mjs

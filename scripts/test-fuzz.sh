@@ -27,7 +27,7 @@ for source in "${sources[@]}"; do names+=("$(basename "$source" _fuzz.cpp)"); do
 cmake --preset asan >/dev/null
 cmake --build "$build" -j"$jobs" --target "${names[@]/#/fuzz_}"
 
-pngsuite="$(cd .. && pwd)/shared/testdata/pngsuite/png"
+pngsuite="$(scripts/shared-dir.sh)/testdata/pngsuite/png"
 mkdir -p "$build/findings"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
@@ -43,7 +43,10 @@ fuzz_one() {
   local seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
-  if [ "$name" = decode_import ] && [ -d "$pngsuite" ]; then seeds+=("$pngsuite"); fi
+  if [ "$name" = decode_import ]; then
+    [ -d "$pngsuite" ] || { echo "PngSuite missing: $pngsuite (set VELTRANE_SHARED)" >&2; return 1; }
+    seeds+=("$pngsuite")
+  fi
   # A finding of an earlier run would otherwise be named as this run's.
   rm -f "$build/findings/$name"-*
   local status=0

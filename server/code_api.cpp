@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codes/cs2_export.h"
@@ -22,22 +23,37 @@ namespace veltrane {
 
 namespace {
 
-void answerProfile(Response& response, const codes::Imported& imported) {
+// The answer of every code route: what it made, the profile or the code, under its name, and
+// what the other side cannot carry.
+template <class Made>
+void answerMade(Response& response, std::string_view name, const Made& made, const std::vector<std::string>& lost) {
     std::string body;
-    ObjectWriter(body).field("Profile", imported.profile).with("Lost", [&](std::string& o) {
-        writeArray(o, imported.lost);
-    });
+    ObjectWriter(body).field(name, made).with("Lost", [&](std::string& o) { writeArray(o, lost); });
     json(response, std::move(body) + "\n");
 }
 
-void answerCode(Response& response, const std::string& code, const std::vector<std::string>& lost) {
-    std::string body;
-    ObjectWriter(body).field("Code", code).with("Lost", [&](std::string& o) { writeArray(o, lost); });
-    json(response, std::move(body) + "\n");
+// The profile an import made, or the import's own text.
+void answerImported(Response& response, const Result<codes::Imported>& imported) {
+    if (!imported) {
+        plainText(response, 400, imported.error->text);
+        return;
+    }
+    answerMade(response, "Profile", imported.value.profile, imported.value.lost);
+}
+
+// A Veltrane code carries the whole profile: the same record as the games' codes, nothing lost.
+struct WholeCode {
+    std::string code;
+    std::vector<std::string> lost;
+};
+
+Result<WholeCode> veltraneCode(const Profile& profile, int /*monitorHeight*/) {
+    Result<std::string> code = codes::encodeVeltrane(profile);
+    return {{std::move(code.value), {}}, std::move(code.error)};
 }
 
 // The valid profile in the body made into a code by make(profile, monitor height), which
-// answers a Result of a record with code and lost, or of the code alone.
+// answers a Result of a record with code and lost.
 template <class Make>
 void exportWith(App& app, const Request& request, Response& response, Make make) {
     Result<Profile> profile = parseProfile(request.body, Trailing::Ignore);
@@ -50,10 +66,7 @@ void exportWith(App& app, const Request& request, Response& response, Make make)
         plainText(response, 422, exported.error->text);
         return;
     }
-    if constexpr (std::is_same_v<decltype(exported.value), std::string>)
-        answerCode(response, exported.value, {});
-    else
-        answerCode(response, exported.value.code, exported.value.lost);
+    answerMade(response, "Code", exported.value.code, exported.value.lost);
 }
 
 // One member of the Overwatch 2 values, its name in any letter case: a later duplicate wins,
@@ -111,12 +124,7 @@ void importCode(App& app, const Request& request, Response& response) {
         plainText(response, 400, kTextBadProfile);
         return;
     }
-    Result<codes::Imported> imported = codes::importCode(code.value, chosenMonitorHeight(app));
-    if (!imported) {
-        plainText(response, 400, imported.error->text);
-        return;
-    }
-    answerProfile(response, imported.value);
+    answerImported(response, codes::importCode(code.value, chosenMonitorHeight(app)));
 }
 
 void exportCs2Code(App& app, const Request& request, Response& response) {
@@ -128,7 +136,7 @@ void exportValorantCode(App& app, const Request& request, Response& response) {
 }
 
 void exportVeltraneCode(App& app, const Request& request, Response& response) {
-    exportWith(app, request, response, [](const Profile& p, int) { return codes::encodeVeltrane(p); });
+    exportWith(app, request, response, veltraneCode);
 }
 
 void importOverwatch(App& app, const Request& request, Response& response) {
@@ -137,12 +145,7 @@ void importOverwatch(App& app, const Request& request, Response& response) {
         plainText(response, 400, kTextBadProfile);
         return;
     }
-    Result<codes::Imported> imported = codes::overwatchProfile(values.value, chosenMonitorHeight(app));
-    if (!imported) {
-        plainText(response, 400, imported.error->text);
-        return;
-    }
-    answerProfile(response, imported.value);
+    answerImported(response, codes::overwatchProfile(values.value, chosenMonitorHeight(app)));
 }
 
 int chosenMonitorHeight(App& app) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "images/limits.h"
+#include "model/aim_keys.h"
 #include "model/forms.h"
 #include "model/hotkey.h"
 #include "model/hotkey_refusal.h"
@@ -80,6 +81,12 @@ void readLimits(App& app, const Request&, Response& response) {
                   ObjectWriter refused(o);
                   for (const auto& [name, reason] : refusedHotkeys(system)) refused.field(name, reason);
               })
+        .with("AimKeys",
+              [](std::string& o) {
+                  ObjectWriter keys(o);
+                  for (const HotkeyKey& key : aimKeys()) keys.field(key.browserCode, key.name);
+              })
+        .with("AimThreshold", range({static_cast<double>(kMinAimThreshold), static_cast<double>(kMaxAimThreshold)}))
         .field("Rules", kMaxRules)
         .field("ProgramLength", kMaxProgramUnits)
         .with("DefaultKeys", [&](std::string& o) { writeDefaultKeys(o, system); })

@@ -23,7 +23,7 @@ inline constexpr std::string_view kTextRulesNotSaved =
 inline constexpr std::string_view kTextAutostartFailed = "Не удалось изменить автозапуск: ";
 // On the aiming card and, once, on the warning line while PlayerSettings::aimBlocked holds.
 inline constexpr std::string_view kTextAimBlocked =
-"Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. "
+"Игра запущена от имени администратора: Велтрейн не видит кнопку прицеливания. "
     "Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): "
     "он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» "
     "в карточке «Запуск» на странице «Настройки».";

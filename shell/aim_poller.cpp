@@ -1,7 +1,7 @@
 #include "shell/aim_poller.h"
 
-#include "desktop/player_logic.h"
 #include "shell/messages.h"
+#include "shell/windows_player.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -17,13 +17,27 @@ win32::UniqueHandle makeTimer() {
     return win32::UniqueHandle(timer);
 }
 
+// Arms the timer to fire after `delay` and then every period.
+bool arm(HANDLE timer, std::chrono::milliseconds delay) {
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>(delay.count()) * 10000;  // relative, in 100 ns units
+    return SetWaitableTimer(timer, &due, AimPoller::kPeriodMs, nullptr, nullptr, FALSE) != 0;
+}
+
 }  // namespace
 
-void AimPoller::start(HWND window, int virtualKey) {
+AimPoller::Read AimPoller::keyState(int virtualKey) {
+    return [virtualKey](std::chrono::steady_clock::time_point, unsigned long&) {
+        return AimSample{DeviceState::Present, (GetAsyncKeyState(virtualKey) & 0x8000) != 0, {}};
+    };
+}
+
+void AimPoller::start(HWND window, unsigned poll, Read read, Due due) {
     stop();
     stopEvent_ = win32::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!stopEvent_) return;
-    thread_ = std::thread([this, window, virtualKey] { run(window, virtualKey); });
+    thread_ = std::thread(
+        [this, window, poll, read = std::move(read), due = std::move(due)] { run(window, poll, read, due); });
 }
 
 void AimPoller::stop() {
@@ -33,22 +47,29 @@ void AimPoller::stop() {
     stopEvent_.reset();
 }
 
-void AimPoller::run(HWND window, int virtualKey) {
+void AimPoller::run(HWND window, unsigned poll, const Read& read, const Due& due) {
+    using Clock = std::chrono::steady_clock;
     win32::UniqueHandle timer = makeTimer();
     if (!timer) return;
     const HANDLE waits[] = {stopEvent_.get(), timer.get()};
-    AimTracker tracker;
-    // One periodic timer: each poll costs one wait and one key-state read, nothing more.
-    LARGE_INTEGER due;
-    due.QuadPart = -static_cast<LONGLONG>(kPeriodMs) * 10000;  // relative, in 100 ns units
-    if (!SetWaitableTimer(timer.get(), &due, kPeriodMs, nullptr, nullptr, FALSE)) return;
+    AimSampler sampler;
+    // One periodic timer: each poll costs one wait and one reading, nothing more. A reading
+    // that is not worth making before a later time moves the timer there once.
+    if (!arm(timer.get(), kAimPollPeriod)) return;
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-        const bool down = (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
-        if (const auto change = tracker.sample(down)) PostMessageW(window, kAimMessage, *change ? 1 : 0, 0);
+        const auto now = Clock::now();
+        unsigned long code = 0;
+        const AimSample sample = read(now, code);
+        if (sampler.sample(sample)) {
+            const AimMessageData message = aimMessage(poll, sample, code);
+            PostMessageW(window, kAimMessage, message.wParam, message.lParam);
+        }
+        if (!due) continue;
+        const auto next = now + kAimPollPeriod;
+        const auto later = due(next);
+        if (later > next && !arm(timer.get(), std::chrono::ceil<std::chrono::milliseconds>(later - now))) return;
     }
     CancelWaitableTimer(timer.get());
-    // The button counts as released once polling ends.
-    if (tracker.held()) PostMessageW(window, kAimMessage, 0, 0);
 }
 
 }  // namespace veltrane

@@ -1,6 +1,7 @@
 #include "shell/windows_host.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "desktop/aim_button.h"
@@ -18,6 +19,7 @@
 #include "shell/widget_frame.h"
 #include "shell/win32/text.h"
 #include "shell/windows_player.h"
+#include "shell/xinput_pad.h"
 
 namespace veltrane {
 namespace {
@@ -61,26 +63,53 @@ void WindowsHost::attach(HWND window) {
     elevated_ = selfElevated();
 }
 
-std::string WindowsHost::pollAim(std::string_view button, ButtonSide side) {
-    aimButton_ = std::string(button);
-    const std::optional<int> named = aimButtonNumber(button);
-    // GetAsyncKeyState reads physical buttons; SM_SWAPBUTTON says what the system made of them.
-    const std::span<const std::uint8_t> map = swapButtonMap(GetSystemMetrics(SM_SWAPBUTTON) != 0);
-    const int key = named ? buttonVirtualKey(buttonToRead(*named, side, map, ButtonReport::Physical)) : 0;
-    if (key != aimKey_ || key == 0) {
-        aimKey_ = key;
-        if (key == 0) aim_.stop();
-        else aim_.start(shell_.window, key);
+std::string WindowsHost::pollAim(const std::optional<AimInput>& input) {
+    aim_.stop();
+    ++aimPoll_;
+    AimReading reading;
+    std::string problem;
+    if (input) {
+        Result<AimReading> made = aimRead(*input);
+        if (made) reading = std::move(made.value);
+        else problem = made.error->text;
     }
+    // GetAsyncKeyState is what UIPI keeps from an elevated game's foreground; XInput is not.
+    keyPolled_ = reading.read && input->device != AimDevice::Pad;
+    if (reading.read) aim_.start(shell_.window, aimPoll_, std::move(reading.read), std::move(reading.due));
     updateLookTimer();
     lookAtAccess(lastForeground_);
-    return {};
+    return problem;
 }
 
-void WindowsHost::buttonsSwapped() {
-    aimKey_ = -1;  // whatever it was, the physical button is asked again
-    shell_.desktop.restartAim();
+Result<WindowsHost::AimReading> WindowsHost::aimRead(const AimInput& input) {
+    switch (input.device) {
+        case AimDevice::Key: return {{AimPoller::keyState(static_cast<int>(input.key)), {}}, std::nullopt};
+        case AimDevice::Pad: {
+            Result<XInputPad> loaded = XInputPad::load();
+            if (!loaded) return Result<AimReading>::fail(*loaded.error);
+            // Both functions are copied into the poller's thread: one pad behind them.
+            auto pad = std::make_shared<XInputPad>(std::move(loaded.value));
+            AimReading reading;
+            reading.read = [pad, control = input.pad, threshold = input.threshold](auto now, unsigned long& code) {
+                return pad->read(control, threshold, now, code);
+            };
+            reading.due = [pad](auto next) { return pad->due(next); };
+            return {std::move(reading), std::nullopt};
+        }
+        case AimDevice::Mouse: break;
+    }
+    // GetAsyncKeyState reads physical buttons; SM_SWAPBUTTON says what the system made of them.
+    const std::span<const std::uint8_t> map = swapButtonMap(GetSystemMetrics(SM_SWAPBUTTON) != 0);
+    const int key = buttonVirtualKey(buttonToRead(input.button, input.side, map, ButtonReport::Physical));
+    return {{AimPoller::keyState(key), {}}, std::nullopt};
 }
+
+void WindowsHost::aimReport(WPARAM wParam, LPARAM lParam) {
+    const AimMessageReport report = veltrane::aimReport(wParam, lParam);
+    if (report.poll == aimPoll_) shell_.desktop.aimSampled(report.sample);
+}
+
+void WindowsHost::buttonsSwapped() { shell_.desktop.restartAim(); }
 
 std::string WindowsHost::activeProgram() {
     HWND foreground = GetForegroundWindow();
@@ -105,7 +134,7 @@ void WindowsHost::watchPrograms(bool on) {
 // The same timer serves the game rules and the check of the aiming button's access, which an
 // elevated process does not need.
 void WindowsHost::updateLookTimer() {
-    const bool on = watching_ || (aimKey_ != 0 && !elevated_);
+    const bool on = watching_ || (keyPolled_ && !elevated_);
     if (on == lookTimer_) return;
     lookTimer_ = on;
     if (on) {
@@ -127,7 +156,7 @@ void WindowsHost::lookTick() {
 // the poller. Told to the editor's aiming card and warning line.
 void WindowsHost::lookAtAccess(HWND foreground) {
     const HWND blocked = reinterpret_cast<HWND>(access_.blockedWindow());
-    const ForegroundLook look{aimKey_ != 0, elevated_, reinterpret_cast<std::uintptr_t>(foreground),
+    const ForegroundLook look{keyPolled_, elevated_, reinterpret_cast<std::uintptr_t>(foreground),
                               blocked && IsWindow(blocked)};
     if (!access_.look(look, [foreground] { return windowElevated(foreground); })) return;
     std::lock_guard lock(shell_.app.mu);

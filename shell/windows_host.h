@@ -1,7 +1,7 @@
 #pragma once
 // The Windows program's side of the desktop program (desktop/host.h): the layered window, the
-// widget's frame file and the renderer, RegisterHotKey, the aiming poller on the physical
-// button, the foreground program, window messages and timers, message boxes and the browser.
+// widget's frame file and the renderer, RegisterHotKey, the aiming poller (a physical
+// button, a key, an XInput controller), the foreground program, window messages and timers, message boxes and the browser.
 #include <windows.h>
 
 #include <chrono>
@@ -26,7 +26,7 @@ public:
 
     RefreshOutput& output() override;
     HotkeyRegistry& hotkeys() override { return hotkeys_; }
-    std::string pollAim(std::string_view button, ButtonSide side) override;
+    std::string pollAim(const std::optional<AimInput>& input) override;
     std::string activeProgram() override;
     bool post(std::string_view word) override;
     void watchPrograms(bool on) override;
@@ -45,19 +45,27 @@ public:
     // The look timer: whether an elevated game keeps the aiming button from the poller, then
     // the game rules' look at the foreground program.
     void lookTick();
+    // A kAimMessage of the poller, handed to the desktop program unless its poll ended since.
+    void aimReport(WPARAM wParam, LPARAM lParam);
     // The player swapped the mouse buttons (or swapped them back): the other physical button.
     void buttonsSwapped();
 
 private:
     void lookAtAccess(HWND foreground);
+    // The poller's reading of the input, and when it is due.
+    struct AimReading {
+        AimPoller::Read read;
+        AimPoller::Due due;
+    };
+    Result<AimReading> aimRead(const AimInput& input);
     void updateLookTimer();
 
     Shell& shell_;
     std::unique_ptr<RefreshOutput> output_;
     SystemHotkeys hotkeys_{nullptr};
     AimPoller aim_;
-    std::string aimButton_;  // the setting's word polled; "" while aiming is off
-    int aimKey_ = 0;         // the physical button polled; 0 while polling is off
+    unsigned aimPoll_ = 0;    // the number of the aiming poll that runs or ran last
+    bool keyPolled_ = false;  // GetAsyncKeyState is polled (a button or a key)
     AimAccess access_;
     bool elevated_ = false;       // this process runs as administrator
     bool watching_ = false;       // the desktop program asks for the rules' look

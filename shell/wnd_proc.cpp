@@ -76,7 +76,7 @@ LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kTrayMessage: trayCallback(lParam); return 0;
         case kOpenEditorMessage: s.desktop.openEditor(); return 0;
-        case kAimMessage: s.desktop.aimChanged(wParam != 0); return 0;
+        case kAimMessage: s.host.aimReport(wParam, lParam); return 0;
         case kSettingsMessage: s.desktop.applySettings(); return 0;
         case kHotkeysMessage: s.desktop.serveHotkeyMove(); return 0;
         case kListenerMessage: listenerReady(); return 0;

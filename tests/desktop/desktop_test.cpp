@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -61,6 +62,24 @@ private:
     std::optional<Error>& frameError_;
 };
 
+// The input the host is asked to poll, in words: "right", "middle physical", "key 0x10",
+// "pad lt 20".
+std::string aimWords(const AimInput& input) {
+    static constexpr const char* kPads[] = {"lt", "rt", "lb", "rb"};
+    switch (input.device) {
+        case AimDevice::Key: {
+            char code[16];
+            std::snprintf(code, sizeof code, "key 0x%X", input.key);
+            return code;
+        }
+        case AimDevice::Pad:
+            return std::string("pad ") + kPads[static_cast<int>(input.pad)] + " " + std::to_string(input.threshold);
+        case AimDevice::Mouse: break;
+    }
+    const char* names[] = {"?", "left", "middle", "right", "?", "?", "?", "?", "x1", "x2"};
+    return std::string(names[input.button]) + (input.side == ButtonSide::Physical ? " physical" : "");
+}
+
 class FakeHost final : public DesktopHost {
 public:
     std::vector<std::string> log;
@@ -74,10 +93,9 @@ public:
     RefreshOutput& output() override { return output_; }
     FakeOutput& fakeOutput() { return output_; }
     HotkeyRegistry& hotkeys() override { return keys; }
-    std::string pollAim(std::string_view button, ButtonSide side) override {
-        log.push_back("aim " + std::string(button.empty() ? "off" : button) +
-                      (side == ButtonSide::Physical && !button.empty() ? " physical" : ""));
-        return button.empty() ? std::string() : aimProblem;
+    std::string pollAim(const std::optional<AimInput>& input) override {
+        log.push_back("aim " + (input ? aimWords(*input) : std::string("off")));
+        return input ? aimProblem : std::string();
     }
     std::string activeProgram() override { return active; }
     bool post(std::string_view word) override {
@@ -390,14 +408,126 @@ TEST(DesktopProgram, AimingChangesWhatShows) {
         Program p(withAim(row.aim));
         p.desktop.applySettings();
         p.host.take();
-        p.desktop.aimChanged(true);
+        p.desktop.aimSampled({DeviceState::Present, true, ""});
         EXPECT_EQ(p.host.take(), row.pressed) << row.aim;
-        p.desktop.aimChanged(true);  // the same report again changes nothing
+        p.desktop.aimSampled({DeviceState::Present, true, ""});  // the same report again changes nothing
         EXPECT_EQ(p.host.take(), std::vector<std::string>{}) << row.aim;
-        p.desktop.aimChanged(false);
+        p.desktop.aimSampled({DeviceState::Present, false, ""});
         EXPECT_EQ(p.host.take(), row.released) << row.aim;
         EXPECT_FALSE(std::filesystem::exists(p.app.path)) << "aiming never stores anything";
     }
+}
+
+Settings withDevice(std::string aim, const char* device) {
+    Settings s = withAim(std::move(aim));
+    s.AimDevice = device;
+    return s;
+}
+
+TEST(DesktopProgram, EachDeviceAsksTheHostForItsInput) {
+    Settings key = withDevice("hide", "key");
+    key.AimKey = "alt";
+    Settings pad = withDevice("show", "pad");
+    pad.AimPad = "rb";
+    pad.AimThreshold = 95;
+    const std::pair<Settings, std::string> rows[] = {
+        {withDevice("hide", "mouse"), "aim right"},
+        {withDevice("hide", "key"), "aim key 0x10"},
+        {key, "aim key 0x12"},
+        {withDevice("hide", "pad"), "aim pad lt 20"},
+        {pad, "aim pad rb 95"},
+    };
+    for (const auto& [settings, asked] : rows) {
+        Program p(settings);
+        p.desktop.applySettings();
+        EXPECT_EQ(p.host.take().front(), asked) << settings.AimDevice;
+        p.app.player.value.Aim = "";
+        p.desktop.applySettings();
+        EXPECT_EQ(p.host.take().front(), "aim off") << "aiming off stops the " << settings.AimDevice;
+    }
+}
+
+// Every aiming mode × held or not × the device's state, as the poller reports them (through
+// AimSampler, as both hosts' pollers pass them): the crosshair, and what the warning line says.
+TEST(DesktopProgram, AimingFollowsTheDeviceWhateverItsState) {
+    constexpr char kDenied[] = "/dev/input/event7: Permission denied";
+    const AimSample up{DeviceState::Present, false, ""}, down{DeviceState::Present, true, ""};
+    const AimSample missing{DeviceState::Missing, false, ""}, missingDown{DeviceState::Missing, true, ""};
+    const AimSample denied{DeviceState::Denied, false, kDenied}, failed{DeviceState::Failed, true, "код 1167"};
+    const std::string kMissing = "Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "
+                                 "Подключите геймпад — Велтрейн найдёт его сам.";
+    const std::string kGone = "Геймпад для прицеливания отключён: прицел показан, как будто ничего не зажато. "
+                              "Подключите его снова — перезапускать Велтрейн не нужно.";
+    struct Row {
+        const char* name;
+        std::vector<AimSample> samples;
+        bool held;  // what the crosshair follows after the last sample
+        std::string warning;
+    };
+    const std::vector<Row> rows{
+        {"present, not held", {up}, false, ""},
+        {"present, held", {down}, true, ""},
+        {"held, then released", {down, up}, false, ""},
+        {"absent from the start", {missing}, false, kMissing},
+        {"absent, a reader that says down", {missingDown}, false, kMissing},
+        {"disappeared while not held", {up, missing}, false, kGone},
+        {"disappeared while held", {down, missing}, false, kGone},
+        {"reconnected, not held", {down, missing, up}, false, ""},
+        {"reconnected, held", {down, missing, down}, true, ""},
+        {"found after a start without it", {missing, down}, true, ""},
+        {"gone a second time", {up, missing, up, missing}, false, kGone},
+        {"refused to this user", {denied}, false,
+         std::string("Нет доступа к геймпаду для прицеливания (его даёт сеанс рабочего стола, вне сеанса — группа "
+                     "input), прицел показан, как будто ничего не зажато: ") + kDenied},
+        {"failing", {down, failed}, false, "Геймпад для прицеливания не читается, прицел показан, как будто ничего "
+                                           "не зажато: код 1167"},
+    };
+    // The crosshair's visibility for each mode while the input is held and while it is not.
+    struct Mode {
+        const char* aim;
+        bool shownHeld, shownFree;
+    };
+    const Mode modes[] = {{"hide", false, true}, {"show", true, false}, {"", true, true}};
+    for (const Mode& mode : modes)
+        for (const Row& row : rows) {
+            Program p(withDevice(mode.aim, "pad"));
+            p.desktop.applySettings();
+            AimSampler sampler;
+            for (const AimSample& sample : row.samples)
+                if (const std::optional<AimSample> change = sampler.sample(sample)) p.desktop.aimSampled(*change);
+            const bool shown = [&] {
+                std::lock_guard lock(p.app.mu);
+                return p.desktop.onScreen(p.app.state).Visible;
+            }();
+            EXPECT_EQ(shown, row.held ? mode.shownHeld : mode.shownFree) << mode.aim << ": " << row.name;
+            // Aiming off polls nothing, so nothing is said about a device.
+            EXPECT_EQ(p.warnings(), *mode.aim ? row.warning : "") << mode.aim << ": " << row.name;
+        }
+}
+
+TEST(DesktopProgram, ADeviceWarningSaysItOnceAndStartsAnewWithNewSettings) {
+    Program p(withDevice("hide", "pad"));
+    p.desktop.applySettings();
+    p.host.take();
+    p.desktop.aimSampled({DeviceState::Present, true, ""});
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{"hide"});
+    p.desktop.aimSampled({DeviceState::Missing, false, ""});
+    EXPECT_EQ(p.host.take(), std::vector<std::string>{"show"}) << "unplugged while held: shown at once";
+    const std::vector<Notice> once = p.app.notices;
+    ASSERT_EQ(once.size(), 1u);
+    EXPECT_EQ(once[0].place, "settings");
+    // The threshold changed: polled anew, and a device missing then was never seen.
+    p.app.player.value.AimThreshold = 50;
+    p.desktop.applySettings();
+    EXPECT_EQ(p.warnings(), "") << "a new poll clears what the old one found";
+    p.desktop.aimSampled({DeviceState::Missing, false, ""});
+    EXPECT_EQ(p.warnings().find("Геймпад для прицеливания не найден"), 0u) << p.warnings();
+    // A poll that cannot start says why, and a device's state does not cover it.
+    p.host.aimProblem = "нет X-сервера";
+    p.app.player.value.AimThreshold = 60;
+    p.desktop.applySettings();
+    p.desktop.aimSampled({DeviceState::Missing, false, ""});
+    EXPECT_EQ(p.warnings(), "нет X-сервера");
 }
 
 // Aiming with another profile: each press and release shows the other profile's frame, which
@@ -417,9 +547,9 @@ TEST(DesktopProgram, AimingWithAnotherProfileSwitchesToAFrameRenderedAhead) {
         EXPECT_EQ(out.rendered, (std::vector<std::string>{everyday, "Для игры"})) << "the aiming frame ahead";
         EXPECT_EQ(std::exchange(out.shown, {}), std::vector<std::string>{shown + everyday});
         for (int round = 0; round < 2; ++round) {
-            p.desktop.aimChanged(true);
+            p.desktop.aimSampled({DeviceState::Present, true, ""});
             EXPECT_EQ(std::exchange(out.shown, {}), std::vector<std::string>{shown + "Для игры"});
-            p.desktop.aimChanged(false);
+            p.desktop.aimSampled({DeviceState::Present, false, ""});
             EXPECT_EQ(std::exchange(out.shown, {}), std::vector<std::string>{shown + everyday});
         }
         EXPECT_EQ(out.rendered.size(), 2u) << "no render at a press or a release";
@@ -430,7 +560,7 @@ TEST(DesktopProgram, AimingWithAnotherProfileSwitchesToAFrameRenderedAhead) {
         // stays while the button is held, and the warning names the choice.
         p.app.player.value.AimProfileBroken = true;
         p.desktop.applySettings();
-        p.desktop.aimChanged(true);
+        p.desktop.aimSampled({DeviceState::Present, true, ""});
         EXPECT_EQ(std::exchange(out.shown, {}), (std::vector<std::string>{shown + everyday, shown + everyday}));
         EXPECT_EQ(p.warnings(), "Профиль для прицеливания «Для игры» удалён или его имя занял другой профиль: пока "
                                 "кнопка зажата, остаётся обычный прицел. Выберите профиль в «Настройки» › "

@@ -17,16 +17,6 @@ TEST(Aim, Modes) {
     EXPECT_EQ(aimMode("Hide"), AimMode::Off);
 }
 
-TEST(Aim, TrackerReportsEachChangeOnce) {
-    AimTracker tracker;
-    const bool samples[] = {false, true, true, true, false, false, true, false};
-    std::vector<bool> reported;
-    for (bool down : samples)
-        if (auto change = tracker.sample(down)) reported.push_back(*change);
-    EXPECT_EQ(reported, (std::vector<bool>{true, false, true, false}));
-    EXPECT_FALSE(tracker.held());
-}
-
 // Every mode × held or not × shown by the hotkey or not × an aiming profile (index 3), none, or
 // one out of range; the stored state shows profile 1, a game rule profile 2 where the row says.
 TEST(Aim, ScreenStateForEveryModeAndButton) {

@@ -186,7 +186,7 @@ describe('Veltrane end to end under Wine', () => {
     await program?.kill();
     await context?.close();
     await browser?.close();
-    world?.close();
+    await world?.close();
   });
 
   step('Veltrane.exe starts, hands the editor to the browser and shows the factory crosshair', async () => {

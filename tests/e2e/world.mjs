@@ -2,7 +2,9 @@
 // stand-in for xdg-open that records what the programs ask the browser to open, screen
 // captures of the X root window and the pixel comparisons against the program's frames.
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, chmodSync } from 'node:fs';
+import {
+  chmodSync, closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -15,6 +17,7 @@ export const PROGRAMS = {
   veltrane: join(BUILD, 'shell/Veltrane.exe'),
   gameBar: join(BUILD, 'gamebar/Veltrane.GameBar.exe'),
   postMessage: join(BUILD, 'tests/shell/post_message.exe'),
+  desktopAnchor: join(BUILD, 'tests/shell/desktop_anchor.exe'),
 };
 
 /** Two X screens joined by Xinerama; Wine reports each as a monitor (both have their origin at 0, 0). */
@@ -77,9 +80,9 @@ async function startXvfb() {
 
 /** A running Windows program under Wine, with its exit code once it ends. */
 export class WineProcess {
-  /** @param {string} exe @param {string[]} args @param {object} env */
-  constructor(exe, args, env) {
-    this.child = spawn('wine', [exe, ...args], { env, stdio: 'ignore' });
+  /** @param {string} exe @param {string[]} args @param {object} env @param {import('node:child_process').StdioOptions} [stdio] */
+  constructor(exe, args, env, stdio = 'ignore') {
+    this.child = spawn('wine', [exe, ...args], { env, stdio });
     this.code = null;
     this.exited = new Promise((done) => this.child.on('exit', (code, signal) => {
       this.code = code ?? signal;
@@ -101,8 +104,60 @@ export class WineProcess {
   }
 }
 
+/** Linux ids of the processes of env's Wine prefix whose command line holds name. @param {object} env @param {string} name */
+function wineProcesses(env, name) {
+  const prefix = `WINEPREFIX=${env.WINEPREFIX}\0`;
+  const found = [];
+  for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    try {
+      if (readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes(name) &&
+          readFileSync(`/proc/${pid}/environ`, 'latin1').includes(prefix)) found.push(Number(pid));
+    } catch {
+      // the process ended while it was read
+    }
+  }
+  return found;
+}
+
 /**
- * Private display, fresh Wine prefix and xdg-open stand-in. `open()` it before use, `close()` after.
+ * desktop_anchor.exe, which keeps the Wine desktop open while it runs, as tests/shell/wine_e2e.py's
+ * DesktopAnchor does: the Wine server closes a desktop one second after the last program on it
+ * ends and takes its name away first, so a program started in that second finds no desktop (seen
+ * with `wine reg` under the installer's scenarios), and this test starts Veltrane.exe right after
+ * `wine reg`. `end()` is true once it ended as asked and the desktop it kept is the one it found.
+ */
+class DesktopAnchor {
+  /** @param {object} env @param {string} folder */
+  async start(env, folder) {
+    this.env = env;
+    const said = join(folder, 'desktop-anchor.txt');
+    // Output to a file: the desktop the anchor starts would hold a pipe open.
+    const out = openSync(said, 'w');
+    this.process = new WineProcess(PROGRAMS.desktopAnchor, [], env, ['pipe', out, 'ignore']);
+    closeSync(out);
+    const text = await until('desktop_anchor.exe to say something',
+      () => readFileSync(said, 'utf8') || (!this.process.running && `(ended with ${this.process.code})`), 60000);
+    // Its C runtime writes the line ending as Windows does.
+    if (text !== 'ready\r\n') throw new Error(`desktop_anchor.exe did not start: ${JSON.stringify(text)}`);
+    // The desktop's own window is explorer.exe's: the same process at the end shows it stayed open.
+    this.owners = wineProcesses(env, 'explorer.exe');
+    if (this.owners.length !== 1) throw new Error(`${this.owners.length} explorer.exe beside desktop_anchor.exe, not one`);
+    return this;
+  }
+
+  /** @returns {Promise<boolean>} */
+  async end() {
+    const kept = wineProcesses(this.env, 'explorer.exe').includes(this.owners[0]);
+    if (this.process.running) this.process.child.stdin.end();
+    const code = await Promise.race([this.process.exited, new Promise((done) => setTimeout(done, 15000, 'hung'))]);
+    if (code === 'hung') await this.process.kill();
+    return kept && code === 0;
+  }
+}
+
+/**
+ * Private display, fresh Wine prefix and xdg-open stand-in, and a desktop kept open from before the
+ * first program to the end (DesktopAnchor). `open()` it before use, `close()` after.
  */
 export class World {
   async open() {
@@ -126,6 +181,7 @@ export class World {
     run('wineboot', ['--init'], this.env);
     // With RandR Wine sees only the first X screen; through Xinerama it sees both heads.
     run('wine', ['reg', 'add', 'HKCU\\Software\\Wine\\X11 Driver', '/v', 'UseXRandR', '/t', 'REG_SZ', '/d', 'N', '/f'], this.env);
+    this.anchor = await new DesktopAnchor().start(this.env, this.root);
     const users = readdirSync(join(this.env.WINEPREFIX, 'drive_c/users')).filter((name) => name !== 'Public');
     this.local = join(this.env.WINEPREFIX, 'drive_c/users', users[0], 'AppData/Local');
     const family = readFileSync(join(ROOT, 'shell/package_family.h'), 'utf8').match(/kWidgetPackageFamily\[\] = L"([^"]+)"/)[1];
@@ -171,13 +227,19 @@ export class World {
 
   readProfiles() { return JSON.parse(readFileSync(this.profilesPath, 'utf8')); }
 
-  /** Ends whatever `open` got as far as starting, and removes the temporary folder. */
-  close() {
+  /**
+   * Ends whatever `open` got as far as starting, and removes the temporary folder; then fails if
+   * the desktop closed during the run or its anchor did not end as asked.
+   */
+  async close() {
+    const anchored = this.anchor ? await this.anchor.end() : true;
     if (this.env) spawnSync('wineserver', ['-k'], { env: this.env });
     this.xvfb?.kill();
-    if (!this.root) return;
-    if (!process.env.VELTRANE_E2E_KEEP) rmSync(this.root, { recursive: true, force: true });
-    else log(`kept ${this.root} (display ${this.display})`);
+    if (this.root) {
+      if (!process.env.VELTRANE_E2E_KEEP) rmSync(this.root, { recursive: true, force: true });
+      else log(`kept ${this.root} (display ${this.display})`);
+    }
+    if (!anchored) throw new Error('the desktop closed during the run, or desktop_anchor.exe did not end with 0 when asked');
   }
 }
 

@@ -58,7 +58,17 @@ for (const width of [1400, 800]) {
       await page.getByRole('button', { name: 'Добавить правило' }).click();
       await page.locator('#games-error:not(:empty)').waitFor();
       found.settings = await findings(page);
-      assert.deepEqual(found, { editor: [], style: [], library: [], refusedCode: [], imported: [], screen: [], settings: [] });
+      // The aiming card with each device: a key being captured, a controller's trigger.
+      await page.getByRole('combobox', { name: 'Когда показывать прицел' }).selectOption('hide');
+      await page.getByRole('combobox', { name: 'Чем прицеливаться' }).selectOption('key');
+      await page.getByRole('button', { name: 'Изменить: Клавиша' }).click();
+      await page.locator('#aim-error:not(:empty)').waitFor();
+      found.aimKey = await findings(page);
+      await page.getByRole('combobox', { name: 'Чем прицеливаться' }).selectOption('pad');
+      await page.getByRole('slider', { name: 'Курок нажат от' }).waitFor();
+      found.aimPad = await findings(page);
+      assert.deepEqual(found, { editor: [], style: [], library: [], refusedCode: [], imported: [], screen: [], settings: [],
+        aimKey: [], aimPad: [] });
     }, { viewport: { width, height: 900 }, bypassCSP: true }); // the page's policy forbids injected scripts
   });
 }

@@ -305,7 +305,7 @@ describe('controls that can be seen and say what they do', () => {
       await mode.selectOption({ label: 'Не прятать' });
       await page.waitForFunction(() => document.querySelector('#aim select:disabled') !== null);
       assert.equal(await button.isDisabled(), true);
-      await mode.selectOption({ label: 'Прятать, пока зажата кнопка мыши' });
+      await mode.selectOption({ label: 'Прятать, пока зажата кнопка прицеливания' });
       await page.waitForFunction(() => !document.querySelector('#aim select:disabled'));
       assert.equal(await button.isEnabled(), true);
     });

@@ -1,6 +1,6 @@
 // Shared pieces of the browser tests: the test host, Chromium, PNG files and API calls.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -11,6 +11,21 @@ import { chromium } from 'playwright-core';
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const HOST = resolve(ROOT, process.env.VELTRANE_HOST || 'build/native/tests/server/veltrane_host');
 export const ARTIFACTS = join(ROOT, 'artifacts/editor');
+
+/**
+ * The test data shared by every clone, which no clone holds, found as the C++ tests find it
+ * (tests/testing/temp_dir.h): VELTRANE_SHARED when set, else the nearest folder "shared" with a
+ * "testdata" in it beside the clone or beside a folder above it; when none is found, the one
+ * beside the clone, so that a failure names it. @returns {string}
+ */
+function sharedDir() {
+  if (process.env.VELTRANE_SHARED) return resolve(process.env.VELTRANE_SHARED);
+  for (let above = dirname(ROOT); ; above = dirname(above)) {
+    if (existsSync(join(above, 'shared', 'testdata'))) return join(above, 'shared');
+    if (above === dirname(above)) return join(dirname(ROOT), 'shared');
+  }
+}
+export const SHARED = sharedDir();
 
 /**
  * Starts the test host on a fresh data folder. @param {{displays?:object[], warning?:string}} [options]

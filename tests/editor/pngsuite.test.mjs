@@ -3,13 +3,13 @@
 // takes, and each file it refuses itself is one the program refuses too.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, hostLimits } from './harness.mjs';
+import { ROOT, SHARED, hostLimits } from './harness.mjs';
 import { precheckPNG } from '../../editor/png.js';
 
-// The suite sits beside the clone, where the program's own PngSuite test reads it.
-const SUITE = join(ROOT, '..', 'shared', 'testdata', 'pngsuite', 'png');
+// Where the program's own PngSuite test reads it.
+const SUITE = join(SHARED, 'testdata', 'pngsuite', 'png');
 const GOLDEN = join(ROOT, 'tests', 'images', 'pngsuite_golden.txt');
 
 const NOT_PNG = 'Выберите файл в формате PNG.';
@@ -33,6 +33,7 @@ const REFUSED = {
 };
 
 test('the page\'s PNG check agrees with the program over PngSuite', async () => {
+  assert.ok(existsSync(SUITE), `no PngSuite at ${SUITE}: set VELTRANE_SHARED to the folder that holds testdata/pngsuite`);
   const upload = (await hostLimits()).Upload;
   const golden = new Map(readFileSync(GOLDEN, 'utf8').trim().split('\n').map((line) => line.split('\t')));
   const files = readdirSync(SUITE).filter((name) => name.endsWith('.png')).sort();

@@ -299,7 +299,7 @@ describe('the settings page', () => {
   });
 
   test('an elevated game: the aiming card says so while aiming is on, the alert line once', async () => {
-    const text = 'Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» в карточке «Запуск» на странице «Настройки».';
+    const text = 'Игра запущена от имени администратора: Велтрейн не видит кнопку прицеливания. Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» в карточке «Запуск» на странице «Настройки».';
     await withHostEnv({ VELTRANE_HOST_ELEVATED_GAME: '1' }, () => runEditor(browser, {}, async (host, context) => {
       const page = await openEditor(context, host);
       await page.getByRole('button', { name: 'Настройки' }).click();
@@ -325,8 +325,11 @@ describe('the settings page', () => {
       const aiming = page.getByRole('combobox', { name: 'Когда показывать прицел' });
       assert.equal(await aiming.inputValue(), '');
       assert.deepEqual(await aiming.locator('option').allTextContents(),
-        ['Не прятать', 'Прятать, пока зажата кнопка мыши', 'Показывать, только пока зажата кнопка мыши',
-          'Показывать другой профиль, пока зажата кнопка мыши']);
+        ['Не прятать', 'Прятать, пока зажата кнопка прицеливания', 'Показывать, только пока зажата кнопка прицеливания',
+          'Показывать другой профиль, пока зажата кнопка прицеливания']);
+      const device = page.getByRole('combobox', { name: 'Чем прицеливаться' });
+      assert.deepEqual(await device.locator('option').allTextContents(), ['кнопкой мыши', 'клавишей клавиатуры', 'геймпадом']);
+      assert.equal(await device.inputValue(), 'mouse', 'an older file aims with the mouse');
       const button = page.getByRole('combobox', { name: 'Кнопка мыши' });
       assert.deepEqual(await button.locator('option').allTextContents(), ['правая', 'средняя', 'боковая 1', 'боковая 2']);
       await aiming.selectOption('hide');
@@ -347,6 +350,65 @@ describe('the settings page', () => {
       assert.deepEqual([settingsFile(host).AimButton, settingsFile(host).AimButtonMapping], ['x2', 'physical']);
       await side.selectOption('logical');
       await until(async () => settingsFile(host).AimButtonMapping === undefined);
+    });
+  });
+
+  test('aiming with a key pressed into the card, or with a controller and its threshold', async () => {
+    await runEditor(browser, {}, async (host, context) => {
+      const page = await openEditor(context, host);
+      await page.getByRole('button', { name: 'Настройки' }).click();
+      const stored = async () => (await callAPI(host, 'GET', 'settings')).Settings;
+      await page.getByRole('combobox', { name: 'Когда показывать прицел' }).selectOption('hide');
+      await until(async () => (await stored()).Aim === 'hide');
+      await page.getByRole('combobox', { name: 'Чем прицеливаться' }).selectOption('key');
+      await until(async () => (await stored()).AimDevice === 'key');
+      const card = page.locator('#aim');
+      assert.equal(await card.locator('kbd').textContent(), 'Shift', 'the factory key');
+      assert.equal(settingsFile(host).AimKey, undefined, 'the factory key is not written');
+      // A modifier alone is a key of its own here, either side.
+      const change = page.locator('[data-key="aim-key"]');
+      for (const [code, name] of [['AltLeft', 'Alt'], ['ControlRight', 'Ctrl'], ['KeyV', 'V'], ['CapsLock', 'CapsLock']]) {
+        await change.click();
+        await page.locator('#aim-error', { hasText: 'Нажмите клавишу, которой прицеливаетесь' }).waitFor();
+        await change.press(code);
+        await until(async () => (await stored()).AimKey === name);
+        assert.equal(settingsFile(host).AimKey, name);
+        await card.locator('kbd', { hasText: name }).waitFor();
+      }
+      // A key the program cannot tell, and Escape: nothing stored changes.
+      await change.click();
+      await change.press('ContextMenu');
+      await page.locator('#aim-error', { hasText: 'Эту клавишу Велтрейн не различает' }).waitFor();
+      await change.click();
+      await change.press('Escape');
+      assert.equal((await stored()).AimKey, 'CapsLock');
+      // The controller: its control, and for a trigger the threshold, saved once the slider rests.
+      await page.getByRole('combobox', { name: 'Чем прицеливаться' }).selectOption('pad');
+      await until(async () => (await stored()).AimDevice === 'pad');
+      const pad = page.getByRole('combobox', { name: 'Кнопка геймпада' });
+      assert.deepEqual(await pad.locator('option').allTextContents(),
+        ['левый курок (LT, L2)', 'правый курок (RT, R2)', 'левый бампер (LB, L1)', 'правый бампер (RB, R1)']);
+      const threshold = page.getByRole('slider', { name: 'Курок нажат от' });
+      assert.equal(await threshold.inputValue(), '20');
+      const writes = [];
+      page.on('request', (r) => { if (r.method() === 'PUT' && r.url().endsWith('/api/settings')) writes.push(r); });
+      await threshold.focus();
+      for (let i = 0; i < 5; ++i) await threshold.press('ArrowRight');
+      await until(async () => (await stored()).AimThreshold === 25);
+      assert.equal(writes.length, 1, 'five steps, one write');
+      assert.equal(settingsFile(host).AimThreshold, 25);
+      await pad.selectOption('rb');
+      await until(async () => (await stored()).AimPad === 'rb');
+      assert.equal(await threshold.count(), 0, 'a bumper has no threshold');
+      // Typed past the edge: the program's bounds hold.
+      await pad.selectOption('lt');
+      await page.getByRole('spinbutton', { name: /Курок нажат от/ }).fill('120');
+      await page.getByRole('spinbutton', { name: /Курок нажат от/ }).press('Enter');
+      await until(async () => (await stored()).AimThreshold === 95);
+      // Back to the mouse: the file keeps the other choices for the next time.
+      await page.getByRole('combobox', { name: 'Чем прицеливаться' }).selectOption('mouse');
+      await until(async () => settingsFile(host).AimDevice === undefined);
+      assert.deepEqual([settingsFile(host).AimKey, settingsFile(host).AimThreshold], ['CapsLock', 95]);
     });
   });
 

@@ -6,7 +6,8 @@ screen one to one, with the window centred on its monitor, show a second frame r
 place with the same size and last-write time, and clear it once the file is deleted. A plain launch must show its instruction window; an activation of another widget
 must end at once. The widget window lets a click at its centre through to what lies beneath,
 while the instruction window takes it; its hint carries the click-through advice only while
-Game Bar's click-through is off. Usage: wine_smoke.py EXE WORK_DIR WINDOW_AT_EXE
+Game Bar's click-through is off. Usage: wine_smoke.py EXE WORK_DIR WINDOW_AT_EXE DESKTOP_ANCHOR_EXE
+(the last keeps the Wine desktop open between the starts: tests/shell/wine_e2e.py's DesktopAnchor).
 """
 import glob
 import os
@@ -16,6 +17,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
+from wine_e2e import DesktopAnchor  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 1024
 FRAME_SIDE = 40
@@ -128,7 +132,7 @@ def stop(process):
 
 
 def main():
-    exe, work, helper = sys.argv[1], sys.argv[2], sys.argv[3]
+    exe, work, helper, anchor_exe = sys.argv[1:5]
     env = dict(os.environ)
     env["WINEPREFIX"] = os.path.abspath(os.path.join(work, "wine-gamebar-smoke"))
     env["WINEDEBUG"] = "-all"
@@ -136,12 +140,14 @@ def main():
     xvfb, display = start_xvfb()
     env["DISPLAY"] = display
     shots = tempfile.mkdtemp(prefix="gamebar-smoke-")
-    widget = None
+    widget = anchor = None
     try:
         if not os.path.isdir(env["WINEPREFIX"]):
             # A copy of the run's booted prefix when ctest names one, else booted here.
             script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine-prefix.sh")
             subprocess.run([script, env["WINEPREFIX"]], env=env, check=True, timeout=300)
+        # Every start below comes within a second of the last one's end.
+        anchor = DesktopAnchor(anchor_exe, env, shots)
 
         # Another widget's activation builds nothing and ends the process.
         other = subprocess.run(["wine", exe, "ms-gamebarwidget://activate", "--extension", "Other", "--launch"],
@@ -223,8 +229,11 @@ def main():
     finally:
         if widget:
             stop(widget)
+        anchored = anchor.end() if anchor else True
         stop(xvfb)
         shutil.rmtree(shots, ignore_errors=True)
+    if not anchored:
+        fail("the desktop closed during the run, or desktop_anchor.exe did not end with 0 when asked")
     print("PASS")
 
 

@@ -49,12 +49,9 @@ std::map<std::string, std::string> readGolden() {
 class PngSuite : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::is_directory(testing::pngSuiteDir() / "png")) {
-            // CI puts the shared folder beside its clone: there, a missing suite is a fault.
-            const char* ci = std::getenv("CI");
-            if (ci != nullptr && std::string_view(ci) == "true") FAIL() << "PngSuite missing under CI: " << testing::pngSuiteDir();
-            GTEST_SKIP() << "PngSuite is absent";
-        }
+        // A missing suite fails: a run that skipped it would pass without reading a single file.
+        if (!fs::is_directory(testing::pngSuiteDir() / "png"))
+            FAIL() << "PngSuite missing: " << testing::pngSuiteDir() << " (set VELTRANE_SHARED)";
         for (auto& entry : fs::directory_iterator(testing::pngSuiteDir() / "png"))
             if (entry.path().extension() == ".png") files_.push_back(entry.path());
         std::sort(files_.begin(), files_.end());

@@ -875,6 +875,10 @@ def stored_file(path):
         return None
 
 
+PAD_MISSING = ("Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "
+               "Подключите геймпад — Велтрейн найдёт его сам.")
+
+
 def aim_run(world, checks):
     world.pattern_below()
     program = Veltrane(world)
@@ -938,6 +942,56 @@ def aim_run(world, checks):
         program.put_settings(lambda s: s.update(AimButtonMapping="logical"))
     checks.check("aim on the physical right-hand key follows a left-handed switch made while the program runs",
                  left_handed_switch)
+
+    def key():
+        # A keyboard key, read from the server's key map: either Shift hides it, another key does not.
+        program.put_settings(lambda s: s.update(Aim="hide", AimDevice="key", AimKey="Shift"))
+        crosshair_at(world, frame, cx, cy)
+        for side in ("Shift_L", "Shift_R"):
+            world.xdotool("keydown", side)
+            nothing_at(world, frame, cx, cy)
+            world.xdotool("keyup", side)
+            crosshair_at(world, frame, cx, cy)
+        world.xdotool("keydown", "Control_L")
+        time.sleep(0.3)
+        crosshair_at(world, frame, cx, cy, timeout=0.1)
+        world.xdotool("keyup", "Control_L")
+        # Any key the player picks; the mouse button is not the aiming input any more.
+        program.put_settings(lambda s: s.update(AimKey="F"))
+        world.xdotool("keydown", "f")
+        nothing_at(world, frame, cx, cy)
+        world.xdotool("keyup", "f")
+        crosshair_at(world, frame, cx, cy)
+        world.xdotool("mousedown", 3)
+        time.sleep(0.3)
+        crosshair_at(world, frame, cx, cy, timeout=0.1)
+        world.xdotool("mouseup", 3)
+        # Shown only while Alt (either) is held.
+        program.put_settings(lambda s: s.update(Aim="show", AimKey="Alt"))
+        nothing_at(world, frame, cx, cy)
+        for side in ("Alt_L", "Alt_R"):
+            world.xdotool("keydown", side)
+            crosshair_at(world, frame, cx, cy)
+            world.xdotool("keyup", side)
+            nothing_at(world, frame, cx, cy)
+    checks.check("aim on a key: holding Shift (either) or F hides the crosshair, other keys do not; "
+                 "\"show\" shows it only while Alt is held", key)
+
+    def no_pad():
+        # No controller on this machine: said once on the warning line, the crosshair as if
+        # nothing were held in either mode, the program answering on.
+        program.put_settings(lambda s: s.update(Aim="hide", AimDevice="pad", AimPad="lt"))
+        assert wait_for(lambda: PAD_MISSING in program.state()["Warning"], 5), program.state()["Warning"]
+        crosshair_at(world, frame, cx, cy)
+        time.sleep(1.5)  # past a second look for the controller: still said once
+        assert program.state()["Warning"].count(PAD_MISSING) == 1, program.state()["Warning"]
+        program.put_settings(lambda s: s.update(Aim="show"))
+        nothing_at(world, frame, cx, cy)
+        program.put_settings(lambda s: s.update(Aim="hide"))
+        crosshair_at(world, frame, cx, cy)
+        program.put_settings(lambda s: s.update(AimDevice="mouse"))
+        assert wait_for(lambda: PAD_MISSING not in program.state()["Warning"], 5), program.state()["Warning"]
+    checks.check("aim on a controller that is not there: said once, shown as if nothing were held", no_pad)
 
     def off():
         program.put_settings(lambda s: s.update(Aim=""))

@@ -107,6 +107,16 @@ TEST(Settings, ValidityAtTheEdges) {
         {"left button", [](Settings& s) { s.AimButton = "left"; }},
         {"unknown button mapping", [](Settings& s) { s.AimButtonMapping = "Physical"; }},
         {"empty button mapping", [](Settings& s) { s.AimButtonMapping = ""; }},
+        {"unknown aiming device", [](Settings& s) { s.AimDevice = "Key"; }},
+        {"empty aiming device", [](Settings& s) { s.AimDevice = ""; }},
+        {"unknown aiming key", [](Settings& s) { s.AimKey = "Win"; }},
+        {"aiming key as a combination", [](Settings& s) { s.AimKey = "Ctrl+F"; }},
+        {"empty aiming key", [](Settings& s) { s.AimKey = ""; }},
+        {"unknown controller input", [](Settings& s) { s.AimPad = "a"; }},
+        {"controller input in capitals", [](Settings& s) { s.AimPad = "LT"; }},
+        {"threshold 4", [](Settings& s) { s.AimThreshold = 4; }},
+        {"threshold 96", [](Settings& s) { s.AimThreshold = 96; }},
+        {"threshold -20", [](Settings& s) { s.AimThreshold = -20; }},
         {"65 rules", [](Settings& s) { s.Rules.assign(65, {"a.exe", "x"}); }},
         {"program with a folder", [](Settings& s) { s.Rules = {{"C:\\games\\a.exe", "x"}}; }},
         {"program with a Linux folder", [](Settings& s) { s.Rules = {{"/usr/games/cs2", "x"}}; }},
@@ -144,6 +154,18 @@ TEST(Settings, ValidityAtTheEdges) {
     Settings next;
     hotkeyText(next, Action::NextProfile) = "Ctrl+Alt+N";
     EXPECT_TRUE(valid(next)) << "an action without a factory combination may have one";
+    // The aiming device's choices at their edges.
+    for (const char* device : {"mouse", "key", "pad"})
+        for (const char* key : {"Shift", "ctrl", "Alt", "CapsLock", "F24", "Num+", "\\", "Space"})
+            for (const char* pad : {"lt", "rt", "lb", "rb"})
+                for (const std::int64_t threshold : {5, 50, 95}) {
+                    Settings aiming;
+                    aiming.AimDevice = device;
+                    aiming.AimKey = key;
+                    aiming.AimPad = pad;
+                    aiming.AimThreshold = threshold;
+                    EXPECT_TRUE(valid(aiming)) << device << " " << key << " " << pad << " " << threshold;
+                }
     Settings aiming;
     aiming.Aim = "profile";
     aiming.AimProfile = repeat("я", 80);  // 160 bytes
@@ -441,12 +463,54 @@ TEST(SettingsFile, ButtonMappingIsWrittenOnlyWhenPhysicalAndOlderFilesReadAsLogi
     EXPECT_EQ(readSettings(path, "Windows").settings.AimButtonMapping, "physical");
 }
 
+// An older file aims with the mouse button; the device's fields appear only where they differ
+// from their defaults, and read back.
+TEST(SettingsFile, TheAimingDeviceIsWrittenOnlyWhereItDiffersAndOlderFilesAimWithTheMouse) {
+    TempDir dir;
+    const fs::path path = dir / "Veltrane" / "settings.json";
+    fs::create_directories(path.parent_path());
+    const std::string older =
+        R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"x1","Rules":[]})";
+    spit(path, older);
+    const SettingsRead read = readSettings(path, "Windows");
+    EXPECT_EQ(read.warning, "");
+    EXPECT_EQ(read.settings.AimDevice, "mouse");
+    EXPECT_EQ(read.settings.AimButton, "x1");
+    ASSERT_FALSE(saveSettings(path, read.settings));
+    EXPECT_EQ(slurp(path), older + "\n") << "an older file keeps its form";
+
+    Settings key = read.settings;
+    key.AimDevice = "key";
+    key.AimKey = "Alt";
+    ASSERT_FALSE(saveSettings(path, key));
+    EXPECT_EQ(slurp(path), R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"x1",)"
+                           R"("AimDevice":"key","AimKey":"Alt","Rules":[]})"
+                           "\n");
+    EXPECT_EQ(readSettings(path, "Windows").settings, key);
+
+    Settings pad = key;
+    pad.AimDevice = "pad";
+    pad.AimPad = "rt";
+    pad.AimThreshold = 95;
+    ASSERT_FALSE(saveSettings(path, pad));
+    EXPECT_NE(slurp(path).find(R"("AimDevice":"pad","AimKey":"Alt","AimPad":"rt","AimThreshold":95,"Rules")"),
+              std::string::npos)
+        << slurp(path);
+    EXPECT_EQ(readSettings(path, "Windows").settings, pad);
+
+    // A threshold out of bounds is a damaged file, read as the factory settings.
+    spit(path, R"({"Version":1,"Aim":"hide","AimDevice":"pad","AimThreshold":96,"Rules":[]})");
+    const SettingsRead damaged = readSettings(path, "Windows");
+    EXPECT_NE(damaged.warning.find("повреждён"), std::string::npos) << damaged.warning;
+    EXPECT_EQ(damaged.settings, factorySettings("Windows"));
+}
+
 // A newer version's fields, of every JSON kind, at the top and in a rule: a rewrite after a
 // change keeps each with its value and kind, after the fields this version knows.
 TEST(SettingsFile, ARewriteKeepsTheFieldsOfANewerVersion) {
     TempDir dir;
     const fs::path path = dir / "settings.json";
-    spit(path, R"({"Version":1,"Toggle":"Ctrl+Alt+F8","AimDevice":"pad","AimThreshold":0.5,"Whole":2.0,)"
+    spit(path, R"({"Version":1,"Toggle":"Ctrl+Alt+F8","AimCurve":"pad","AimCurveStep":0.5,"Whole":2.0,)"
                R"("Big":1e300,"Count":-3,"Huge":18446744073709551615,"On":false,"Nothing":null,)"
                R"("Text":"Точка \"<b>\"\n","List":[1,[2.50,"x"],{}],"Nested":{"Deep":{"a":[true]},"b":1},)"
                R"("Rules":[{"Program":"cs2","Profile":"A","Weapon":"awp","Order":{"n":1}}],"Count":-4})");
@@ -458,7 +522,7 @@ TEST(SettingsFile, ARewriteKeepsTheFieldsOfANewerVersion) {
     EXPECT_EQ(slurp(path),
               R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"right",)"
               R"("Rules":[{"Program":"cs2","Profile":"A","Weapon":"awp","Order":{"n":1}}],)"
-              R"("AimDevice":"pad","AimThreshold":0.5,"Whole":2.0,"Big":1e+300,"Huge":18446744073709551615,)"
+              R"("AimCurve":"pad","AimCurveStep":0.5,"Whole":2.0,"Big":1e+300,"Huge":18446744073709551615,)"
               R"("On":false,"Nothing":null,"Text":"Точка \"\u003cb\u003e\"\n","List":[1,[2.5,"x"],{}],)"
               R"("Nested":{"Deep":{"a":[true]},"b":1},"Count":-4})"
               "\n");

@@ -204,7 +204,7 @@ TEST(ApiSettings, SuccessfulWriteClearsTheFileAndHotkeyWarnings) {
 TEST(ApiSettings, AimingThatCannotSeeTheButtonIsToldOnTheCardAndOnceOnTheWarningLine) {
     PlayerService service;
     const std::string text =
-        "Игра запущена от имени администратора: Велтрейн не видит кнопку мыши. "
+        "Игра запущена от имени администратора: Велтрейн не видит кнопку прицеливания. "
         "Запустите Велтрейн от имени администратора (правая кнопка мыши по ярлыку › «Запуск от имени администратора»): "
         "он займёт место этой копии. Чтобы так было при каждом входе в Windows, включите «С правами администратора» "
         "в карточке «Запуск» на странице «Настройки».";
@@ -327,10 +327,10 @@ TEST(ApiSettings, AWriteKeepsTheFieldsOfANewerVersion) {
     PlayerService service;
     std::filesystem::create_directories(service.app.player.path.parent_path());
     spit(service.app.player.path,
-         R"({"Version":1,"Aim":"hide","AimDevice":{"Kind":"pad","Threshold":0.25},"Rules":[)"
+         R"({"Version":1,"Aim":"hide","AimCurve":{"Kind":"pad","Threshold":0.25},"Rules":[)"
          R"({"Program":"cs2","Profile":"Вектор","Weapon":"awp"},{"Program":"a.exe","Profile":"Орбита","Slot":2}]})");
     service.app.player.value = readSettings(service.app.player.path, "Windows").settings;
-    const std::string kept = R"("AimDevice":{"Kind":"pad","Threshold":0.25})";
+    const std::string kept = R"("AimCurve":{"Kind":"pad","Threshold":0.25})";
     auto read = service.api("GET", "/api/settings");
     EXPECT_NE(read->body.find(R"({"Program":"cs2","Profile":"Вектор","Weapon":"awp"})"), std::string::npos)
         << read->body;
@@ -354,7 +354,7 @@ TEST(ApiSettings, AWriteKeepsTheFieldsOfANewerVersion) {
     ASSERT_EQ(service.api("PUT", "/api/settings", "{\"Settings\":" + echoed + ",\"Revision\":1}")->status, 200);
     EXPECT_EQ(slurp(service.app.player.path),
               R"({"Version":1,"Toggle":"Ctrl+Alt+F8","Beacon":"Ctrl+Alt+F9","Aim":"hide","AimButton":"right",)"
-              R"("Rules":[{"Program":"cs2","Profile":"Вектор","Weapon":"awp"}],"AimDevice":{"Kind":"pad","Threshold":0.5}})"
+              R"("Rules":[{"Program":"cs2","Profile":"Вектор","Weapon":"awp"}],"AimCurve":{"Kind":"pad","Threshold":0.5}})"
               "\n");
 
     // A rename that a state write states keeps them too.
@@ -362,7 +362,7 @@ TEST(ApiSettings, AWriteKeepsTheFieldsOfANewerVersion) {
     renamed.Profiles[1].Name = "Вектор 2";
     ASSERT_EQ(service.api("PUT", "/api/state", stateWrite(renamed, 0, R"([{"From":"Вектор","To":"Вектор 2"}])"))->status,
               200);
-    EXPECT_NE(slurp(service.app.player.path).find(R"({"Program":"cs2","Profile":"Вектор 2","Weapon":"awp"}],"AimDevice")"),
+    EXPECT_NE(slurp(service.app.player.path).find(R"({"Program":"cs2","Profile":"Вектор 2","Weapon":"awp"}],"AimCurve")"),
               std::string::npos)
         << slurp(service.app.player.path);
 }

@@ -1,5 +1,5 @@
 // aim_latency.exe PRESSES BUTTON [release]: measures how soon the overlay window hides after
-// the aiming button changes. For each press: wait until the overlay shows, press the button
+// the aiming button changes (BUTTON "right", "x1", or "shift": the left Shift key). For each press: wait until the overlay shows, press the button
 // with SendInput, time until the window is hidden, release. With "release" (for the option
 // "show only while held"): press, wait until the overlay shows, release and time until it is
 // hidden. Prints one line per press with the milliseconds ("-1" when it never hid in 1 s).
@@ -20,11 +20,19 @@ double now() {
     return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
+bool shiftKey = false;  // the input is the left Shift key, not a mouse button
+
 bool send(DWORD flags, DWORD data) {
     INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    input.mi.mouseData = data;
+    if (shiftKey) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = VK_LSHIFT;
+        input.ki.dwFlags = (flags == MOUSEEVENTF_RIGHTUP) ? KEYEVENTF_KEYUP : 0;
+    } else {
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        input.mi.mouseData = data;
+    }
     SetLastError(0);
     if (SendInput(1, &input, sizeof input) == 1) return true;
     std::printf("failed: error %lu\n", GetLastError());
@@ -47,6 +55,7 @@ double waitVisible(HWND window, bool visible, double limitMs) {
 int main(int argc, char** argv) {
     const int presses = argc > 1 ? std::atoi(argv[1]) : 50;
     const bool x1 = argc > 2 && !std::strcmp(argv[2], "x1");
+    shiftKey = argc > 2 && !std::strcmp(argv[2], "shift");
     const DWORD down = x1 ? MOUSEEVENTF_XDOWN : MOUSEEVENTF_RIGHTDOWN;
     const DWORD up = x1 ? MOUSEEVENTF_XUP : MOUSEEVENTF_RIGHTUP;
     const DWORD data = x1 ? XBUTTON1 : 0;

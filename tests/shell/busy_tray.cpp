@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "helper_window.h"
+
 namespace {
 
 constexpr UINT kGo = WM_APP + 1;
@@ -20,11 +22,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         std::fflush(stdout);
         return 0;
     }
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return veltrane::helpers::quitOnDestroy(window, message, wParam, lParam);
 }
 
 DWORD WINAPI waitForLine(void* window) {
@@ -36,20 +34,11 @@ DWORD WINAPI waitForLine(void* window) {
 }  // namespace
 
 int main() {
-    HINSTANCE module = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = module;
-    windowClass.lpszClassName = L"Shell_TrayWnd";
-    if (!RegisterClassExW(&windowClass)) return 1;
-    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                  nullptr, module, nullptr);
+    HWND window = veltrane::helpers::helperWindow(L"Shell_TrayWnd", procedure, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"");
     if (!window || FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", nullptr) != window) return 2;
     CloseHandle(CreateThread(nullptr, 0, waitForLine, window, 0, nullptr));
     std::printf("ready\n");
     std::fflush(stdout);
-    MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    veltrane::helpers::runMessages();
     return 0;
 }

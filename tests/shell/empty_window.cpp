@@ -4,31 +4,13 @@
 // under Wine.
 #include <windows.h>
 
-#include <cstring>
-
-namespace {
-
-LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-}  // namespace
+#include "helper_window.h"
 
 int main() {
-    HINSTANCE module = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = module;
-    windowClass.lpszClassName = L"Empty_Baseline";
-    RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT,
-                                  L"Empty_Baseline", L"empty", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, module,
-                                  nullptr);
+    HWND window = veltrane::helpers::helperWindow(
+        L"Empty_Baseline", veltrane::helpers::quitOnDestroy,
+        WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, L"empty");
+    if (!window) return 1;
     constexpr int kSide = 64;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -49,7 +31,6 @@ int main() {
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     ShowWindow(window, SW_SHOWNOACTIVATE);
-    MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    veltrane::helpers::runMessages();
     return 0;
 }

@@ -27,7 +27,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_e2e import Checks, Veltrane, World, chosen, wait_for, widget_family  # noqa: E402
+from wine_e2e import Checks, Veltrane, World, chosen, wait_for, widget_family, wine_processes  # noqa: E402
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veltrane"
@@ -102,20 +102,7 @@ class Setup:
         return result.returncode, time.monotonic() - started
 
     def processes(self, name):
-        """Linux ids of this prefix's processes whose command line holds name."""
-        found = []
-        prefix = ("WINEPREFIX=" + self.world.env["WINEPREFIX"] + "\0").encode()
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    if name.encode() not in f.read():
-                        continue
-                with open(f"/proc/{pid}/environ", "rb") as f:
-                    if prefix in f.read():
-                        found.append(int(pid))
-            except OSError:
-                continue
-        return found
+        return wine_processes(self.world.env, name)
 
     def registry(self, key):
         """The key's values ({name: str | int | bytes}), or None when the key does not exist."""
@@ -594,24 +581,13 @@ def main():
         setattr(args, name, os.path.abspath(getattr(args, name)))
     # Cyrillic arguments pass from Linux to Wine through the locale's character set.
     os.environ["LC_ALL"] = "C.UTF-8"
-    world = World(args)
-    # No menu entries for the real desktop from the Start-menu shortcut.
-    world.env["WINEDLLOVERRIDES"] += ";winemenubuilder.exe=d"
-    # One server for the whole run: between scenarios no Wine process may be left, and a
-    # server on its way out can fail the next command that reaches it.
-    subprocess.run(["wineserver", "-p"], env=world.env, check=True)
-    # One window keeps the desktop open for the whole run. The Wine server closes a desktop one
-    # second after the last program with a thread on it ends, and takes its name away first, so
-    # a Wine program started in that second finds no desktop and does not start (seen once:
-    # `wine reg` right after an installer that refused its folder, "ShellExecuteEx failed:
-    # Internal error"). Installers and reg calls end within that second of each other here.
-    anchor = subprocess.Popen(["wine", os.path.join(args.helpers, "empty_window.exe")], env=world.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # No menu entries for the real desktop from the Start-menu shortcut. The world's desktop
+    # anchor also keeps one Wine server for the whole run: a server on its way out between
+    # scenarios could fail the next command that reaches it.
+    world = World(args, dll_overrides="winemenubuilder.exe=d")
     checks = Checks()
     memo = {}
     try:
-        assert wait_for(lambda: world.xdotool("search", "--name", "^empty$").strip(), 60), \
-            "the window that keeps the desktop open did not come up"
         setup = Setup(world, args)
         for name, title, run in SCENARIOS:
             if not chosen(args.only, name):
@@ -623,8 +599,6 @@ def main():
                 print(f"# measure | silent {what.split()[0]} under Wine | {memo[what]:.2f} s |", flush=True)
     finally:
         world.close()
-        anchor.kill()
-        anchor.wait()
     return checks.exit_code()
 
 

@@ -426,6 +426,10 @@ def press(world, *steps):
     assert result.returncode == 0, (result.returncode, result.stdout.decode(), result.stderr.decode()[-500:])
 
 
+PAD_MISSING = ("Геймпад для прицеливания не найден: прицел показан, как будто ничего не зажато. "
+               "Подключите геймпад — Велтрейн найдёт его сам.")
+
+
 def aim_checks(world, checks, program, state):
     def hide_while_held():
         program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
@@ -456,6 +460,41 @@ def aim_checks(world, checks, program, state):
         assert wait_for(lambda: crosshair_shown(world, program, state), 3)
     checks.check("showing only while side button 1 is held", show_while_held)
 
+    def key_held():
+        # A keyboard key through GetAsyncKeyState: Shift from either side hides it, Ctrl does not.
+        program.put_settings(lambda s: s.update(Aim="hide", AimDevice="key", AimKey="Shift"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 5)
+        for down, up in (("kdown:0xA0", "kup:0xA0"), ("kdown:0xA1", "kup:0xA1")):  # VK_LSHIFT, VK_RSHIFT
+            press(world, down)
+            assert wait_for(lambda: hidden(world, state), 3), f"still shown while {down} is held"
+            press(world, up)
+            assert wait_for(lambda: crosshair_shown(world, program, state), 3), f"not shown after {up}"
+        press(world, "kdown:0x11")
+        time.sleep(0.5)
+        assert crosshair_shown(world, program, state), "Ctrl hid it"
+        press(world, "kup:0x11")
+        # The mouse button is no longer the aiming input.
+        press(world, "down:right")
+        time.sleep(0.5)
+        assert crosshair_shown(world, program, state), "the right button hid it"
+        press(world, "up:right")
+        program.put_settings(lambda s: s.update(Aim="", AimDevice="mouse"))
+    checks.check("hiding while a key is held, driven by SendInput", key_held)
+
+    def no_controller():
+        # Wine's XInput answers ERROR_DEVICE_NOT_CONNECTED for every slot: said once on the warning
+        # line, the crosshair as if nothing were held in either mode, the program answering on.
+        program.put_settings(lambda s: s.update(Aim="show", AimDevice="pad", AimPad="lt"))
+        assert wait_for(lambda: PAD_MISSING in program.state()["Warning"], 5), program.state()["Warning"]
+        assert wait_for(lambda: hidden(world, state), 3), "shown without the trigger held"
+        time.sleep(1.5)  # past a second look at the slots: still said once
+        assert program.state()["Warning"].count(PAD_MISSING) == 1, program.state()["Warning"]
+        program.put_settings(lambda s: s.update(Aim="hide"))
+        assert wait_for(lambda: crosshair_shown(world, program, state), 3)
+        program.put_settings(lambda s: s.update(Aim="", AimDevice="mouse"))
+        assert wait_for(lambda: PAD_MISSING not in program.state()["Warning"], 5), program.state()["Warning"]
+    checks.check("a controller that is not there (Wine's XInput): said once, shown as if nothing were held",
+                 no_controller)
     other = 1 if state["Active"] != 1 else 2
     aimed = dict(state, Active=other)
 
@@ -600,10 +639,10 @@ def wineserver_pid(world):
     return None
 
 
-def latency_rows(world, program, aim, direction):
-    program.put_settings(lambda s: s.update(Aim=aim, AimButton="right"))
+def latency_rows(world, program, aim, direction, device="mouse"):
+    program.put_settings(lambda s: s.update(Aim=aim, AimButton="right", AimDevice=device, AimKey="Shift"))
     time.sleep(1)
-    result = world.run_helper("aim_latency", 50, "right", direction, timeout=300)
+    result = world.run_helper("aim_latency", 50, "shift" if device == "key" else "right", direction, timeout=300)
     assert result.returncode == 0, (result.returncode, result.stdout.decode())
     times = [float(line) for line in result.stdout.decode().split()]
     hits = sorted(t for t in times if t >= 0)
@@ -615,20 +654,24 @@ def latency_rows(world, program, aim, direction):
 
 def measure(world, program, seconds):
     rows = [("press to hidden (option \"hide\")", latency_rows(world, program, "hide", "press")),
-            ("release to hidden (option \"show\")", latency_rows(world, program, "show", "release"))]
+            ("release to hidden (option \"show\")", latency_rows(world, program, "show", "release")),
+            # Only the press: under Wine a key that SendInput holds reads as let go once the overlay
+            # window shows, so "show only while held" cannot be timed with a key here.
+            ("Shift press to hidden (option \"hide\")", latency_rows(world, program, "hide", "press", "key"))]
     print("# measure | 50 changes driven by SendInput | median ms | 90th percentile ms | worst ms | never hidden |")
     for name, values in rows:
         print(f"# measure | {name} | " + " | ".join(values) + " |")
     server = wineserver_pid(world)
     rows = []
-    for aim in ("hide", ""):
-        program.put_settings(lambda s: s.update(Aim=aim))
+    # The controller without one plugged in: Wine's XInput has none to give.
+    for aim, device in (("hide", "mouse"), ("hide", "key"), ("hide", "pad"), ("", "mouse")):
+        program.put_settings(lambda s: s.update(Aim=aim, AimDevice=device))
         time.sleep(2)
         own, other = cpu_seconds(program.process.pid), cpu_seconds(server) if server else 0
         time.sleep(seconds)
         own = cpu_seconds(program.process.pid) - own
         other = (cpu_seconds(server) - other) if server else float("nan")
-        rows.append((aim or "off", own / seconds * 100, other / seconds * 100))
+        rows.append((f"{aim} ({device})" if aim else "off", own / seconds * 100, other / seconds * 100))
     print(f"# measure | aiming option | Veltrane.exe CPU % of one core over {seconds} s | wineserver CPU % |")
     for aim, own, other in rows:
         print(f"# measure | {aim} | {own:.2f} | {other:.2f} |")

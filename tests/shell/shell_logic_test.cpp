@@ -68,6 +68,55 @@ TEST(Aim, SwappedButtonsReadThePhysicalOne) {
             << c.key << ' ' << c.swapped;
 }
 
+// XInput's answers for every control: the slot empty or failing, triggers at the threshold's
+// edge (20 % of 0…255 is 51), the bumpers by their bits in wButtons.
+TEST(Aim, XInputReadingsAsSamples) {
+    const AimSample missing{DeviceState::Missing, false, {}};
+    const struct {
+        XInputReading reading;
+        PadControl control;
+        AimSample sample;
+    } cases[] = {
+        {{1167, 0, 255, 255}, PadControl::LeftTrigger, missing},
+        {{1167, 0x0300, 0, 0}, PadControl::RightBumper, missing},
+        {{5, 0, 255, 0}, PadControl::LeftTrigger, {DeviceState::Failed, false, "XInputGetState: 5"}},
+        {{0, 0, 50, 255}, PadControl::LeftTrigger, {DeviceState::Present, false, {}}},
+        {{0, 0, 51, 0}, PadControl::LeftTrigger, {DeviceState::Present, true, {}}},
+        {{0, 0, 255, 50}, PadControl::RightTrigger, {DeviceState::Present, false, {}}},
+        {{0, 0, 0, 51}, PadControl::RightTrigger, {DeviceState::Present, true, {}}},
+        {{0, 0x0100, 0, 0}, PadControl::LeftBumper, {DeviceState::Present, true, {}}},
+        {{0, 0x0200, 0, 0}, PadControl::LeftBumper, {DeviceState::Present, false, {}}},
+        {{0, 0x0200, 0, 0}, PadControl::RightBumper, {DeviceState::Present, true, {}}},
+        {{0, 0xF0FF, 255, 255}, PadControl::RightBumper, {DeviceState::Present, false, {}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xinputSample(c.reading, c.control, 20), c.sample)
+            << c.reading.result << " " << c.reading.buttons << " " << static_cast<int>(c.control);
+}
+
+TEST(Aim, SamplesTravelInTheWindowMessage) {
+    const struct {
+        unsigned poll;
+        AimSample sample;
+        unsigned long code;
+    } cases[] = {
+        {1, {DeviceState::Present, true, {}}, 0},
+        {7, {DeviceState::Present, false, {}}, 0},
+        {0x7FFFFFFF, {DeviceState::Missing, false, {}}, 1167},
+        {3, {DeviceState::Failed, false, "XInputGetState: 5"}, 5},
+        {4, {DeviceState::Failed, false, "XInputGetState: 1073741823"}, 0x3FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        const AimMessageData message = aimMessage(c.poll, c.sample, c.code);
+        // Within the 32 bits lParam has on either Windows.
+        EXPECT_GE(message.lParam, 0);
+        EXPECT_LE(message.lParam, 0xFFFFFFFFLL);
+        const AimMessageReport back = aimReport(message.wParam, message.lParam);
+        EXPECT_EQ(back.poll, c.poll);
+        EXPECT_EQ(back.sample, c.sample) << c.poll;
+    }
+}
+
 TEST(Autostart, RunValueData) {
     const std::string exe = "C:\\Program Files\\Велтрейн\\Veltrane.exe";
     const std::string data = runValueData(exe);

@@ -149,10 +149,76 @@ def compare_frame(screen, frame, cx, cy, tolerance=2, background=(0, 0, 0)):
 
 # ---------------------------------------------------------------------------- world
 
-class World:
-    """Private Xvfb, one fresh Wine prefix, the xdg-open stand-in."""
+def wine_processes(env, name):
+    """Linux ids of the processes of env's Wine prefix whose command line holds name."""
+    found = []
+    prefix = ("WINEPREFIX=" + env["WINEPREFIX"] + "\0").encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if name.encode() not in f.read():
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if prefix in f.read():
+                    found.append(int(pid))
+        except OSError:
+            continue
+    return found
 
-    def __init__(self, args):
+
+class DesktopAnchor:
+    """desktop_anchor.exe on the prefix's desktop: while it runs, the Wine server keeps the
+    desktop and itself alive. The server closes a desktop one second after the last program
+    with a thread on it ends, and takes its name away first, so a program started within that
+    second finds no desktop and fails at its first window or input (seen: `wine reg` right
+    after an installer, "ShellExecuteEx failed: Internal error"; a send_input.exe that could not
+    send). Scenarios start programs within a second of each other's end all the time."""
+
+    def __init__(self, exe, env, folder):
+        ready = os.path.join(folder, "desktop-anchor.txt")
+        # Output to a file: the desktop that the anchor starts would hold a pipe open.
+        with open(ready, "w") as out:
+            self.process = subprocess.Popen(["wine", exe], env=env, stdin=subprocess.PIPE, stdout=out,
+                                            stderr=subprocess.DEVNULL)
+
+        def said():
+            with open(ready) as f:
+                return f.read()
+        if not wait_for(lambda: said() or self.process.poll() is not None, 60, 0.02):
+            self.process.kill()
+            raise AssertionError("desktop_anchor.exe said nothing within 60 s")
+        if said() != "ready\n":  # the C runtime's "\r\n", as text
+            self.process.kill()
+            raise AssertionError(f"desktop_anchor.exe did not start: {said().strip()!r}, exit {self.process.poll()}")
+        # The desktop's own window is explorer.exe's: the same process at the end is the sign
+        # that the desktop stayed open all along.
+        self.env = env
+        self.owners = wine_processes(env, "explorer.exe")
+        if len(self.owners) != 1:
+            self.process.kill()
+            raise AssertionError(f"{len(self.owners)} explorer.exe beside desktop_anchor.exe, not one")
+
+    def end(self):
+        """Ends it as it asks, by closing its input; True once it ended with 0 and the desktop
+        it kept is the one it found."""
+        kept = self.owners[0] in wine_processes(self.env, "explorer.exe")
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+                return False
+        return kept and self.process.returncode == 0
+
+
+class World:
+    """Private Xvfb, one fresh Wine prefix, the xdg-open stand-in, and a desktop kept open from
+    before the first program to the end (DesktopAnchor)."""
+
+    def __init__(self, args, dll_overrides=""):
+        """dll_overrides: more of WINEDLLOVERRIDES, for every Wine process of the run."""
         self.args = args
         self.root = tempfile.mkdtemp(prefix="veltrane-e2e-")
         self.display = self._start_xvfb()
@@ -167,7 +233,7 @@ class World:
             "DISPLAY": self.display,
             "WINEPREFIX": os.path.join(self.root, "prefix"),
             "WINEDEBUG": "-all",
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            "WINEDLLOVERRIDES": ";".join(filter(None, ("mscoree,mshtml=", dll_overrides))),
             "PATH": self.bin + os.pathsep + os.environ.get("PATH", ""),
         })
         started = time.monotonic()
@@ -179,6 +245,12 @@ class World:
         self.local = os.path.join(users[0], "AppData", "Local")
         self.profiles = os.path.join(self.local, "Veltrane", "profiles.json")
         self.local_state = None  # set once the package family is known
+        self.anchor = None
+        try:
+            self.start_anchor()
+        except BaseException:
+            self.close()
+            raise
 
     def _start_xvfb(self):
         for number in range(97, 140):
@@ -230,9 +302,19 @@ class World:
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True).stdout
 
-    def stop_wineserver(self):
+    def start_anchor(self):
+        self.anchor = DesktopAnchor(self.helper("desktop_anchor"), self.env, self.root)
+
+    def stop_wineserver(self, anchor=True):
+        """Ends every Wine process of the prefix and the server; the desktop's anchor comes back
+        unless anchor is False (the next server must be started elsewhere)."""
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
+        if self.anchor:
+            self.anchor.end()  # ended with the server: only collected
+            self.anchor = None
+        if anchor:
+            self.start_anchor()
 
     def url_count(self):
         if not os.path.exists(self.urls):
@@ -241,6 +323,10 @@ class World:
             return len(f.read().split())
 
     def close(self):
+        """Ends the run's programs, the server and the display; fails when the desktop's anchor
+        did not end as asked (it did not run to the end, or it hangs)."""
+        anchored = self.anchor.end() if self.anchor else True
+        self.anchor = None
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
         self.xvfb.terminate()
         self.xvfb.wait()
@@ -248,6 +334,7 @@ class World:
             shutil.rmtree(self.root, ignore_errors=True)
         else:
             print(f"# kept {self.root} (display {self.display})")
+        assert anchored, "the desktop closed during the run, or desktop_anchor.exe did not end with 0 when asked"
 
 
 class EditorAPI:
@@ -1064,8 +1151,10 @@ def failed_start_run(world, checks):
     os.makedirs(os.path.dirname(frame_path), exist_ok=True)
     with open(frame_path, "wb") as f:
         f.write(b"PXL1" + bytes(8))
-    # The Wine server owns the sockets: it must start inside the namespace too.
-    world.stop_wineserver()
+    # The Wine server owns the sockets: it must start inside the namespace too. That server
+    # goes without the desktop's anchor: this program keeps the desktop from its start to the
+    # scenario's end, and every other program here starts while it runs.
+    world.stop_wineserver(anchor=False)
     process = subprocess.Popen(no_free_port(["wine", world.args.exe]), env=world.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     try:
@@ -1313,9 +1402,8 @@ def measure_timings(world, rounds=5):
 
 def measure(world, seconds):
     """Start-up to first pixels, idle CPU and memory of Veltrane.exe against empty_window.exe.
-    The Wine server is kept running between starts, so each start pays the same warm cost;
-    the two programs take turns, three starts each."""
-    subprocess.run(["wineserver", "-p"], env=world.env, check=False)
+    The world's desktop anchor keeps the Wine server running between starts, so each start pays
+    the same warm cost; the two programs take turns, three starts each."""
     programs = (
         ("empty_window.exe", ["wine", world.helper("empty_window")], lambda pixel: pixel == (255, 0, 255)),
         ("Veltrane.exe", ["wine", world.args.exe], lambda pixel: pixel != (0, 0, 0)),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -48,6 +49,23 @@ void spit(const fs::path& file, const std::string& bytes) {
 }
 
 fs::path sourceDir() { return fs::path(VELTRANE_SOURCE_DIR); }
-fs::path pngSuiteDir() { return sourceDir().parent_path() / "shared" / "testdata" / "pngsuite"; }
+fs::path sharedDir() {
+    if (const char* named = std::getenv("VELTRANE_SHARED"); named != nullptr && *named != '\0') {
+#ifdef _WIN32
+        // Set on the Linux side, where Wine runs the tests: Linux's root is Wine's drive Z.
+        if (*named == '/') return fs::path("Z:" + std::string(named));
+#endif
+        return fs::path(named);
+    }
+    const fs::path clone = sourceDir();
+    for (fs::path above = clone.parent_path(); !above.empty(); above = above.parent_path()) {
+        std::error_code ec;
+        if (fs::is_directory(above / "shared" / "testdata", ec)) return above / "shared";
+        if (above == above.parent_path()) break;
+    }
+    return clone.parent_path() / "shared";
+}
+
+fs::path pngSuiteDir() { return sharedDir() / "testdata" / "pngsuite"; }
 
 }  // namespace veltrane::testing

@@ -25,8 +25,13 @@ private:
 std::string slurp(const std::filesystem::path& file);
 void spit(const std::filesystem::path& file, const std::string& bytes);
 
-// Folder of the project's sources and of the shared PngSuite copy (may be absent).
+// Folder of the project's sources.
 std::filesystem::path sourceDir();
+// The test data shared by every clone, which no clone holds: VELTRANE_SHARED when set, else the
+// nearest folder "shared" with a "testdata" in it beside the clone or beside a folder above it
+// (a worktree in /work/wt/NAME finds /work/shared); when none is found, the one beside the
+// clone, so that a message names it. pngSuiteDir() is its PngSuite (may be absent).
+std::filesystem::path sharedDir();
 std::filesystem::path pngSuiteDir();
 
 }  // namespace veltrane::testing

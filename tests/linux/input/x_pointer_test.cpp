@@ -12,6 +12,9 @@
 #include "linux/aim_buttons.h"
 #include "linux/aim_poller.h"
 #include "linux/pointer_map.h"
+#include "linux/x_aim_readers.h"
+#include "linux/x_keymap.h"
+#include "model/aim_keys.h"
 #include "x_server.h"
 
 namespace veltrane {
@@ -123,7 +126,8 @@ TEST_F(AimButtonsOnX, APhysicalSettingReadsTheRightHandKeyOfALeftHandedMouse) {
 
 // The poller on its own thread and connection, for each aiming button: every other button
 // pressed alone first (while its own is up, so a poller that read any button as its own would
-// report it), then its own button: each change once, in order, and nothing after stop.
+// report it), then its own button: the first sample, each change once, in order, and nothing
+// after stop.
 TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
     struct Reports {
         std::mutex mutex;
@@ -140,12 +144,15 @@ TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
     for (const int button : {3, 2, 8, 9}) {
         SCOPED_TRACE("poller of button " + std::to_string(button));
         Reports reports;
-        XButtonPoller poller;
-        ASSERT_FALSE(poller.start(button, [&reports](bool held) {
+        AimPoller poller;
+        Result<std::unique_ptr<AimReader>> reader = buttonReader(button);
+        ASSERT_TRUE(reader) << reader.error->text;
+        poller.start(std::move(reader.value), [&reports](const AimSample& sample) {
             std::lock_guard lock(reports.mutex);
-            reports.seen.push_back(held);
+            reports.seen.push_back(sample.down);
             reports.changed.notify_all();
-        }));
+        });
+        ASSERT_TRUE(reports.waitFor(1)) << "the first sample";
         const std::string own = std::to_string(button);
         for (const char* other : {"1", "2", "3", "8", "9"}) {
             if (other == own) continue;
@@ -154,9 +161,9 @@ TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
             tool({"xdotool", "mouseup", other});
         }
         tool({"xdotool", "mousedown", own});
-        ASSERT_TRUE(reports.waitFor(1));
-        tool({"xdotool", "mouseup", own});
         ASSERT_TRUE(reports.waitFor(2));
+        tool({"xdotool", "mouseup", own});
+        ASSERT_TRUE(reports.waitFor(3));
         std::this_thread::sleep_for(polls);  // polls with nothing to report
         poller.stop();
         EXPECT_FALSE(poller.running());
@@ -164,7 +171,33 @@ TEST_F(AimButtonsOnX, ThePollerReportsEachChangeOfItsOwnButtonOnce) {
         std::this_thread::sleep_for(polls);
         tool({"xdotool", "mouseup", own});
         std::lock_guard lock(reports.mutex);
-        EXPECT_EQ(reports.seen, (std::vector<bool>{true, false}));
+        EXPECT_EQ(reports.seen, (std::vector<bool>{false, true, false}));
+    }
+}
+
+// A key held through XTest (as a keyboard does) reads as held through the server's key map,
+// either side of a modifier; another key does not.
+TEST_F(AimButtonsOnX, AnAimingKeyReadsFromTheKeymap) {
+    const struct {
+        const char* key;         // the aiming key's settings name
+        const char* pressed;     // the key xdotool holds
+        bool held;
+    } cases[] = {{"Shift", "Shift_L", true}, {"Shift", "Shift_R", true}, {"Ctrl", "Control_R", true},
+                 {"Alt", "Alt_L", true}, {"F", "f", true}, {"CapsLock", "Caps_Lock", true},
+                 {"Shift", "Control_L", false}, {"Alt", "Shift_L", false}, {"F", "g", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " with " + c.pressed);
+        const std::vector<std::uint8_t> codes = aimKeyCodes(display_.get(), *aimKeyCode(c.key));
+        ASSERT_FALSE(codes.empty());
+        buttons_.askKeys();
+        ASSERT_TRUE(buttons_.keysHeld(codes));
+        EXPECT_FALSE(buttons_.keysHeld(codes).value) << "held before the press";
+        tool({"xdotool", "keydown", c.pressed});
+        buttons_.askKeys();
+        const Result<bool> down = buttons_.keysHeld(codes);
+        tool({"xdotool", "keyup", c.pressed});
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down.value, c.held);
     }
 }
 
