@@ -8,8 +8,12 @@ tests/linux/compositors/desktops_e2e.py; run as root):
                        with XGetImage (libX11 through ctypes, bench/live_latency.py's reader),
                        polled without pause; median and worst of --starts starts
   idle RSS             VmRSS from /proc/<pid>/status after --idle seconds with the crosshair
-                       shown and nothing changing
-  idle CPU             utime + stime from /proc/<pid>/stat over those seconds
+                       shown, the tray item registered with a watcher whose host is present
+                       (tests/linux/tray/tray_watcher), the factory combinations grabbed and
+                       nothing changing
+  idle CPU             utime + stime from /proc/<pid>/stat over those seconds (the kernel's
+                       tick-sampled account), and the threads' run time from
+                       /proc/<pid>/task/*/schedstat (counted to the nanosecond)
   press -> hidden      with Aim "hide" on the right button: from the press of button 3 (sent
                        through XTest on the reader's own connection, as `xdotool mousedown 3`
                        does, without the start of a process) to the first read of the centre
@@ -17,7 +21,7 @@ tests/linux/compositors/desktops_e2e.py; run as root):
                        random pause so the presses fall at every phase of the 8 ms poll; p50
                        and p90. What the reader itself adds is at most one read (its median
                        is in the table), and the compositor's repaint is inside the figure
-  aiming CPU           utime + stime over --idle seconds with Aim "hide" on and nothing pressed
+  aiming CPU           both accounts over --idle seconds with Aim "hide" on and nothing pressed
 
 XWayland gives no image of its root window (GetImage answers BadMatch) and sway's own capture
 (grim) takes tens of milliseconds, so on sway "on screen" and "gone" are the overlay window's
@@ -25,16 +29,22 @@ map state as the X server has it (XGetWindowAttributes, polled the same way): th
 part of the figure, without the compositor's next frame.
 
     bench/linux_figures.py [--exe build/native/linux/veltrane]
-                           [--stand-in build/native/tests/linux/x_stand_in] [--starts 10] [--idle 10]
-                           [--presses 30] [--screens xvfb,sway]
+                           [--stand-in build/native/tests/linux/x_stand_in]
+                           [--watcher build/native/tests/linux/tray/tray_watcher] [--starts 10] [--idle 10]
+                           [--presses 30] [--screens xvfb,sway] [--rounds 3]
+
+Each screen is measured --rounds times, each round in a world of its own (the settings a round
+writes turn aiming on, which would carry into the next); a column per round.
 
 Standard library only. Prints a table.
 """
 import argparse
 import ctypes
+import json
 import os
 import random
 import statistics
+import subprocess
 import sys
 import time
 
@@ -90,6 +100,18 @@ def cpu_seconds(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     # utime and stime are fields 14 and 15 of stat(5); fields[0] here is field 3.
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def run_seconds(pid):
+    """The run time of all the process's threads, from the scheduler's own account."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def resident_kib(pid):
@@ -150,19 +172,23 @@ def wait_centre(reader, shown, timeout=5):
     raise RuntimeError("the crosshair " + ("never came" if shown else "never went"))
 
 
+def aim_on(program):
+    """Aim "hide" on the right button, through the editor's settings."""
+    status, body = program.api("GET", "/api/settings")
+    current = json.loads(body)
+    settings = dict(current["Settings"], Aim="hide", AimButton="right")
+    status, body = program.api("PUT", "/api/settings", {"Settings": settings, "Revision": current["Revision"]})
+    if status != 200:
+        raise RuntimeError(f"settings not written: {status} {body!r}")
+
+
 def press_to_hidden(world, reader, presses, idle):
     """Milliseconds from each press of the aiming button to the crosshair gone; and the
     program's CPU seconds over `idle` seconds with aiming on and nothing pressed."""
     program = Veltrane(world)
     try:
         program.wait_editor()
-        status, body = program.api("GET", "/api/settings")
-        import json
-        current = json.loads(body)
-        settings = dict(current["Settings"], Aim="hide", AimButton="right")
-        status, body = program.api("PUT", "/api/settings", {"Settings": settings, "Revision": current["Revision"]})
-        if status != 200:
-            raise RuntimeError(f"settings not written: {status} {body!r}")
+        aim_on(program)
         buttons = Buttons(reader)
         wait_centre(reader, True)
         times = []
@@ -175,9 +201,9 @@ def press_to_hidden(world, reader, presses, idle):
             wait_centre(reader, True)
         time.sleep(1)
         pid = program.process.pid
-        before = cpu_seconds(pid)
+        before, ran = cpu_seconds(pid), run_seconds(pid)
         time.sleep(idle)
-        return times, cpu_seconds(pid) - before
+        return times, cpu_seconds(pid) - before, run_seconds(pid) - ran
     finally:
         program.stop()
 
@@ -196,14 +222,14 @@ def measure(world, reader, args):
         time.sleep(0.01)
     time.sleep(1)  # start-up allocations settle
     pid = program.process.pid
-    cpu_before = cpu_seconds(pid)
+    cpu_before, ran_before = cpu_seconds(pid), run_seconds(pid)
     time.sleep(args.idle)
-    cpu = cpu_seconds(pid) - cpu_before
+    cpu, ran = cpu_seconds(pid) - cpu_before, run_seconds(pid) - ran_before
     rss = resident_kib(pid)
     program.stop()
     time.sleep(0.5)  # the compositor repaints where the last run's window was
 
-    presses, aiming_cpu = press_to_hidden(world, reader, args.presses, args.idle)
+    presses, aiming_cpu, aiming_ran = press_to_hidden(world, reader, args.presses, args.idle)
     return [
         (f"start -> crosshair on screen, median of {len(starts)} (ms)", f"{statistics.median(starts):.0f}"),
         (f"start -> crosshair on screen, worst of {len(starts)} (ms)", f"{max(starts):.0f}"),
@@ -211,19 +237,33 @@ def measure(world, reader, args):
         ("idle resident memory (MiB)", f"{rss / 1024:.1f}"),
         (f"idle CPU over {args.idle} s (ms)", f"{cpu * 1000:.0f}"),
         (f"idle CPU over {args.idle} s (% of one core)", f"{cpu * 100 / args.idle:.2f}"),
+        (f"idle run time over {args.idle} s, schedstat (% of one core)", f"{ran * 100 / args.idle:.2f}"),
         (f"press -> hidden, p50 of {len(presses)} (ms)", f"{percentile(presses, 50):.1f}"),
         (f"press -> hidden, p90 of {len(presses)} (ms)", f"{percentile(presses, 90):.1f}"),
         (f"press -> hidden, worst of {len(presses)} (ms)", f"{max(presses):.1f}"),
         (f"CPU over {args.idle} s with aiming on, nothing pressed (ms)", f"{aiming_cpu * 1000:.0f}"),
         (f"CPU over {args.idle} s with aiming on, nothing pressed (% of one core)",
          f"{aiming_cpu * 100 / args.idle:.2f}"),
+        (f"run time over {args.idle} s with aiming on, schedstat (% of one core)",
+         f"{aiming_ran * 100 / args.idle:.2f}"),
     ]
 
 
+def start_watcher(world):
+    """The tray's watcher, with a host present, on the world's session bus."""
+    watcher = subprocess.Popen([world.args.watcher], env=world.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               text=True)
+    world.processes.append(watcher)
+    if watcher.stdout.readline().strip() != "ready":
+        raise RuntimeError("the tray watcher did not come up")
+
+
 def on_screen(args, name):
+    """The figures of one round on one screen, as (name, value) rows."""
     world = Desktop(args, "sway") if name == "sway" else World(args)
     reader = None
     try:
+        start_watcher(world)
         world.start_game()
         reader = MapStateReader(world) if name == "sway" else PixelReader(world.display)
         return measure(world, reader, args)
@@ -240,11 +280,14 @@ def program_arguments(add=lambda parser: None):
     parser.add_argument("--exe", default=os.path.join(HERE, "..", "build", "native", "linux", "veltrane"))
     parser.add_argument("--stand-in", default=os.path.join(HERE, "..", "build", "native", "tests", "linux",
                                                            "x_stand_in"))
+    parser.add_argument("--watcher", default=os.path.join(HERE, "..", "build", "native", "tests", "linux", "tray",
+                                                          "tray_watcher"))
     parser.add_argument("--keep", action="store_true")
     add(parser)
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.stand_in = os.path.abspath(args.stand_in)
+    args.watcher = os.path.abspath(args.watcher)
     return args
 
 
@@ -254,11 +297,15 @@ def main():
         parser.add_argument("--idle", type=int, default=10)
         parser.add_argument("--presses", type=int, default=30)
         parser.add_argument("--screens", default="xvfb,sway")
+        parser.add_argument("--rounds", type=int, default=3)
     args = program_arguments(own)
-    screens = args.screens.split(",")
-    columns = [on_screen(args, name) for name in screens]
+    headings, columns = [], []
+    for name in args.screens.split(","):
+        for i in range(args.rounds):
+            headings.append(f"{name} {i + 1}")
+            columns.append(on_screen(args, name))
     width = max(len(name) for name, _ in columns[0])
-    print(f"{'figure'.ljust(width)}  " + "  ".join(f"{name:>8}" for name in screens))
+    print(f"{'figure'.ljust(width)}  " + "  ".join(f"{heading:>8}" for heading in headings))
     for i, (name, _) in enumerate(columns[0]):
         print(f"{name.ljust(width)}  " + "  ".join(f"{column[i][1]:>8}" for column in columns))
 

@@ -1,11 +1,12 @@
 #include "aim_buttons.h"
 
 #include <xcb/xcb.h>
-#include <xcb/xinput.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "linux/xinput_library.h"
 
 namespace veltrane {
 namespace {
@@ -20,6 +21,7 @@ Owned<Reply> owned(Reply* reply) {
 
 constexpr char kNoXInput[] = "X-сервер без расширения XInput 2: кнопку прицеливания не прочитать.";
 constexpr char kNoPointer[] = "у X-сервера нет указателя: кнопку прицеливания не прочитать.";
+constexpr char kNoLibrary[] = "библиотеки XInput 2 не загрузить, кнопку прицеливания не прочитать: ";
 constexpr char kNoAnswer[] = "состояние кнопок мыши не прочитать: X-сервер не ответил.";
 constexpr char kNoKeyAnswer[] = "состояние клавиатуры не прочитать: X-сервер не ответил.";
 
@@ -28,8 +30,12 @@ constexpr char kNoKeyAnswer[] = "состояние клавиатуры не п
 void AimButtons::Disconnect::operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 
 Result<AimButtons> AimButtons::open(const char* displayName) {
+    const Result<const XInputLibrary*> library = xinputLibrary();
+    if (!library) return Result<AimButtons>::fail(std::string(kNoLibrary) + library.error->text);
+    const XInputLibrary& xi = *library.value;
     int screenNumber = 0;
     AimButtons buttons;
+    buttons.xi_ = &xi;
     buttons.connection_.reset(xcb_connect(displayName, &screenNumber));
     xcb_connection_t* connection = buttons.connection_.get();
     if (xcb_connection_has_error(connection))
@@ -39,13 +45,11 @@ Result<AimButtons> AimButtons::open(const char* displayName) {
     if (!screens.rem) return Result<AimButtons>::fail(kNoPointer);
     buttons.root_ = screens.data->root;
     // The server takes XInput 2 requests from a client only after it said which version it speaks.
-    const auto version = owned(xcb_input_xi_query_version_reply(
-        connection, xcb_input_xi_query_version(connection, 2, 0), nullptr));
+    const auto version = owned(xi.queryVersionReply(connection, xi.queryVersion(connection, 2, 0), nullptr));
     if (!version || version->major_version < 2) return Result<AimButtons>::fail(kNoXInput);
-    const auto devices = owned(xcb_input_xi_query_device_reply(
-        connection, xcb_input_xi_query_device(connection, XCB_INPUT_DEVICE_ALL_MASTER), nullptr));
+    const auto devices = owned(xi.queryDevicesReply(connection, xi.queryDevices(connection, XCB_INPUT_DEVICE_ALL_MASTER), nullptr));
     if (!devices) return Result<AimButtons>::fail(kNoXInput);
-    for (auto info = xcb_input_xi_query_device_infos_iterator(devices.get()); info.rem; xcb_input_xi_device_info_next(&info))
+    for (auto info = xi.devicesBegin(devices.get()); info.rem; xi.deviceNext(&info))
         if (info.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER) {
             buttons.pointer_ = info.data->deviceid;
             return {std::move(buttons), std::nullopt};
@@ -55,7 +59,7 @@ Result<AimButtons> AimButtons::open(const char* displayName) {
 
 void AimButtons::ask() {
     xcb_connection_t* connection = connection_.get();
-    asked_ = xcb_input_xi_query_pointer(connection, root_, static_cast<xcb_input_device_id_t>(pointer_)).sequence;
+    asked_ = xi_->queryPointer(connection, root_, static_cast<xcb_input_device_id_t>(pointer_)).sequence;
     xcb_flush(connection);
 }
 
@@ -64,11 +68,11 @@ Result<bool> AimButtons::held(int button) {
     const xcb_input_xi_query_pointer_cookie_t cookie{*asked_};
     asked_.reset();
     // The master pointer stays as long as the server runs: no answer means the server is gone.
-    const auto reply = owned(xcb_input_xi_query_pointer_reply(connection_.get(), cookie, nullptr));
+    const auto reply = owned(xi_->queryPointerReply(connection_.get(), cookie, nullptr));
     if (!reply) return Result<bool>::fail(kNoAnswer);
     // The button mask: bit n of the 32-bit words is button n.
-    const std::uint32_t* words = xcb_input_xi_query_pointer_buttons(reply.get());
-    const int length = xcb_input_xi_query_pointer_buttons_length(reply.get());
+    const std::uint32_t* words = xi_->pointerButtons(reply.get());
+    const int length = xi_->pointerButtonsLength(reply.get());
     const int word = button / 32;
     return {word < length && ((words[word] >> (button % 32)) & 1U) != 0, std::nullopt};
 }

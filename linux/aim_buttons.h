@@ -4,9 +4,8 @@
 // (the core QueryKeymap, XQueryKeymap's request): no grab, no event selection,
 // nothing that reads other programs' input, like GetAsyncKeyState on Windows. XInput 2 rather
 // than the core QueryPointer, whose mask stops at button 5 and so has no side buttons (8, 9).
-// Through XCB on a connection of its own, so that a question can be sent now and its answer
-// read later: the aiming poller asks at the end of one period and reads at the start of the
-// next, waking once per period instead of twice (once more for the answer).
+// Through XCB on a connection of its own, so that the poller's waits never hold the main
+// loop's Xlib connection, and a question can be sent now and its answer read later.
 //   Result<AimButtons> aim = AimButtons::open(nullptr);   // $DISPLAY, once when aiming is on
 //   aim.value.ask();  ...  Result<bool> held = aim.value.held(3);
 // The server applies the pointer mapping (xmodmap's "pointer = 3 2 1", a desktop's left-handed
@@ -21,6 +20,10 @@
 #include "model/error.h"
 
 struct xcb_connection_t;
+
+namespace veltrane {
+struct XInputLibrary;
+}
 
 namespace veltrane {
 
@@ -50,6 +53,7 @@ private:
         void operator()(xcb_connection_t* connection) const;
     };
     std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    const XInputLibrary* xi_ = nullptr;  // loaded by open()
     unsigned root_ = 0;
     int pointer_ = 0;  // XInput device id of the master pointer
     std::optional<unsigned> asked_;      // the sequence number of the question not yet answered

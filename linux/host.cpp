@@ -196,8 +196,10 @@ bool LinuxHost::keyEvent(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         if (grabs_ && (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier))
             program_.desktop.keymapChanged([this] { grabs_->refreshKeymap(); });
-        // The aiming key's codes are the keymap's too.
-        if (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier)
+        // The aiming key's codes are the keymap's too, and a left-handed switch changes which
+        // logical button a physical one is: what to read is chosen again.
+        if (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier ||
+            event.xmapping.request == MappingPointer)
             program_.desktop.restartAim();
         return true;
     }

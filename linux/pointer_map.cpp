@@ -2,11 +2,7 @@
 
 #include <array>
 
-// XInput2.h declares its functions with Xlib's Status, which linux/x11.h takes back: it comes
-// first, for this file only.
-#include <X11/extensions/XInput2.h>
-
-#include "linux/x11.h"
+#include "linux/xinput_library.h"
 
 namespace veltrane {
 
@@ -23,10 +19,14 @@ std::vector<std::uint8_t> composedButtonMap(std::span<const std::uint8_t> mappin
 }
 
 bool libinputLeftHanded(_XDisplay* display) {
+    // Without the library no device can be asked; the core mapping still holds.
+    const Result<const XInputLibrary*> library = xinputLibrary();
+    if (!library) return false;
+    const XInputLibrary& xi = *library.value;
     const Atom property = XInternAtom(display, "libinput Left Handed Enabled", True);
     if (property == None) return false;  // no device of this server has ever had it
     int count = 0;
-    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    XIDeviceInfo* devices = xi.queryDevice(display, XIAllDevices, &count);
     if (!devices) return false;
     bool on = false;
     for (int i = 0; i < count && !on; ++i) {
@@ -35,14 +35,14 @@ bool libinputLeftHanded(_XDisplay* display) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XIGetProperty(display, devices[i].deviceid, property, 0, 1, False, AnyPropertyType, &type, &format,
+        if (xi.getProperty(display, devices[i].deviceid, property, 0, 1, False, AnyPropertyType, &type, &format,
                           &items, &after, &data) == Success &&
             data) {
             on = format == 8 && items >= 1 && data[0] != 0;
         }
         if (data) XFree(data);
     }
-    XIFreeDeviceInfo(devices);
+    xi.freeDeviceInfo(devices);
     return on;
 }
 

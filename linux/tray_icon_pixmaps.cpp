@@ -3,7 +3,6 @@
 #include "images/png.h"
 #include "images/resample.h"
 #include "linux/texts.h"
-#include "server/static_files.h"
 
 namespace veltrane {
 
@@ -27,12 +26,6 @@ Result<std::vector<IconPixmap>> trayIconPixmaps(std::string_view png) {
         pixmaps.push_back(argbPixmap(resizeCatmullRom(decoded.value, fitted.width, fitted.height)));
     }
     return {std::move(pixmaps), {}};
-}
-
-Result<std::vector<IconPixmap>> trayIconPixmaps() {
-    const EmbeddedFile* icon = editorFileFrom("icon.png");
-    if (!icon) return Result<std::vector<IconPixmap>>::fail(std::string(texts::kIconFailed) + "icon.png");
-    return trayIconPixmaps(icon->bytes);
 }
 
 }  // namespace veltrane

@@ -24,7 +24,9 @@ inline constexpr std::array<int, 4> kTrayIconSizes = {16, 22, 32, 48};
 // One picture in the protocol's byte order.
 IconPixmap argbPixmap(const Image& image);
 
-// The program's icon (the editor's icon.png, built in) at every tray size.
+// The program's icon at every tray size: the editor's icon.png made into pictures by the
+// function below at build time (linux/tray_icon_tool.cpp), so that the program neither
+// decodes nor resamples at start-up.
 [[nodiscard]] Result<std::vector<IconPixmap>> trayIconPixmaps();
 // The same from any PNG's bytes.
 [[nodiscard]] Result<std::vector<IconPixmap>> trayIconPixmaps(std::string_view png);

@@ -37,13 +37,17 @@ chmod 0644 "$root/usr/share/doc/veltrane/copyright"
 mkdir -p "$work/debian"
 printf 'Source: veltrane\n\nPackage: veltrane\nArchitecture: any\n' > "$work/debian/control"
 depends=$(cd "$work" && dpkg-shlibdeps -O "$root/usr/bin/veltrane" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
-# libcrypto is loaded only at the first imported picture, so no linker records it: its package
-# is named from the library this machine has.
-crypto=$(ldconfig -p | awk '$1 == "libcrypto.so.3" && /x86-64/ {print $NF; exit}')
-[ -n "$crypto" ] || { echo "make-deb: libcrypto.so.3 not found (package libssl3)" >&2; exit 1; }
-crypto_package=$(dpkg -S "$(readlink -f "$crypto")" | head -1 | cut -d: -f1)
-[ -n "$crypto_package" ] || { echo "make-deb: no package holds $crypto" >&2; exit 1; }
-depends="$depends, $crypto_package"
+# libcrypto (at the first imported picture) and the XInput libraries (when aiming starts) are
+# loaded by the program itself, so no linker records them: their packages are named from the
+# libraries this machine has.
+for soname in libcrypto.so.3 libXi.so.6 libxcb-xinput.so.0; do
+  # awk reads to the end: leaving early would end ldconfig with SIGPIPE, which pipefail reports.
+  library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found {print $NF; found = 1}')
+  [ -n "$library" ] || { echo "make-deb: $soname not found" >&2; exit 1; }
+  owner=$(dpkg -S "$(readlink -f "$library")" | sed -n '1s/:.*//p')
+  [ -n "$owner" ] || { echo "make-deb: no package holds $library" >&2; exit 1; }
+  depends="$depends, $owner"
+done
 size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
 cat > "$root/DEBIAN/control" <<CONTROL
 Package: veltrane

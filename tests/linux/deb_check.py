@@ -58,8 +58,10 @@ def main():
                     fields[key] = value.strip()
             assert (fields["Package"], fields["Version"], fields["Architecture"]) == ("veltrane", VERSION, arch), fields
             depends = [d.split()[0] for d in fields["Depends"].split(", ")]
-            # libssl3: libcrypto is loaded at the first imported picture, which no linker sees.
-            for needed in ("libc6", "libx11-6", "libxfixes3", "libxrandr2", "libsdbus-c++1", "libssl3", "xdg-utils"):
+            # libssl3, libxi6, libxcb-xinput0: loaded by the program itself (at the first imported
+            # picture, when aiming starts), which no linker sees.
+            for needed in ("libc6", "libx11-6", "libxfixes3", "libxrandr2", "libsdbus-c++1", "libssl3", "libxi6",
+                           "libxcb-xinput0", "xdg-utils"):
                 assert needed in depends, fields["Depends"]
         checks.check("its control names the package, the version and the libraries the program links", control)
 

@@ -889,13 +889,16 @@ def aim_run(world, checks):
     profiles = os.path.join(world.data, "veltrane", "profiles.json")
     stored = stored_file(profiles)
 
+    def held_hides(button):
+        world.xdotool("mousedown", button)
+        nothing_at(world, frame, cx, cy)
+        world.xdotool("mouseup", button)
+        crosshair_at(world, frame, cx, cy)
+
     def hide():
         program.put_settings(lambda s: s.update(Aim="hide", AimButton="right"))
         crosshair_at(world, frame, cx, cy)
-        world.xdotool("mousedown", 3)
-        nothing_at(world, frame, cx, cy)
-        world.xdotool("mouseup", 3)
-        crosshair_at(world, frame, cx, cy)
+        held_hides(3)
     checks.check("aim \"hide\": holding the right button hides the crosshair, letting go shows it", hide)
 
     def show():
@@ -911,6 +914,34 @@ def aim_run(world, checks):
         nothing_at(world, frame, cx, cy, timeout=0.1)
         world.xdotool("mouseup", 2)
     checks.check("aim \"show\": the crosshair shows only while the right button is held", show)
+
+    def pointer_map(buttons):
+        subprocess.run(["xmodmap", "-e", "pointer = " + buttons], env=world.env, check=True, capture_output=True,
+                       timeout=10)
+
+    def left_handed_switch():
+        # XTest presses device buttons, so button 3 stays the mouse's right-hand key whatever
+        # the pointer map makes of it.
+        program.put_settings(lambda s: s.update(Aim="hide", AimButton="right", AimButtonMapping="physical"))
+        crosshair_at(world, frame, cx, cy)
+        held_hides(3)
+        # The switch comes while the program runs: the right-hand key now acts as the left one.
+        pointer_map("3 2 1")
+        try:
+            held_hides(3)
+            # The left-hand key, which acts as the right one now, is not the aiming button.
+            world.xdotool("mousedown", 1)
+            time.sleep(0.3)
+            crosshair_at(world, frame, cx, cy, timeout=0.1)
+            world.xdotool("mouseup", 1)
+        finally:
+            # The server keeps the old map while a button is down.
+            world.xdotool("mouseup", 1)
+            world.xdotool("mouseup", 3)
+            pointer_map("1 2 3")
+        program.put_settings(lambda s: s.update(AimButtonMapping="logical"))
+    checks.check("aim on the physical right-hand key follows a left-handed switch made while the program runs",
+                 left_handed_switch)
 
     def key():
         # A keyboard key, read from the server's key map: either Shift hides it, another key does not.
