@@ -4,14 +4,14 @@
 // end of the previous period, then asks again, so a press is seen within two periods. A
 // change is reported once (AimSampler) through `changed`, on the poller's thread; the program
 // posts it to its main loop.
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "desktop/aim_input.h"
+#include "linux/unique_fd.h"
 #include "model/error.h"
 
 namespace veltrane {
@@ -45,9 +45,10 @@ public:
 
 private:
     std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
+    // The stop: an eventfd written once ends the thread's sleep (one ppoll a period, where a
+    // condition variable took two futex calls), and the flag it then reads.
+    UniqueFd stopFd_;
+    std::atomic<bool> stopping_ = false;
 };
 
 }  // namespace veltrane
