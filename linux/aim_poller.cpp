@@ -8,8 +8,6 @@
 #include <ctime>
 #include <utility>
 
-#include "desktop/player_logic.h"
-
 namespace veltrane {
 namespace {
 
@@ -31,22 +29,9 @@ void AimPoller::start(std::unique_ptr<AimReader> reader, std::function<void(cons
     stopping_ = false;
     stopFd_.reset(eventfd(0, EFD_CLOEXEC));
     thread_ = std::thread([this, changed = std::move(changed), reader = std::move(reader)] {
-        using Clock = std::chrono::steady_clock;
-        AimSampler sampler;
-        reader->ask();
-        auto next = Clock::now() + kAimPollPeriod;
-        for (;;) {
-            // Without an eventfd (out of descriptors) ppoll only sleeps; the flag ends the thread.
-            if (stopSignalled(stopFd_.get(), next) || stopping_) return;
-            const auto now = Clock::now();
-            next += kAimPollPeriod;
-            if (next <= now) next = now + kAimPollPeriod;
-            const Result<AimSample> sample = reader->read(now);
-            if (!sample) return;
-            reader->ask();
-            next = reader->due(next);
-            if (const std::optional<AimSample> change = sampler.sample(sample.value)) changed(*change);
-        }
+        // Without an eventfd (out of descriptors) ppoll only sleeps; the flag ends the thread.
+        runAimPoll(*reader, [this](auto until, bool) { return !stopSignalled(stopFd_.get(), until) && !stopping_; },
+                   changed);
     });
 }
 

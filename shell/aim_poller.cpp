@@ -24,6 +24,26 @@ bool arm(HANDLE timer, std::chrono::milliseconds delay) {
     return SetWaitableTimer(timer, &due, AimPoller::kPeriodMs, nullptr, nullptr, FALSE) != 0;
 }
 
+// The system's readings as the shared poll reads them; the failure code of the last reading
+// goes with the change it reports.
+class FunctionReader final : public AimReader {
+public:
+    FunctionReader(const AimPoller::Read& read, const AimPoller::Due& due) : read_(read), due_(due) {}
+    Result<AimSample> read(std::chrono::steady_clock::time_point now) override {
+        code_ = 0;
+        return {read_(now, code_), std::nullopt};
+    }
+    std::chrono::steady_clock::time_point due(std::chrono::steady_clock::time_point next) const override {
+        return due_ ? due_(next) : next;
+    }
+    unsigned long code() const { return code_; }
+
+private:
+    const AimPoller::Read& read_;
+    const AimPoller::Due& due_;
+    unsigned long code_ = 0;
+};
+
 }  // namespace
 
 AimPoller::Read AimPoller::keyState(int virtualKey) {
@@ -52,23 +72,21 @@ void AimPoller::run(HWND window, unsigned poll, const Read& read, const Due& due
     win32::UniqueHandle timer = makeTimer();
     if (!timer) return;
     const HANDLE waits[] = {stopEvent_.get(), timer.get()};
-    AimSampler sampler;
     // One periodic timer: each poll costs one wait and one reading, nothing more. A reading
     // that is not worth making before a later time moves the timer there once.
     if (!arm(timer.get(), kAimPollPeriod)) return;
-    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-        const auto now = Clock::now();
-        unsigned long code = 0;
-        const AimSample sample = read(now, code);
-        if (sampler.sample(sample)) {
-            const AimMessageData message = aimMessage(poll, sample, code);
+    FunctionReader reader(read, due);
+    runAimPoll(
+        reader,
+        [&](Clock::time_point until, bool later) {
+            if (later && !arm(timer.get(), std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now())))
+                return false;
+            return WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
+        },
+        [&](const AimSample& sample) {
+            const AimMessageData message = aimMessage(poll, sample, reader.code());
             PostMessageW(window, kAimMessage, message.wParam, message.lParam);
-        }
-        if (!due) continue;
-        const auto next = now + kAimPollPeriod;
-        const auto later = due(next);
-        if (later > next && !arm(timer.get(), std::chrono::ceil<std::chrono::milliseconds>(later - now))) return;
-    }
+        });
     CancelWaitableTimer(timer.get());
 }
 

@@ -11,7 +11,7 @@
 
 #include "shell/win32/handles.h"
 
-#include "desktop/aim_input.h"
+#include "desktop/aim_poll.h"
 #include "desktop/player_logic.h"
 
 namespace veltrane {
