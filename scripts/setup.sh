@@ -18,7 +18,7 @@ PACKAGES=(
   libx11-dev libxfixes-dev libxrandr-dev libxi-dev libsdbus-c++-dev libxcb-xinput-dev
   xcompmgr picom dbus-daemon libglib2.0-bin libxext-dev
   dpkg-dev desktop-file-utils libxres-dev openssl valgrind
-  sway grim weston kwin-wayland mutter gamescope mesa-vulkan-drivers xwayland python3-dbus x11-xserver-utils
+  sway grim weston kwin-wayland mutter gamescope mesa-vulkan-drivers xwayland python3-dbus x11-xserver-utils strace
 )
 
 missing=()
