@@ -4,9 +4,11 @@
 // means. Both programs' pollers read their device with one system call per period (the
 // hosts' part) and hand the sample here; what counts as held, what a device that is gone
 // means and what the player is told are decided once, in this file.
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "desktop/aim_button.h"
 #include "model/settings.h"
@@ -52,6 +54,34 @@ struct AimSample {
 // past it. A device that reports no range (maximum <= minimum) is held at any value above
 // its minimum.
 bool triggerHeld(int value, int minimum, int maximum, int threshold);
+
+// When a controller that is not there is looked for again, and what stands until then: a
+// look at most every kPadLookPeriod, the absence it found (or the reason the last one went)
+// reported in between, and the poller left asleep until the next look.
+class PadLooks {
+public:
+    // Whether the controller is to be looked for at `now`; if so, the next look is a period on.
+    bool lookNow(std::chrono::steady_clock::time_point now) {
+        if (now < next_) return false;
+        next_ = now + kPadLookPeriod;
+        return true;
+    }
+    // The controller went at `now`, for `why`: looked for again a period later.
+    void lost(AimSample why, std::chrono::steady_clock::time_point now) {
+        absent_ = std::move(why);
+        next_ = now + kPadLookPeriod;
+    }
+    void found(AimSample absence) { absent_ = std::move(absence); }
+    const AimSample& absent() const { return absent_; }
+    // The next reading's time while no controller is read: not before the next look.
+    std::chrono::steady_clock::time_point due(std::chrono::steady_clock::time_point next) const {
+        return std::max(next, next_);
+    }
+
+private:
+    std::chrono::steady_clock::time_point next_{};
+    AimSample absent_{DeviceState::Missing, false, {}};
+};
 
 // The samples as the poller takes them: reports the first, then each once, at the first that
 // differs from the last reported (a device that is not present is never down). The first is

@@ -111,13 +111,11 @@ Result<AimSample> PadReader::read(std::chrono::steady_clock::time_point now) {
 void PadReader::close(AimSample why, std::chrono::steady_clock::time_point now) {
     fd_.reset();
     path_.clear();
-    absent_ = std::move(why);
-    nextLook_ = now + kPadLookPeriod;
+    looks_.lost(std::move(why), now);
 }
 
 AimSample PadReader::look(std::chrono::steady_clock::time_point now) {
-    if (now < nextLook_) return absent_;
-    nextLook_ = now + kPadLookPeriod;
+    if (!looks_.lookNow(now)) return looks_.absent();
     // A refusal says more than a device that is missing, and a failure more than both.
     AimSample worst{DeviceState::Missing, false, {}};
     for (const fs::path& candidate : padCandidates(root_)) {
@@ -125,8 +123,8 @@ AimSample PadReader::look(std::chrono::steady_clock::time_point now) {
         if (sample.state == DeviceState::Present) return sample;
         if (static_cast<int>(sample.state) > static_cast<int>(worst.state)) worst = std::move(sample);
     }
-    absent_ = worst;
-    return absent_;
+    looks_.found(std::move(worst));
+    return looks_.absent();
 }
 
 AimSample PadReader::open(const fs::path& path) {

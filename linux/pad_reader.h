@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "aim_poller.h"
+#include "desktop/aim_poll.h"
 #include "pad_events.h"
 #include "unique_fd.h"
 
@@ -36,7 +36,7 @@ public:
     Result<AimSample> read(std::chrono::steady_clock::time_point now) override;
     // Without a controller, nothing until the next look.
     std::chrono::steady_clock::time_point due(std::chrono::steady_clock::time_point next) const override {
-        return fd_ ? next : std::max(next, nextLook_);
+        return fd_ ? next : looks_.due(next);
     }
     // The device read now, "" while none is open.
     const std::string& device() const { return path_; }
@@ -56,8 +56,7 @@ private:
     UniqueFd fd_;
     std::string path_;
     PadDecoder decoder_;
-    AimSample absent_{DeviceState::Missing, false, {}};  // what the last look found
-    std::chrono::steady_clock::time_point nextLook_{};
+    PadLooks looks_;
 };
 
 }  // namespace veltrane

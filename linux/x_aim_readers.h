@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "aim_poller.h"
+#include "desktop/aim_poll.h"
 #include "model/error.h"
 
 namespace veltrane {

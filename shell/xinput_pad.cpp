@@ -35,16 +35,14 @@ AimSample XInputPad::read(PadControl control, int threshold, std::chrono::steady
         if (reading.result == 0) return xinputSample(reading, control, threshold);
         // Gone (or failing): looked for again, from the first slot, after a pause.
         slot_.reset();
-        nextLook_ = now + kPadLookPeriod;
-        absent_ = xinputSample(reading, control, threshold);
+        looks_.lost(xinputSample(reading, control, threshold), now);
         absentCode_ = reading.result;
-        return absent_;
+        return looks_.absent();
     }
-    if (now < nextLook_) {
+    if (!looks_.lookNow(now)) {
         code = absentCode_;
-        return absent_;
+        return looks_.absent();
     }
-    nextLook_ = now + kPadLookPeriod;
     absentCode_ = kErrorDeviceNotConnected;
     for (DWORD slot = 0; slot < 4; ++slot) {
         const XInputReading reading = ask(slot);
@@ -56,8 +54,8 @@ AimSample XInputPad::read(PadControl control, int threshold, std::chrono::steady
         if (reading.result != kErrorDeviceNotConnected) absentCode_ = reading.result;
     }
     code = absentCode_;
-    absent_ = xinputSample({absentCode_, 0, 0, 0}, control, threshold);
-    return absent_;
+    looks_.found(xinputSample({absentCode_, 0, 0, 0}, control, threshold));
+    return looks_.absent();
 }
 
 }  // namespace veltrane

@@ -29,7 +29,7 @@ public:
 
     // When the next reading asks XInput anything: the next look while no slot holds a controller.
     std::chrono::steady_clock::time_point due(std::chrono::steady_clock::time_point next) const {
-        return slot_ || next > nextLook_ ? next : nextLook_;
+        return slot_ ? next : looks_.due(next);
     }
 
 private:
@@ -54,8 +54,7 @@ private:
     win32::Library library_;
     GetState getState_ = nullptr;
     std::optional<DWORD> slot_;  // the slot of the controller found
-    std::chrono::steady_clock::time_point nextLook_{};
-    AimSample absent_{DeviceState::Missing, false, {}};
+    PadLooks looks_;
     unsigned long absentCode_ = kErrorDeviceNotConnected;
 };
 
